@@ -1,0 +1,32 @@
+#pragma once
+// Pointer input (mouse or first touch) and the back key, as seen in the current frame.
+#include "engine/Math.h"
+
+namespace engine {
+
+// Raw events a backend or a script reports between two frames.
+struct InputEvents {
+    bool pointerDown = false;  // pressed at least once since the last frame
+    bool pointerUp = false;    // released at least once since the last frame
+    bool pointerPressed = false;  // state after the events
+    bool hasPosition = false;
+    Vec2 position{};
+    bool backPressed = false;
+    bool quit = false;  // the window was closed
+};
+
+class Input {
+public:
+    // Screen position in pixels, origin bottom-left (y up), like the cameras' screen space.
+    static Vec2 pointerPosition();
+    static bool GetPointerDown();  // pressed this frame
+    static bool GetPointer();      // held (or pressed) this frame
+    static bool GetPointerUp();    // released this frame
+    static bool GetBackKeyDown();  // Escape / the phone's back key, this frame
+
+    // Called once a frame in the input stage with what happened since the last frame.
+    static void Apply(const InputEvents& events);
+    static void Reset();
+};
+
+}  // namespace engine

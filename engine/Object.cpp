@@ -1,0 +1,308 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+Vec3 Rotate(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * kDegToRad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+}  // namespace
+
+// ---- Object ----
+
+void Object::Destroy(Object* object) {
+    if (!object) return;
+    World::Require().MarkDestroy(object);
+}
+
+void Object::Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    if (delaySeconds <= 0) return Destroy(object);
+    auto slot = object->slot();
+    World::Require().ScheduleCall(Clock::Game, delaySeconds, [slot, object] {
+        if (slot->alive) Destroy(object);
+    });
+}
+
+// ---- Transform ----
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) throw std::out_of_range("child index out of range");
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        const Transform* next = nullptr;
+        for (auto* c : cur->children_) {
+            if (!c->owner_->destroyPending() && c->owner_->name() == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        start = end + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        auto roots = owner_->world()->RootObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == owner_) return static_cast<int>(i);
+        return 0;
+    }
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        p = {p.x * t->localScale_.x, p.y * t->localScale_.y, p.z * t->localScale_.z};
+        p = Rotate(p, t->localRotation_);
+        p = p + t->localPosition_;
+    }
+    return p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    std::vector<const Transform*> chain;
+    for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
+    Vec3 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform* t = *it;
+        p = p - t->localPosition_;
+        p = Rotate(p, -t->localRotation_);
+        p = {t->localScale_.x != 0 ? p.x / t->localScale_.x : 0, t->localScale_.y != 0 ? p.y / t->localScale_.y : 0,
+             t->localScale_.z != 0 ? p.z / t->localScale_.z : 0};
+    }
+    return p;
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::SetPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
+    return s;
+}
+float Transform::rotation() const {
+    float r = 0;
+    for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
+    return r;
+}
+void Transform::SetRotation(float worldDegrees) {
+    localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    for (Transform* t = parent; t; t = t->parent_)
+        if (t == this) throw std::invalid_argument("a transform cannot be its own ancestor");
+    Vec3 worldPos = position();
+    Vec3 worldScale = lossyScale();
+    float worldRot = rotation();
+    bool wasActive = owner_->activeInHierarchy();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0};
+        SetRotation(worldRot);
+    }
+    bool nowActive = owner_->activeInHierarchy();
+    if (wasActive != nowActive) {
+        if (nowActive) owner_->world()->ActivateTree(owner_);
+        else owner_->world()->DeactivateTree(owner_);
+    }
+}
+
+// ---- Component ----
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (destroyPending_ || !gameObject_->activeInHierarchy()) return;
+    World* w = gameObject_->world();
+    if (on) {
+        w->AwakeIfReady(this);
+        if (awoken_ && !enabledCalled_) {
+            enabledCalled_ = true;
+            World::Safe("OnEnable", [this] { OnEnable(); });
+        }
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        World::Safe("OnDisable", [this] { OnDisable(); });
+    }
+}
+
+void Component::RegisterMethod(const std::string& name, Method method) { methods_[name] = std::move(method); }
+void Component::RegisterMethod(const std::string& name, std::function<void()> method) {
+    methods_[name] = [m = std::move(method)](const std::any&) { m(); };
+}
+bool Component::CallMethod(const std::string& name, const std::any& arg) {
+    auto it = methods_.find(name);
+    if (it == methods_.end()) return false;
+    auto fn = it->second;  // the method may replace itself
+    World::Safe(name.c_str(), [&] { fn(arg); });
+    return true;
+}
+
+void Component::Invoke(const std::string& method, float delay) {
+    gameObject_->world()->ScheduleInvoke(this, method, delay, -1);
+}
+void Component::InvokeRepeating(const std::string& method, float first, float rate) {
+    gameObject_->world()->ScheduleInvoke(this, method, first, rate > 0 ? rate : -1);
+}
+void Component::CancelInvoke(const std::string& method) { gameObject_->world()->CancelInvokesOf(this, &method); }
+void Component::CancelInvoke() { gameObject_->world()->CancelInvokesOf(this, nullptr); }
+bool Component::IsInvoking(const std::string& method) const { return gameObject_->world()->Invoking(this, &method); }
+bool Component::IsInvoking() const { return gameObject_->world()->Invoking(this, nullptr); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (destroyPending_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning("routine not started: its object '" + name() + "' is inactive or destroyed");
+        return {};
+    }
+    auto state = routine.Start(ref());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& w) { return w.expired(); }),
+                    routines_.end());
+    if (state && state->Active()) routines_.push_back(state);
+    return RoutineHandle(state);
+}
+
+void Component::StopAllCoroutines() { gameObject_->world()->StopRoutinesOf(this); }
+
+// ---- GameObject ----
+
+GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)), transform_(this) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, GameObject* parent, bool active) {
+    return World::Require().NewObject(name, parent, active);
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    for (auto* go : World::Require().Objects())
+        if (go->name_ == name && go->activeInHierarchy()) return go;
+    return nullptr;
+}
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (auto* go : World::Require().Objects())
+        if (go->tag_ == tag && go->activeInHierarchy()) out.push_back(go);
+    return out;
+}
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    for (auto* go : World::Require().Objects())
+        if (go->tag_ == tag && go->activeInHierarchy()) return go;
+    return nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (!t->owner_->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool before = activeInHierarchy();
+    activeSelf_ = active;
+    bool after = activeInHierarchy();
+    if (before == after || destroyPending_) return;
+    if (after) world_->ActivateTree(this);
+    else world_->DeactivateTree(this);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    transform_.root()->owner_->persistent_ = true;
+}
+bool GameObject::persistent() const {
+    const Transform* t = &transform_;
+    while (t->parent_) t = t->parent_;
+    return t->owner_->persistent_;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    world_->Register(raw);
+}
+
+void GameObject::SendMessage(const std::string& name, const std::any& arg) {
+    if (destroyPending_ || !activeInHierarchy()) return;
+    std::vector<Ref<Component>> targets;
+    for (auto& c : components_)
+        if (!c->destroyPending_ && c->HasMethod(name)) targets.push_back(c->ref());
+    for (auto& t : targets)
+        if (auto* c = t.get(); c && !c->destroyPending_) c->CallMethod(name, arg);
+}
+
+void GameObject::BroadcastMessage(const std::string& name, const std::any& arg) {
+    std::vector<Ref<GameObject>> all;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        auto* g = stack.back();
+        stack.pop_back();
+        all.push_back(g->ref());
+        auto& ch = g->transform_.children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    for (auto& r : all)
+        if (auto* g = r.get()) g->SendMessage(name, arg);
+}
+
+}  // namespace engine

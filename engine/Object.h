@@ -1,0 +1,283 @@
+#pragma once
+// Scene objects, their transforms and their components.
+//
+// A GameObject is owned by the world; code keeps Ref<GameObject> / Ref<T> handles, never raw
+// pointers that can outlive the object. Destroy() is deferred to the end of the frame; from the
+// moment it is called the object gets no further hooks, messages, timed calls or routine steps.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Component;
+
+// Base of everything a Ref can point at.
+class Object {
+public:
+    Object() : slot_(std::make_shared<detail::Slot>()) {}
+    virtual ~Object() { slot_->alive = false; }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::shared_ptr<detail::Slot>& slot() const { return slot_; }
+    // Destroy() was called (the object may still be readable until the end of the frame).
+    bool destroyPending() const { return destroyPending_; }
+
+    // Deferred destruction of a game object (with its children) or of one component.
+    static void Destroy(Object* object);
+    static void Destroy(Object* object, float delaySeconds);
+    template <class T>
+    static void Destroy(const Ref<T>& ref) {
+        Destroy(static_cast<Object*>(ref.get()));
+    }
+
+protected:
+    friend class World;
+    friend class GameObject;
+    std::shared_ptr<detail::Slot> slot_;
+    bool destroyPending_ = false;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    // Reparents; with worldPositionStays the world position, scale and rotation are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A direct child by name, or a path "a/b/c" of names; nullptr when none.
+    Transform* Find(const std::string& nameOrPath) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    Transform* root();
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    // Rotation about the z axis in degrees (the only rotation a 2D game needs).
+    float localRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Vec3 lossyScale() const;
+    float rotation() const;
+    void SetRotation(float worldDegrees);
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Vec3 localScale_ = Vec3::one();
+    float localRotation_ = 0;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    // Behaviour switch; OnEnable/OnDisable follow it while the object is active.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    template <class T>
+    T* GetComponent() const;
+    Ref<Component> ref() { return Ref<Component>::From(this); }
+
+    // Hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(GameObject* /*other*/) {}
+    virtual void OnTriggerExit(GameObject* /*other*/) {}
+    virtual void OnCollisionEnter(GameObject* /*other*/) {}
+    virtual void OnCollisionExit(GameObject* /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Named methods: reached by GameObject::SendMessage and by the timed calls below.
+    using Method = std::function<void(const std::any&)>;
+    void RegisterMethod(const std::string& name, Method method);
+    void RegisterMethod(const std::string& name, std::function<void()> method);
+    bool HasMethod(const std::string& name) const { return methods_.count(name) > 0; }
+    // Calls a named method now; false when the component has none of that name.
+    bool CallMethod(const std::string& name, const std::any& arg = {});
+
+    // Timed calls by method name, in game time. A repeating call keeps a drift-free schedule
+    // (due times first, first+rate, first+2*rate, ...) and runs at most once a frame.
+    void Invoke(const std::string& method, float delaySeconds);
+    void InvokeRepeating(const std::string& method, float firstSeconds, float rateSeconds);
+    void CancelInvoke(const std::string& method);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& method) const;
+    bool IsInvoking() const;
+
+    // Routines owned by this component. The first step runs at once.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle) { handle.Stop(); }
+    void StopAllCoroutines();
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    std::map<std::string, Method> methods_;
+    std::vector<std::weak_ptr<detail::RoutineState>> routines_;
+};
+
+class GameObject : public Object {
+public:
+    // Makes an object in the current scene (active unless `active` is false), optionally under a
+    // parent (local position zero).
+    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr,
+                              bool active = true);
+    // The first active object of that name in the world; nullptr when none.
+    static GameObject* Find(const std::string& name);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+    static GameObject* FindWithTag(const std::string& tag);
+
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(const std::string& n) { name_ = n; }
+    const std::string& tag() const { return tag_; }
+    void SetTag(const std::string& t) { tag_ = t; }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Survives scene loads (applies to the object's root).
+    void DontDestroyOnLoad();
+    bool persistent() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyPending_)
+                if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto t = GetComponent<T>()) return t;
+        for (auto* child : transform_.children())
+            if (auto t = child->gameObject()->template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() {
+        for (Transform* t = &transform_; t; t = t->parent())
+            if (auto c = t->gameObject()->template GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Delivers a named message to every component that answers it; dropped silently when none
+    // does, or when the object is inactive or being destroyed.
+    void SendMessage(const std::string& name, const std::any& arg = {});
+    // The same for this object and every descendant.
+    void BroadcastMessage(const std::string& name, const std::any& arg = {});
+
+    Ref<GameObject> ref() { return Ref<GameObject>::From(this); }
+    World* world() const { return world_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    GameObject(World* world, std::string name);
+    void AttachComponent(std::unique_ptr<Component> c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* child : transform_.children())
+            child->gameObject()->template CollectInChildren<T>(out, includeInactive);
+    }
+
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+
+}  // namespace engine

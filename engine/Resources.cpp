@@ -1,0 +1,103 @@
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+std::vector<std::filesystem::path>& Folders() {
+    static std::vector<std::filesystem::path> f;
+    return f;
+}
+std::map<std::string, Resources::TemplateBuilder>& Templates() {
+    static std::map<std::string, Resources::TemplateBuilder> t;
+    return t;
+}
+const std::vector<std::string>& Extensions(ResourceKind kind) {
+    static const std::vector<std::string> text{"", ".txt", ".json", ".xml", ".bytes", ".csv"};
+    static const std::vector<std::string> bytes{"", ".bytes", ".bin", ".txt"};
+    static const std::vector<std::string> sprite{".png", ".jpg"};
+    static const std::vector<std::string> audio{".wav", ".ogg", ".mp3"};
+    static const std::vector<std::string> font{".ttf", ".otf", ".ttc"};
+    switch (kind) {
+        case ResourceKind::Text: return text;
+        case ResourceKind::Bytes: return bytes;
+        case ResourceKind::Sprite: return sprite;
+        case ResourceKind::Audio: return audio;
+        case ResourceKind::Font: return font;
+    }
+    return text;
+}
+}  // namespace
+
+bool Resources::IsValidPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    if (path.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::Locate(const std::string& path, ResourceKind kind) {
+    if (!IsValidPath(path)) {
+        Log::Error("refused resource path: " + path);
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> roots;
+    if (!Application::assetsFolder().empty()) roots.push_back(Application::assetsFolder());
+    for (auto& f : Folders()) roots.push_back(f);
+    for (auto& root : roots) {
+        for (auto& ext : Extensions(kind)) {
+            auto p = root / (path + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(p, ec)) return p;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto file = Locate(path, ResourceKind::Text);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(const std::string& path) {
+    auto file = Locate(path, ResourceKind::Bytes);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Resources::Exists(const std::string& path, ResourceKind kind) { return Locate(path, kind).has_value(); }
+
+void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }
+void Resources::ClearSearchFolders() { Folders().clear(); }
+
+void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builder) {
+    Templates()[path] = std::move(builder);
+}
+bool Resources::HasTemplate(const std::string& path) { return Templates().count(path) > 0; }
+GameObject* Resources::Instantiate(const std::string& path) {
+    auto it = Templates().find(path);
+    if (it == Templates().end()) {
+        Log::Error("no object template at " + path);
+        return nullptr;
+    }
+    return it->second();
+}
+void Resources::ClearTemplates() { Templates().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Resources by path under the assets folder, and object templates registered under their
+// resource path. A path is given without extension ("Data/BadWords", "ConfigBytes/GameConfig");
+// the first existing file among the kind's extensions is used. Paths with "..", a backslash or a
+// leading "/" are refused.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+enum class ResourceKind { Text, Bytes, Sprite, Audio, Font };
+
+class Resources {
+public:
+    static bool IsValidPath(const std::string& path);
+    // The file behind a resource path, or nothing (invalid path or no such file).
+    static std::optional<std::filesystem::path> Locate(const std::string& path, ResourceKind kind);
+    static std::optional<std::string> LoadText(const std::string& path);
+    static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path);
+    static bool Exists(const std::string& path, ResourceKind kind);
+
+    // Extra folders searched after the assets folder (build outputs such as compiled tables).
+    static void AddSearchFolder(const std::filesystem::path& folder);
+    static void ClearSearchFolders();
+
+    // Object templates. A builder makes the object (active, in the current scene) and returns it.
+    using TemplateBuilder = std::function<GameObject*()>;
+    static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
+    static bool HasTemplate(const std::string& path);
+    // Instances the template, or returns nullptr (logged) when none is registered.
+    static GameObject* Instantiate(const std::string& path);
+    static void ClearTemplates();
+};
+
+}  // namespace engine

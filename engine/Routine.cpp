@@ -1,0 +1,94 @@
+#include "engine/Routine.h"
+
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+// A running routine's state is kept alive by its coroutine frame (the promise holds it), and the
+// state destroys the frame when the routine ends or is stopped.
+
+namespace engine {
+namespace detail {
+
+RoutineState::~RoutineState() = default;
+
+void RoutineState::DestroyFrame() {
+    auto h = handle;
+    handle = {};
+    if (h) h.destroy();  // may drop the last reference to *this: callers hold `keep`
+}
+
+void RoutineState::Resume() {
+    if (!Active() || running || !handle) return;
+    auto keep = shared_from_this();
+    Component* o = owner.get();
+    if (owner.IsDead() || (o && o->destroyPending())) {
+        Stop();
+        return;
+    }
+    running = true;
+    handle.resume();
+    running = false;
+    if (handle && handle.done()) Finish();
+    else if (stopped) DestroyFrame();
+}
+
+void RoutineState::Stop() {
+    if (stopped || done) return;
+    auto keep = shared_from_this();
+    stopped = true;
+    auto kids = std::move(children);
+    children.clear();
+    for (auto& w : kids)
+        if (auto c = w.lock()) c->Stop();
+    onDone = nullptr;
+    if (!running) DestroyFrame();
+}
+
+void RoutineState::Finish() {
+    auto keep = shared_from_this();
+    done = true;
+    DestroyFrame();
+    auto next = std::move(onDone);
+    onDone = nullptr;
+    if (next) next();
+}
+
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("unhandled error in routine: ") + e.what());
+    } catch (...) {
+        Log::Error("unhandled error in routine");
+    }
+}
+
+std::shared_ptr<detail::RoutineState> Routine::Start(Ref<Component> owner) {
+    if (!h_) return nullptr;
+    auto state = std::make_shared<detail::RoutineState>();
+    state->owner = owner;
+    state->handle = h_;
+    h_.promise().state = state;
+    h_ = {};
+    state->Resume();
+    return state;
+}
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+    auto parentState = parent.promise().state;
+    auto child = Start(parentState ? parentState->owner : Ref<Component>());
+    started_ = child;
+    if (!child || !child->Active()) return false;  // ended within its first step: go on at once
+    if (parentState) parentState->children.push_back(child);
+    std::weak_ptr<detail::RoutineState> wp = parentState;
+    child->onDone = [wp] {
+        if (auto p = wp.lock()) p->Resume();
+    };
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#pragma once
+// The world: every object of the running game, the clocks, the scheduler of timed calls and
+// routine steps, scenes, and the frame loop. One world is current at a time.
+//
+// Frame order of Tick():
+//   1. clocks            game time advances by min(real delta, 1/3 s) * time scale
+//   2. scene load        a LoadScene() of the previous frame takes effect
+//   3. fixed steps       per 0.02 s of game time: FixedUpdate, then the FixedStep systems
+//                        (physics and its contact callbacks)
+//   4. input             the input source reports what happened since the last frame
+//   5. pending Starts    Start() of every active, enabled component that has not started
+//   6. Update
+//   7. timed calls and routine steps that are due, by due time then order of scheduling
+//   8. Animate systems   animators and tweens
+//   9. LateUpdate
+//  10. Draw systems
+//  11. end of frame      deferred destroys (OnDisable, OnDestroy, then the object is gone)
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+enum class Stage { FixedStep, Input, Animate, Draw, EndOfFrame };
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    static World& Require();  // throws when there is no world
+    void MakeCurrent();
+
+    // One frame. `realDelta` is the real time since the last frame (the virtual clock of tests
+    // and the headless runner passes exactly 1/60).
+    void Tick(double realDelta);
+
+    // Clocks.
+    double time() const { return gameTime_; }
+    double deltaTime() const { return inFixedStep_ ? fixedDeltaTime : gameDelta_; }
+    double unscaledTime() const { return realTime_; }
+    double unscaledDeltaTime() const { return realDelta_; }
+    double fixedTime() const { return fixedTime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    std::int64_t frameCount() const { return frameCount_; }
+    static constexpr double fixedDeltaTime = 0.02;
+    static constexpr double maximumDeltaTime = 1.0 / 3.0;
+
+    // Systems run at fixed points of the frame (physics, tweens, animators, audio, drawing).
+    // Returns an id for RemoveSystem.
+    int AddSystem(Stage stage, std::function<void()> fn);
+    void RemoveSystem(int id);
+
+    // Where input comes from (a backend's event pump, or a script).
+    void SetInputSource(std::function<InputEvents()> source) { inputSource_ = std::move(source); }
+
+    // Scenes.
+    using SceneBuilder = std::function<void()>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    int SceneIndex(const std::string& name) const;  // build index, -1 when unknown
+    // Takes effect at the start of the next frame: every object not marked persistent is
+    // destroyed, then the scene is built.
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    // Builds a scene now (used for the first scene).
+    void LoadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    // Objects that exist (not yet destroyed), in creation order.
+    std::vector<GameObject*> Objects() const;
+    std::vector<GameObject*> RootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // Templates: while instancing, Awake of new components is deferred until the template is
+    // complete, so every Awake sees all the components of the instance.
+    GameObject* Instantiate(const std::string& resourcePath);
+    template <class F>
+    GameObject* Instancing(F&& build) {
+        ++instancing_;
+        GameObject* go = nullptr;
+        try {
+            go = build();
+        } catch (...) {
+            EndInstancing();
+            throw;
+        }
+        EndInstancing();
+        return go;
+    }
+
+    // Scheduler (used by Component and the awaitables).
+    void ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner = {});
+    void ScheduleNextFrame(std::function<void()> fn);
+    void SchedulePredicate(std::function<bool()> ready, std::function<void()> fn);
+
+    // Application events, delivered to every live component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // Destroys everything now (used on shutdown).
+    void Clear();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Object;
+    friend class Transform;
+
+    struct Entry {
+        enum Kind { Timed, Frame, Predicate, Invoke } kind = Timed;
+        Clock clock = Clock::Game;
+        double due = 0;
+        std::uint64_t seq = 0;
+        std::int64_t frame = 0;
+        std::function<void()> fn;
+        std::function<bool()> ready;
+        Ref<Component> owner;
+        bool hasOwner = false;
+        std::string method;
+        double rate = -1;  // repeating invoke
+        bool cancelled = false;
+    };
+
+    void RunStage(Stage stage);
+    void RunFixedSteps();
+    void RunStarts();
+    void RunScheduler();
+    void EndOfFrame();
+    void PerformSceneLoad(const std::string& name);
+    void EndInstancing();
+
+    // Object bookkeeping.
+    GameObject* NewObject(const std::string& name, GameObject* parent, bool active);
+    void Register(Component* c);
+    void AwakeIfReady(Component* c);
+    void ActivateTree(GameObject* go);
+    void DeactivateTree(GameObject* go);
+    void MarkDestroy(Object* o);
+    void MarkDestroyTree(GameObject* go);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void StopRoutinesOf(Component* c);
+    void CancelInvokesOf(Component* c, const std::string* method);
+    bool Invoking(const Component* c, const std::string* method) const;
+    void ScheduleInvoke(Component* c, const std::string& method, double first, double rate);
+    static bool Safe(const char* what, const std::function<void()>& fn);
+
+    double gameTime_ = 0, gameDelta_ = 0, realTime_ = 0, realDelta_ = 0, fixedTime_ = 0;
+    double fixedAccumulator_ = 0;
+    bool inFixedStep_ = false;
+    float timeScale_ = 1;
+    std::int64_t frameCount_ = 0;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // creation order; nulled on destruction
+    std::vector<Component*> pendingAwake_;
+    int instancing_ = 0;
+    std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> pendingDestroy_;
+    bool inScheduler_ = false;
+
+    std::vector<Entry> entries_;
+    std::vector<std::pair<const Component*, std::string>> cancelledDuringStage_;
+    std::uint64_t nextSeq_ = 1;
+
+    struct System {
+        int id;
+        Stage stage;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystemId_ = 1;
+    std::function<InputEvents()> inputSource_;
+
+    struct SceneInfo {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<SceneInfo> scenes_;
+    std::optional<std::string> pendingScene_;
+    std::string activeScene_;
+};
+
+// Static views of the current world's clocks.
+class Time {
+public:
+    static float time();
+    static float deltaTime();
+    static float unscaledTime();
+    static float unscaledDeltaTime();
+    static float realtimeSinceStartup();
+    static float fixedDeltaTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static std::int64_t frameCount();
+    // Full-precision game and real time.
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
+};
+
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name);
+    static void LoadScene(int buildIndex);
+    static std::string ActiveSceneName();
+};
+
+// A Task that completes after a delay (for Task coroutines that have no owner to wait on).
+Task<void> Delay(double seconds, Clock clock = Clock::Game);
+
+}  // namespace engine
