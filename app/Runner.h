@@ -1,0 +1,37 @@
+#pragma once
+// The runner: sets the engine up, then drives the world either in a window (real clock) or
+// headless on the virtual clock (exactly 1/60 s a frame) with scripted pointer input.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+
+namespace app {
+
+struct ScriptStep {
+    std::int64_t frame = 0;
+    std::string command;  // down, up, tap, move, back, screenshot, quit
+    float x = 0, y = 0;
+    std::string path;
+};
+
+// Parses a script: one step a line, "<frame> <command> [args]"; '#' starts a comment.
+// Throws std::runtime_error naming the line for anything it cannot read.
+std::vector<ScriptStep> ParseScript(const std::string& text);
+
+struct RunOptions {
+    bool headless = false;
+    std::int64_t frames = 0;  // headless: frames to run (0: until the game quits)
+    std::string scriptFile;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    std::string screenshot;  // headless: PNG written after the last frame
+    std::string dataFolder;
+    std::string platform;
+};
+
+int Run(const RunOptions& options);
+
+}  // namespace app

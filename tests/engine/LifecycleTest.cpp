@@ -1,0 +1,239 @@
+// Hook order, activation, destruction and messages of the engine's objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::testing::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    std::string tag;
+    void Awake() override { g_events.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_events.push_back(tag + ".OnEnable"); }
+    void Start() override { g_events.push_back(tag + ".Start"); }
+    void Update() override { g_events.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_events.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_events.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_events.push_back(tag + ".OnDestroy"); }
+};
+
+class Spawner : public Component {
+public:
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        auto* go = GameObject::Create("child");
+        go->AddComponent<Recorder>("new");
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events.clear(); }
+    TestWorld t;
+};
+
+TEST_F(LifecycleTest, AwakeRunsInsideAddComponentOnActiveObjects) {
+    auto* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    g_events.clear();
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
+    (void)r;
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForActivation) {
+    auto* go = GameObject::Create("a", nullptr, /*active=*/false);
+    go->AddComponent<Recorder>();
+    t.Step(2);
+    EXPECT_TRUE(g_events.empty());
+    go->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    g_events.clear();
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
+    g_events.clear();
+    go->SetActive(false);
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ChildOfInactiveParentActivatesWithIt) {
+    auto* parent = GameObject::Create("p", nullptr, false);
+    auto* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>();
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(g_events.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
+    GameObject::Create("s")->AddComponent<Spawner>();
+    t.Step();  // Spawner starts and spawns during Update
+    EXPECT_EQ(g_events, (std::vector<std::string>{"new.Awake", "new.OnEnable"}));
+    g_events.clear();
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"new.Start", "new.Update", "new.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsAwakeButNoStartUntilEnabled) {
+    auto* go = GameObject::Create("a", nullptr, false);
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    go->SetActive(true);
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake"}));
+    g_events.clear();
+    r->SetEnabled(true);
+    t.Step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndStopsEverything) {
+    auto* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>();
+    int calls = 0;
+    r->RegisterMethod("Ping", [&] { ++calls; });
+    r->InvokeRepeating("Ping", 0, 0.1f);
+    auto ref = go->ref();
+    auto cref = engine::Ref<Recorder>::From(r);
+    t.Step();
+    g_events.clear();
+    int before = calls;
+    engine::Object::Destroy(go);
+    EXPECT_TRUE(ref);  // still readable until the end of the frame
+    go->SendMessage("Ping");
+    EXPECT_EQ(calls, before);
+    t.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_TRUE(ref.IsDead());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    t.Step(30);
+    EXPECT_EQ(calls, before);
+}
+
+TEST_F(LifecycleTest, DestroyDuringIterationIsSafe) {
+    struct Killer : Component {
+        std::vector<engine::Ref<GameObject>> victims;
+        void Update() override {
+            for (auto& v : victims)
+                if (v) engine::Object::Destroy(v.get());
+        }
+    };
+    auto* k = GameObject::Create("k")->AddComponent<Killer>();
+    for (int i = 0; i < 5; ++i) {
+        auto* v = GameObject::Create("v" + std::to_string(i));
+        v->AddComponent<Recorder>("v" + std::to_string(i));
+        k->victims.push_back(v->ref());
+    }
+    k->victims.push_back(k->gameObject()->ref());
+    t.Step(3);
+    EXPECT_EQ(t.world().objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, SendMessageReachesEveryAnsweringComponentAndDropsSilently) {
+    auto* go = GameObject::Create("a");
+    int a = 0, b = 0;
+    auto* c1 = go->AddComponent<Recorder>();
+    auto* c2 = go->AddComponent<Recorder>();
+    go->AddComponent<Recorder>();  // answers nothing
+    c1->RegisterMethod("Hit", [&](const std::any& arg) { a += std::any_cast<int>(arg); });
+    c2->RegisterMethod("Hit", [&](const std::any& arg) { b += std::any_cast<int>(arg); });
+    go->SendMessage("Hit", 3);
+    go->SendMessage("Nobody");
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 3);
+    EXPECT_FALSE(t.LogContains("Nobody"));
+}
+
+TEST_F(LifecycleTest, ErrorInHookIsLoggedAndEndsOnlyThatStep) {
+    struct Thrower : Component {
+        int updates = 0;
+        void Update() override {
+            ++updates;
+            throw std::runtime_error("boom");
+        }
+    };
+    auto* th = GameObject::Create("t")->AddComponent<Thrower>();
+    auto* r = GameObject::Create("r")->AddComponent<Recorder>();
+    (void)r;
+    t.Step(2);
+    EXPECT_EQ(th->updates, 2);
+    EXPECT_EQ(t.LogCount("boom"), 2);
+    int recorderUpdates = 0;
+    for (auto& e : g_events)
+        if (e == "r.Update") ++recorderUpdates;
+    EXPECT_EQ(recorderUpdates, 2);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
+    int builds = 0;
+    t.world().RegisterScene("A", [&] { ++builds; GameObject::Create("sceneA"); });
+    t.world().RegisterScene("B", [&] { ++builds; GameObject::Create("sceneB"); });
+    t.world().LoadSceneNow("A");
+    auto* keeper = GameObject::Create("keeper");
+    auto* child = GameObject::Create("keeperChild", keeper);
+    keeper->DontDestroyOnLoad();
+    auto sceneObj = GameObject::Find("sceneA")->ref();
+    engine::SceneManager::LoadScene("B");
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "A");  // takes effect next frame
+    t.Step();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "B");
+    EXPECT_FALSE(sceneObj);
+    EXPECT_NE(GameObject::Find("keeper"), nullptr);
+    EXPECT_EQ(GameObject::Find("keeperChild"), child);
+    EXPECT_NE(GameObject::Find("sceneB"), nullptr);
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(LifecycleTest, InstancingDefersAwakeUntilTemplateIsComplete) {
+    struct Needs : Component {
+        bool sawPeer = false;
+        void Awake() override { sawPeer = GetComponent<Recorder>() != nullptr; }
+    };
+    engine::Resources::RegisterTemplate("Prefabs/Test/Pair", [] {
+        auto* go = GameObject::Create("Pair");
+        go->AddComponent<Needs>();
+        go->AddComponent<Recorder>();
+        return go;
+    });
+    auto* go = t.world().Instantiate("Prefabs/Test/Pair");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->GetComponent<Needs>()->sawPeer);
+    EXPECT_EQ(t.world().Instantiate("Prefabs/Test/Missing"), nullptr);
+    EXPECT_TRUE(t.LogContains("Prefabs/Test/Missing"));
+    engine::Resources::ClearTemplates();
+}
+
+TEST_F(LifecycleTest, TransformHierarchy) {
+    auto* p = GameObject::Create("p");
+    p->transform()->SetLocalPosition({10, 0});
+    p->transform()->SetLocalScale({2, 2, 1});
+    auto* c = GameObject::Create("c", p);
+    c->transform()->SetLocalPosition({1, 1});
+    EXPECT_EQ(c->transform()->position(), engine::Vec3(12, 2, 0));
+    c->transform()->SetParent(nullptr, true);
+    EXPECT_EQ(c->transform()->position(), engine::Vec3(12, 2, 0));
+    EXPECT_EQ(c->transform()->localScale(), engine::Vec3(2, 2, 1));
+    c->transform()->SetParent(p->transform(), false);
+    EXPECT_EQ(p->transform()->Find("c"), c->transform());
+    EXPECT_THROW(p->transform()->SetParent(c->transform()), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// Waits, timed calls, routines and tasks against the virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::Routine;
+using engine::testing::TestWorld;
+
+namespace {
+
+struct Host : Component {};
+
+Host* MakeHost(const std::string& name = "host") { return GameObject::Create(name)->AddComponent<Host>(); }
+
+struct WaitCase {
+    double seconds;
+    int frames;  // frames from the one in which the wait starts until the one in which it ends
+};
+
+class WaitTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitTest, EndsOnFirstFrameAtOrAfterDueTime) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::int64_t startFrame = -1, endFrame = -1;
+    double secs = GetParam().seconds;
+    auto r = [&]() -> Routine {
+        startFrame = engine::Time::frameCount();
+        co_await engine::WaitForSeconds{secs};
+        endFrame = engine::Time::frameCount();
+    };
+    t.Step();
+    h->StartCoroutine(r());
+    t.Step(200);
+    EXPECT_EQ(endFrame - startFrame, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WaitTest,
+                         ::testing::Values(WaitCase{0.0, 1}, WaitCase{1.0 / 60.0, 1}, WaitCase{0.02, 2},
+                                           WaitCase{0.1, 6}, WaitCase{0.5, 30}, WaitCase{1.0, 60},
+                                           WaitCase{1.01, 61}));
+
+TEST(Scheduler, ChainOfShortWaitsTakesTwoFramesEach) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int done = 0;
+    auto r = [&]() -> Routine {
+        for (int i = 0; i < 10; ++i) {
+            co_await engine::WaitForSeconds{0.02};
+            ++done;
+        }
+    };
+    h->StartCoroutine(r());
+    t.Step(19);
+    EXPECT_EQ(done, 9);
+    t.Step();
+    EXPECT_EQ(done, 10);
+}
+
+TEST(Scheduler, TimeScaleZeroFreezesGameTimeButNotRealTime) {
+    TestWorld t;
+    auto* h = MakeHost();
+    bool gameDone = false, realDone = false, frameDone = false;
+    int repeats = 0;
+    h->RegisterMethod("Tick", [&] { ++repeats; });
+    h->InvokeRepeating("Tick", 0.1f, 0.1f);
+    auto routine1 = [&]() -> Routine {
+        co_await engine::WaitForSeconds{0.5};
+        gameDone = true;
+    };
+    h->StartCoroutine(routine1());
+    auto routine2 = [&]() -> Routine {
+        co_await engine::WaitForSecondsRealtime{0.5};
+        realDone = true;
+    };
+    h->StartCoroutine(routine2());
+    auto routine3 = [&]() -> Routine {
+        co_await engine::NextFrame{};
+        frameDone = true;
+    };
+    h->StartCoroutine(routine3());
+    engine::Time::SetTimeScale(0);
+    t.Step(120);
+    EXPECT_FALSE(gameDone);
+    EXPECT_TRUE(realDone);
+    EXPECT_TRUE(frameDone);
+    EXPECT_EQ(repeats, 0);
+    EXPECT_FLOAT_EQ(engine::Time::time(), 0.0f);
+    engine::Time::SetTimeScale(1);
+    t.Step(30);
+    EXPECT_TRUE(gameDone);
+    EXPECT_EQ(repeats, 5);
+}
+
+TEST(Scheduler, RepeatingCallIsDriftFreeAndAtMostOnceAFrame) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int fast = 0, slow = 0;
+    h->RegisterMethod("Fast", [&] { ++fast; });
+    h->RegisterMethod("Slow", [&] { ++slow; });
+    h->InvokeRepeating("Fast", 0, 0.001f);  // would be 16 times a frame
+    h->InvokeRepeating("Slow", 0.3f, 0.3f);
+    t.Step(60);
+    EXPECT_EQ(fast, 60);
+    // Due at 0.3, 0.6, 0.9: three calls in one second, whatever the frame boundaries.
+    EXPECT_EQ(slow, 3);
+    t.Step(60 * 9);
+    EXPECT_EQ(slow, 33);
+    EXPECT_TRUE(h->IsInvoking("Slow"));
+    h->CancelInvoke("Slow");
+    EXPECT_FALSE(h->IsInvoking("Slow"));
+    EXPECT_TRUE(h->IsInvoking("Fast"));
+    t.Step(60);
+    EXPECT_EQ(slow, 33);
+}
+
+TEST(Scheduler, CancelThenInvokeAgainInOneFrameKeepsTheNewCall) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int calls = 0;
+    h->RegisterMethod("Go", [&] { ++calls; });
+    h->Invoke("Go", 0.05f);
+    h->CancelInvoke("Go");
+    h->Invoke("Go", 0);
+    t.Step(10);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Scheduler, DueCallsRunByDueTimeThenOrderOfScheduling) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::vector<std::string> order;
+    h->RegisterMethod("A", [&] { order.push_back("A"); });
+    h->RegisterMethod("B", [&] { order.push_back("B"); });
+    h->RegisterMethod("C", [&] { order.push_back("C"); });
+    h->Invoke("A", 0.01f);
+    h->Invoke("B", 0.005f);
+    h->Invoke("C", 0.01f);
+    t.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "C"}));
+}
+
+TEST(Scheduler, RoutinesEndWithTheirOwnerAndOnDeactivation) {
+    TestWorld t;
+    auto* a = MakeHost("a");
+    auto* b = MakeHost("b");
+    auto* c = MakeHost("c");
+    int ticksA = 0, ticksB = 0, ticksC = 0;
+    auto loop = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_await engine::NextFrame{};
+        }
+    };
+    auto ha = a->StartCoroutine(loop(ticksA));
+    b->StartCoroutine(loop(ticksB));
+    c->StartCoroutine(loop(ticksC));
+    t.Step(5);
+    EXPECT_EQ(ticksA, 6);
+    engine::Object::Destroy(a->gameObject());
+    b->gameObject()->SetActive(false);
+    c->StopAllCoroutines();
+    int a0 = ticksA, b0 = ticksB, c0 = ticksC;
+    t.Step(5);
+    EXPECT_EQ(ticksA, a0);
+    EXPECT_EQ(ticksB, b0);
+    EXPECT_EQ(ticksC, c0);
+    EXPECT_FALSE(ha.IsRunning());
+    // Reactivating does not restart a stopped routine.
+    b->gameObject()->SetActive(true);
+    t.Step(3);
+    EXPECT_EQ(ticksB, b0);
+    EXPECT_EQ(b->StartCoroutine(Routine{}).IsRunning(), false);
+}
+
+TEST(Scheduler, NestedRoutineRunsToItsEndFirst) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::vector<std::string> log;
+    auto child = [&]() -> Routine {
+        log.push_back("child-start");
+        co_await engine::WaitForSeconds{0.1};
+        log.push_back("child-end");
+    };
+    auto quick = [&]() -> Routine {
+        log.push_back("quick");
+        co_return;
+    };
+    auto routine4 = [&]() -> Routine {
+        co_await quick();
+        log.push_back("after-quick");
+        co_await child();
+        log.push_back("parent-end");
+    };
+    h->StartCoroutine(routine4());
+    EXPECT_EQ(log, (std::vector<std::string>{"quick", "after-quick", "child-start"}));
+    t.Step(10);
+    EXPECT_EQ(log.back(), "parent-end");
+}
+
+TEST(Scheduler, ErrorInRoutineIsLoggedAndEndsIt) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int steps = 0;
+    auto routine5 = [&]() -> Routine {
+        ++steps;
+        co_await engine::NextFrame{};
+        throw std::runtime_error("routine failed");
+    };
+    auto handle = h->StartCoroutine(routine5());
+    t.Step(3);
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_TRUE(t.LogContains("routine failed"));
+}
+
+engine::Task<int> AddLater(engine::Task<int> a, int b) {
+    int v = co_await a;
+    co_return v + b;
+}
+
+TEST(Tasks, CompletedTaskContinuesInTheSameFrame) {
+    TestWorld t;
+    auto task = AddLater(engine::Task<int>::FromResult(2), 3);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result(), 5);
+}
+
+TEST(Tasks, PendingTaskResumesItsAwaitersWhenCompleted) {
+    TestWorld t;
+    engine::TaskSource<int> src;
+    auto task = AddLater(src.task(), 1);
+    auto* h = MakeHost();
+    int seen = 0;
+    auto routine6 = [&]() -> Routine { seen = co_await task; };
+    h->StartCoroutine(routine6());
+    t.Step(3);
+    EXPECT_FALSE(task.IsCompleted());
+    src.SetResult(41);
+    EXPECT_EQ(task.Result(), 42);
+    EXPECT_EQ(seen, 42);
+}
+
+TEST(Tasks, FailureReachesTheAwaiterAndUnobservedFailureIsLogged) {
+    TestWorld t;
+    engine::TaskSource<int> src;
+    auto task = AddLater(src.task(), 1);
+    src.SetException(std::make_exception_ptr(std::runtime_error("load failed")));
+    EXPECT_TRUE(task.IsFaulted());
+    EXPECT_THROW(task.Result(), std::runtime_error);
+    {
+        engine::TaskSource<int> lost;
+        AddLater(lost.task(), 1);  // nobody keeps or awaits it
+        lost.SetException(std::make_exception_ptr(std::runtime_error("nobody listened")));
+    }
+    EXPECT_TRUE(t.LogContains("nobody listened"));
+}
+
+TEST(Tasks, RoutineAwaitingATaskStopsWithItsOwner) {
+    TestWorld t;
+    engine::TaskSource<int> src;
+    auto* h = MakeHost();
+    bool resumed = false;
+    auto routine7 = [&]() -> Routine {
+        co_await src.task();
+        resumed = true;
+    };
+    h->StartCoroutine(routine7());
+    engine::Object::Destroy(h->gameObject());
+    t.Step();
+    src.SetResult(1);
+    EXPECT_FALSE(resumed);
+}
+
+TEST(Tasks, DelayCompletesOnItsClock) {
+    TestWorld t;
+    auto game = engine::Delay(0.5);
+    auto real = engine::Delay(0.5, engine::Clock::Real);
+    engine::Time::SetTimeScale(0);
+    t.Step(31);
+    EXPECT_FALSE(game.IsCompleted());
+    EXPECT_TRUE(real.IsCompleted());
+}
+
+struct ReleaseFlag {
+    bool* released;
+    ~ReleaseFlag() { *released = true; }
+};
+engine::Task<void> HoldUntil(engine::Task<int> t, bool* released) {
+    ReleaseFlag flag{released};
+    co_await t;
+}
+
+TEST(Tasks, SuspendedTaskIsReleasedWhenTheWorldEnds) {
+    engine::TaskSource<int> never;
+    bool released = false;
+    {
+        TestWorld t;
+        HoldUntil(never.task(), &released);
+        t.Step();
+        EXPECT_FALSE(released);
+    }
+    EXPECT_TRUE(released);
+    never.SetResult(1);  // resuming a released frame must be a no-op
+}
+
+TEST(Frame, StagesRunInTheDocumentedOrder) {
+    TestWorld t;
+    std::vector<std::string> order;
+    struct Probe : Component {
+        std::vector<std::string>* order;
+        bool once = false;
+        void Start() override { order->push_back("Start"); }
+        void FixedUpdate() override {
+            if (!once) order->push_back("FixedUpdate");
+        }
+        void Update() override {
+            if (once) return;
+            order->push_back("Update");
+            RegisterMethod("Timed", [this] { order->push_back("Timed"); });
+            Invoke("Timed", 0);
+        }
+        void LateUpdate() override {
+            if (once) return;
+            order->push_back("LateUpdate");
+            once = true;
+        }
+    };
+    auto* p = GameObject::Create("p")->AddComponent<Probe>();
+    p->order = &order;
+    t.world().AddSystem(engine::Stage::FixedStep, [&] { if (order.size() < 12) order.push_back("Physics"); });
+    t.world().AddSystem(engine::Stage::Input, [&] { if (order.size() < 12) order.push_back("Input"); });
+    t.world().AddSystem(engine::Stage::Animate, [&] { if (order.size() < 12) order.push_back("Animate"); });
+    t.world().AddSystem(engine::Stage::Draw, [&] { if (order.size() < 12) order.push_back("Draw"); });
+    t.Step(1);
+    // Frame 1: 1/60 s is under one fixed step, so no FixedUpdate yet; Start comes first.
+    EXPECT_EQ(order, (std::vector<std::string>{"Input", "Start", "Update", "Animate", "LateUpdate", "Draw"}));
+    order.clear();
+    t.Step(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"Physics", "Input", "Timed", "Animate", "Draw"}));
+}
+
+TEST(Frame, DeltaIsCappedAndScaled) {
+    TestWorld t;
+    t.world().Tick(2.0);
+    EXPECT_NEAR(engine::Time::deltaTime(), 1.0 / 3.0, 1e-6);
+    EXPECT_NEAR(engine::Time::unscaledDeltaTime(), 2.0, 1e-6);
+    engine::Time::SetTimeScale(0.5f);
+    t.world().Tick(0.1);
+    EXPECT_NEAR(engine::Time::deltaTime(), 0.05, 1e-6);
+}
+
+}  // namespace

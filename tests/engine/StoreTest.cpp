@@ -1,0 +1,112 @@
+// Preference store, resource paths and settings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/Application.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/testing/Harness.h"
+
+using engine::Prefs;
+using engine::testing::TestWorld;
+
+TEST(Prefs, TypedValuesSurviveARestart) {
+    TestWorld t;
+    Prefs::SetInt("Gem", 12);
+    Prefs::SetFloat("Volume", 0.25f);
+    Prefs::SetString("Name", "玩家一号");
+    Prefs::SetInt("Gone", 1);
+    Prefs::DeleteKey("Gone");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("Unsaved", 5);
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Gem"), 12);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Volume"), 0.25f);
+    EXPECT_EQ(Prefs::GetString("Name"), "玩家一号");
+    EXPECT_FALSE(Prefs::HasKey("Gone"));
+    EXPECT_FALSE(Prefs::HasKey("Unsaved"));
+    // A value read as another type gives the default.
+    EXPECT_EQ(Prefs::GetInt("Name", -1), -1);
+    EXPECT_EQ(Prefs::GetString("Gem", "x"), "x");
+}
+
+TEST(Prefs, InterruptedWriteLeavesThePreviousFileWhole) {
+    TestWorld t;
+    Prefs::SetInt("Star", 7);
+    ASSERT_TRUE(Prefs::Save());
+    // A write that died half-way leaves only a partial temporary file behind.
+    auto temp = Prefs::FilePath();
+    temp += ".tmp";
+    std::ofstream(temp) << "{\"Star\": {\"t\":\"i\",\"v\":";
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Star"), 7);
+    Prefs::SetInt("Star", 8);
+    ASSERT_TRUE(Prefs::Save());
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Star"), 8);
+}
+
+TEST(Prefs, DamagedFileStartsEmptyWithAnError) {
+    TestWorld t;
+    std::ofstream(Prefs::FilePath()) << "not json";
+    t.ReloadPrefs();
+    EXPECT_FALSE(Prefs::HasKey("Star"));
+    EXPECT_TRUE(t.LogContains("preference file unreadable"));
+}
+
+TEST(Resources, PathsThatLeaveTheAssetsAreRefused) {
+    TestWorld t;
+    struct Case {
+        const char* path;
+        bool valid;
+    };
+    for (auto c : {Case{"Data/BadWords", true}, Case{"a/b/c", true}, Case{"..", false}, Case{"Data/../x", false},
+                   Case{"Data/..", false}, Case{"/etc/passwd", false}, Case{"Data\\x", false}, Case{"", false},
+                   Case{"Data/..hidden", true}}) {
+        EXPECT_EQ(engine::Resources::IsValidPath(c.path), c.valid) << c.path;
+    }
+    EXPECT_FALSE(engine::Resources::LoadText("../CMakeLists").has_value());
+    EXPECT_TRUE(t.LogContains("refused resource path"));
+    EXPECT_TRUE(engine::Resources::LoadText("Settings").has_value());
+    EXPECT_FALSE(engine::Resources::LoadText("NoSuchFile").has_value());
+}
+
+TEST(Application, DeviceIdentifierIsMadeOnceAndKept) {
+    engine::testing::TempFolder data;
+    engine::ApplicationOptions o;
+    o.assetsFolder = FERROWICK_ASSETS_DIR;
+    o.dataFolder = data.path();
+    o.openUrls = false;
+    engine::Application::Configure(o);
+    std::string first = engine::Application::deviceUniqueIdentifier();
+    EXPECT_EQ(first.size(), 32u);
+    engine::Application::Configure(o);
+    EXPECT_EQ(engine::Application::deviceUniqueIdentifier(), first);
+    engine::testing::TempFolder other;
+    o.dataFolder = other.path();
+    engine::Application::Configure(o);
+    EXPECT_NE(engine::Application::deviceUniqueIdentifier(), first);
+}
+
+TEST(Application, PlatformAndSettings) {
+    TestWorld t;
+    EXPECT_EQ(engine::Application::platform(), engine::RuntimePlatform::Android);
+    EXPECT_EQ(engine::Settings::Get("SavePassword").size(), 10u);
+    EXPECT_EQ(engine::Settings::Get("NoSuchSetting"), "");
+    EXPECT_TRUE(t.LogContains("setting 'NoSuchSetting' is not set"));
+    // A settings.json in the data folder overrides single keys.
+    std::ofstream(t.dataFolder() / "settings.json") << R"({"ConnectionTestUrl": "https://127.0.0.1/"})";
+    engine::Settings::Load();
+    EXPECT_EQ(engine::Settings::Get("ConnectionTestUrl"), "https://127.0.0.1/");
+    EXPECT_EQ(engine::Settings::Get("SavePassword").size(), 10u);
+}
+
+TEST(Application, OpenUrlTakesOnlyWebLinks) {
+    TestWorld t;
+    EXPECT_TRUE(engine::Application::OpenURL("https://example.com/privacy"));
+    EXPECT_FALSE(engine::Application::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(engine::Application::OpenURL("-x; rm -rf /"));
+    ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
+    EXPECT_EQ(engine::Application::openedUrls()[0], "https://example.com/privacy");
+}
