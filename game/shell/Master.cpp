@@ -1,0 +1,261 @@
+#include "game/shell/Master.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
+
+namespace game {
+
+// ---- templates ----
+
+engine::GameObject* Prefab::Instantiate() const {
+    if (path.empty()) return nullptr;
+    return engine::World::Require().Instantiate(path);
+}
+
+engine::GameObject* Prefab::Instantiate(engine::Vec3 position) const {
+    engine::GameObject* go = Instantiate();
+    if (go) {
+        go->transform()->SetPosition(position);
+        go->transform()->SetRotation(0);
+    }
+    return go;
+}
+
+engine::GameObject* Prefab::AddChild(engine::GameObject* parent) const {
+    engine::GameObject* go = Instantiate();
+    if (go && parent) {
+        go->transform()->SetParent(parent->transform(), false);
+        go->transform()->SetLocalPosition({});
+        go->SetLayer(parent->layer());
+    }
+    return go;
+}
+
+namespace {
+Prefab PrefabAt(const std::string& path) {
+    if (!engine::Resources::HasTemplate(path)) return {};
+    return Prefab{path};
+}
+}  // namespace
+
+Prefab Master::GetGameObjectInPrefabs(const std::string& path) { return PrefabAt("Prefabs/" + path); }
+Prefab Master::GetUnitPrefabByID(const std::string& unitID) {
+    return PrefabAt("Prefabs/Characters/Units/Unit_" + unitID);
+}
+Prefab Master::GetEnemyPrefabByID(const std::string& enemyID) {
+    return PrefabAt("Prefabs/Characters/Enemies/Enemy_" + enemyID);
+}
+Prefab Master::GetSkillPrefabByID(const std::string& skillID) { return PrefabAt("Prefabs/Skills/Skill_" + skillID); }
+
+// ---- lifecycle ----
+
+void Master::Awake() {
+    gameObject()->DontDestroyOnLoad();
+    if (!TakeSlotIfEmpty(instance, this)) engine::Object::Destroy(gameObject());
+}
+
+void Master::Start() { platform = Platform::Android; }
+
+void Master::OnDestroy() {
+    CancelInvoke();
+    StopAllCoroutines();
+}
+
+void DontDestroyOnLoad::Awake() { gameObject()->DontDestroyOnLoad(); }
+
+void Master::ToGame() { engine::SceneManager::LoadScene("FirstMenu"); }
+
+// ---- child lookup ----
+
+engine::GameObject* Master::GetChildByName(engine::GameObject* parent, const std::string& childName) {
+    if (!parent) return nullptr;
+    if (parent->name() == childName) return parent;
+    for (engine::Transform* child : parent->transform()->children())
+        if (engine::GameObject* found = GetChildByName(child->gameObject(), childName)) return found;
+    return nullptr;
+}
+
+// ---- delayed actions ----
+
+namespace {
+// Ends on the first frame check at which the real time since start-up has reached start + time.
+engine::Routine WaitRealSeconds(float time) {
+    const float start = engine::Time::realtimeSinceStartup();
+    while (engine::Time::realtimeSinceStartup() < start + time) co_await engine::NextFrame{};
+}
+
+engine::Routine WaitThenRun(float time, std::function<void()> onComplete, bool realTime) {
+    if (realTime) co_await WaitRealSeconds(time);
+    else co_await engine::WaitForSeconds{time};
+    if (onComplete) onComplete();
+}
+
+bool IsLiveComponent(const engine::Component* c) { return c && !c->destroyPending(); }
+}  // namespace
+
+void Master::WaitAndDo(float time, std::function<void()> onComplete, engine::Component* owner,
+                       bool isRunWithoutTimeSale) {
+    engine::Component* runner = nullptr;
+    if (IsLiveComponent(owner)) runner = owner;
+    else if (IsLive(instance)) runner = instance.get();
+    if (!runner) return;
+    runner->StartCoroutine(WaitThenRun(time, std::move(onComplete), isRunWithoutTimeSale));
+}
+
+void Master::WaitAndDo(float time, std::function<void()> onComplete, const engine::Ref<engine::Component>& owner,
+                       bool isRunWithoutTimeSale) {
+    WaitAndDo(time, std::move(onComplete), owner.get(), isRunWithoutTimeSale);
+}
+
+// ---- frame animation ----
+
+namespace {
+struct AnimationRun {
+    engine::Ref<engine::Component> target;
+    engine::Ref<engine::Component> owner;
+    bool hasOwner = false;
+    std::vector<std::string> frames;  // resource paths, in display order
+    int startIndex = 0;
+    int endIndex = 0;
+    float delay = 0;
+    bool isLoop = false;
+    std::function<void()> onComplete;
+};
+
+void ShowFrame(const AnimationRun& run, int index) {
+    if (index < 0 || index >= static_cast<int>(run.frames.size())) return;
+    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(run.target.get())) sprite->sprite = run.frames[index];
+}
+
+void ScheduleAnimationStep(const std::shared_ptr<AnimationRun>& run, int index);
+
+void AnimationStep(const std::shared_ptr<AnimationRun>& run, int i) {
+    if (!run->target) return;
+    const int n = static_cast<int>(run->frames.size());
+    if (run->startIndex >= 0) {
+        if (i > run->endIndex || i >= n) {
+            if (!run->isLoop) {
+                if (run->onComplete) run->onComplete();
+                return;
+            }
+            i = run->startIndex;
+        }
+        if (i >= run->startIndex && i <= run->endIndex) {
+            ShowFrame(*run, i);
+            ++i;
+        }
+    } else {
+        if (i >= n) {
+            if (!run->isLoop) {
+                if (run->onComplete) run->onComplete();
+                return;
+            }
+            i = 0;
+        }
+        ShowFrame(*run, i);
+        ++i;
+    }
+    ScheduleAnimationStep(run, i);
+}
+
+void ScheduleAnimationStep(const std::shared_ptr<AnimationRun>& run, int index) {
+    // A given owner that has died hands the next step to Master, as WaitAndDo does.
+    engine::Component* owner = run->hasOwner ? run->owner.get() : nullptr;
+    Master::WaitAndDo(run->delay, [run, index] { AnimationStep(run, index); }, owner);
+}
+
+// The images of one resource folder, sorted by the integer value of their names; false when a
+// name is not a decimal integer.
+bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
+    if (!engine::Resources::IsValidPath(folder)) {
+        engine::Log::Error("refused resource path: " + folder);
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> files;  // (file name, stem)
+    std::error_code ec;
+    const auto dir = engine::Application::assetsFolder() / folder;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& entry = *it;
+        if (!entry.is_regular_file(ec)) continue;
+        const auto ext = entry.path().extension().string();
+        if (ext != ".png" && ext != ".jpg") continue;
+        files.emplace_back(entry.path().filename().string(), entry.path().stem().string());
+    }
+    std::sort(files.begin(), files.end());  // a stable load order for equal values
+    std::vector<std::pair<long long, std::string>> numbered;
+    for (const auto& [file, stem] : files) {
+        long long value = 0;
+        if (stem.empty()) return false;
+        const char* first = stem.data();
+        const char* last = stem.data() + stem.size();
+        if (*first == '+') ++first;
+        auto [ptr, err] = std::from_chars(first, last, value);
+        if (err != std::errc() || ptr != last) {
+            engine::Log::Error("frame name is not an integer: " + folder + "/" + file);
+            return false;
+        }
+        numbered.emplace_back(value, folder + "/" + stem);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (auto& [value, path] : numbered) out.push_back(std::move(path));
+    return true;
+}
+}  // namespace
+
+void Master::PlayAnimation(engine::Component* imageComponent, const std::string& pathToTuxturesAnimation,
+                           int startIndex, int endIndex, float delay, bool isLoop, std::function<void()> onComplete,
+                           engine::Component* owner) {
+    if (IsLiveComponent(owner)) owner->StopAllCoroutines();
+    if (!imageComponent) return;
+    auto run = std::make_shared<AnimationRun>();
+    if (!LoadFrames(pathToTuxturesAnimation, run->frames)) return;
+    run->target = imageComponent->ref();
+    run->hasOwner = owner != nullptr;
+    if (owner) run->owner = owner->ref();
+    run->startIndex = startIndex < 0 ? -1 : startIndex;
+    run->endIndex = endIndex;
+    run->delay = delay;
+    run->isLoop = isLoop;
+    run->onComplete = std::move(onComplete);
+    ScheduleAnimationStep(run, startIndex < 0 ? 0 : startIndex);
+}
+
+// ---- percentage growth ----
+
+float Master::IncreaseValues(float value, int times, float increasePercent) {
+    float v = value;
+    for (int i = 0; i < times; ++i) {
+        const float product = v * increasePercent;
+        const float quotient = product / 100.0f;
+        v = v + quotient;
+    }
+    const float s = v * 10.0f;
+    const double wide = static_cast<double>(s);
+    const double whole = std::trunc(wide);
+    const double fraction = wide - whole;
+    const bool wholeIsEven = std::fmod(whole, 2.0) == 0.0;
+    double r;
+    if (s >= 0) {
+        if (fraction == 0.5) r = wholeIsEven ? whole : whole + 1;
+        else r = std::floor(static_cast<float>(s + 0.5f));
+    } else {
+        if (fraction == -0.5) r = wholeIsEven ? whole : whole - 1;
+        else r = std::ceil(static_cast<float>(s - 0.5f));
+    }
+    return static_cast<float>(r) / 10.0f;
+}
+
+}  // namespace game

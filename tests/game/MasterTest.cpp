@@ -1,0 +1,346 @@
+#include "game/shell/Master.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+using engine::GameObject;
+using game::Master;
+
+struct Probe : engine::Component {};
+
+class MasterTest : public ::testing::Test {
+protected:
+    engine::testing::TestWorld tw;
+
+    Master* MakeMaster(const std::string& name = "Master") {
+        return GameObject::Create(name)->AddComponent<Master>();
+    }
+    Probe* MakeProbe(const std::string& name = "Probe") { return GameObject::Create(name)->AddComponent<Probe>(); }
+};
+
+// ---- IncreaseValues ----
+
+struct GrowthCase {
+    float value;
+    int times;
+    float percent;
+    float expected;
+};
+
+class IncreaseValuesTest : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(IncreaseValuesTest, GrowsThenRoundsToOneDecimalTiesToEven) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Master::IncreaseValues(c.value, c.times, c.percent), c.expected)
+        << c.value << " x" << c.times << " @" << c.percent << "%";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncreaseValuesTest,
+                         ::testing::Values(GrowthCase{10, 0, 3.5f, 10.0f},     //
+                                           GrowthCase{10, 2, 3.5f, 10.7f},     // 10 -> 10.35 -> 10.71225
+                                           GrowthCase{150, 3, 20, 259.2f},     //
+                                           GrowthCase{0.25f, 0, 0, 0.2f},      // tie, 2 is even
+                                           GrowthCase{0.45f, 0, 0, 0.4f},      // tie, 4 is even
+                                           GrowthCase{0.35f, 0, 0, 0.4f},      // tie, 3 is odd
+                                           GrowthCase{-0.25f, 0, 0, -0.2f},    // negative tie
+                                           GrowthCase{-0.35f, 0, 0, -0.4f},    // negative tie, odd
+                                           GrowthCase{-1.26f, 0, 0, -1.3f},    // negative, no tie
+                                           GrowthCase{1.24f, 0, 0, 1.2f},      // below half
+                                           GrowthCase{12.3f, -3, 50, 12.3f},   // negative count: unchanged
+                                           GrowthCase{100, 1, -50, 50.0f},     // shrinking
+                                           GrowthCase{0, 5, 20, 0.0f}));
+
+// ---- GetChildByName ----
+
+TEST_F(MasterTest, GetChildByNameSearchesDepthFirstFromTheParentItselfIncludingInactive) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", root);
+    GameObject* deep = GameObject::Create("Twin", a);  // met first: inside the first child
+    GameObject* twin = GameObject::Create("Twin", root);
+    GameObject* hidden = GameObject::Create("Hidden", twin, false);
+    GameObject::Create("Leaf", hidden);
+    GameObject* other = GameObject::Create("Elsewhere");
+
+    EXPECT_EQ(Master::GetChildByName(root, "Root"), root);
+    EXPECT_EQ(Master::GetChildByName(root, "Twin"), deep);
+    EXPECT_EQ(Master::GetChildByName(twin, "Twin"), twin);
+    EXPECT_EQ(Master::GetChildByName(root, "Hidden"), hidden);
+    EXPECT_EQ(Master::GetChildByName(root, "Leaf")->transform()->parent()->gameObject(), hidden);
+    EXPECT_EQ(Master::GetChildByName(root, "Elsewhere"), nullptr) << other->name() << " is not under Root";
+    EXPECT_EQ(Master::GetChildByName(root, "twin"), nullptr) << "names compare exactly";
+    EXPECT_EQ(Master::GetChildByName(nullptr, "Root"), nullptr);
+}
+
+// ---- templates ----
+
+TEST_F(MasterTest, TemplateLoadersUseTheirPrefixesAndAreEmptyWhenMissing) {
+    engine::Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_01",
+                                        [] { return GameObject::Create("Unit_01"); });
+    engine::Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_02",
+                                        [] { return GameObject::Create("Enemy_02"); });
+    engine::Resources::RegisterTemplate("Prefabs/Skills/Skill_03", [] { return GameObject::Create("Skill_03"); });
+    engine::Resources::RegisterTemplate("Prefabs/UI/Thing", [] { return GameObject::Create("Thing"); });
+
+    EXPECT_EQ(Master::GetUnitPrefabByID("01").path, "Prefabs/Characters/Units/Unit_01");
+    EXPECT_EQ(Master::GetEnemyPrefabByID("02").path, "Prefabs/Characters/Enemies/Enemy_02");
+    EXPECT_EQ(Master::GetSkillPrefabByID("03").path, "Prefabs/Skills/Skill_03");
+    EXPECT_FALSE(Master::GetUnitPrefabByID("02"));
+    EXPECT_EQ(Master::GetUnitPrefabByID("02").Instantiate(), nullptr);
+
+    GameObject* parent = GameObject::Create("Parent");
+    parent->SetLayer(5);
+    parent->transform()->SetPosition({3, 4, 0});
+    GameObject* child = Master::GetGameObjectInPrefabs("UI/Thing").AddChild(parent);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->transform()->parent(), parent->transform());
+    EXPECT_EQ(child->transform()->localPosition(), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(child->layer(), 5);
+
+    GameObject* placed = Master::GetGameObjectInPrefabs("UI/Thing").Instantiate(engine::Vec3{1, 2, 0});
+    EXPECT_EQ(placed->transform()->position(), engine::Vec3(1, 2, 0));
+
+    engine::Resources::ClearTemplates();
+}
+
+// ---- Master's own slot ----
+
+TEST_F(MasterTest, FirstMasterSurvivesSceneLoadsAndLaterOnesDestroyThemselves) {
+    tw.world().RegisterScene("Other", [this] { MakeMaster("Master2"); });
+    Master* first = MakeMaster();
+    EXPECT_EQ(Master::instance.get(), first);
+    EXPECT_TRUE(first->gameObject()->persistent());
+    tw.Step();
+    EXPECT_EQ(first->platform, Master::Platform::Android);
+
+    tw.world().LoadScene("Other");
+    tw.Step(2);
+    EXPECT_EQ(Master::instance.get(), first);
+    EXPECT_EQ(GameObject::Find("Master2"), nullptr);
+    EXPECT_NE(GameObject::Find("Master"), nullptr);
+}
+
+TEST_F(MasterTest, ASlotWhoseObjectDiedCountsAsEmpty) {
+    engine::Ref<Probe> slot;
+    Probe* older = MakeProbe("Older");
+    Probe* newer = MakeProbe("Newer");
+    EXPECT_TRUE(Master::TakeSlotIfEmpty(slot, older));
+    EXPECT_FALSE(Master::TakeSlotIfEmpty(slot, newer));
+    EXPECT_EQ(slot.get(), older);
+
+    engine::Object::Destroy(older->gameObject());
+    EXPECT_FALSE(Master::IsLive(slot)) << "a destroy in progress already counts as empty";
+    tw.Step();
+    EXPECT_FALSE(slot);
+    EXPECT_TRUE(Master::TakeSlotIfEmpty(slot, newer));
+    EXPECT_EQ(slot.get(), newer);
+}
+
+// ---- WaitAndDo ----
+
+TEST_F(MasterTest, GameTimeWaitStandsStillAtTimeScaleZeroButRealTimeDoesNot) {
+    MakeMaster();
+    Probe* owner = MakeProbe();
+    int game = 0, real = 0;
+    tw.world().SetTimeScale(0);
+    Master::WaitAndDo(0.5f, [&] { ++game; }, owner);
+    Master::WaitAndDo(0.5f, [&] { ++real; }, owner, true);
+
+    tw.StepSeconds(0.45);
+    EXPECT_EQ(real, 0) << "not before its time";
+    tw.StepSeconds(0.1);
+    EXPECT_EQ(real, 1);
+    tw.StepSeconds(3);
+    EXPECT_EQ(game, 0) << "game time does not advance at time scale 0";
+
+    tw.world().SetTimeScale(1);
+    tw.StepSeconds(0.45);
+    EXPECT_EQ(game, 0);
+    tw.StepSeconds(0.1);
+    EXPECT_EQ(game, 1);
+    tw.StepSeconds(1);
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(real, 1) << "each action runs once";
+}
+
+TEST_F(MasterTest, GameTimeWaitFollowsTheTimeScale) {
+    MakeMaster();
+    int ran = 0;
+    tw.world().SetTimeScale(0.5f);
+    Master::WaitAndDo(0.5f, [&] { ++ran; });
+    tw.StepSeconds(0.95);
+    EXPECT_EQ(ran, 0);
+    tw.StepSeconds(0.1);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(MasterTest, AWaitNeverRunsOnceItsOwnerIsGoneStoppedOrInactive) {
+    MakeMaster();
+    Probe* destroyed = MakeProbe("Destroyed");
+    Probe* stopped = MakeProbe("Stopped");
+    Probe* inactive = MakeProbe("Inactive");
+    int runs = 0;
+    for (bool real : {false, true}) {
+        Master::WaitAndDo(0.2f, [&] { ++runs; }, destroyed, real);
+        Master::WaitAndDo(0.2f, [&] { ++runs; }, stopped, real);
+        Master::WaitAndDo(0.2f, [&] { ++runs; }, inactive, real);
+    }
+    tw.Step();
+    engine::Object::Destroy(destroyed->gameObject());
+    stopped->StopAllCoroutines();
+    inactive->gameObject()->SetActive(false);
+    tw.StepSeconds(1);
+    inactive->gameObject()->SetActive(true);
+    tw.StepSeconds(1);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(MasterTest, AWaitWithoutALiveOwnerRunsOnMasterAndDiesWithIt) {
+    Master* master = MakeMaster();
+    Probe* dead = MakeProbe();
+    engine::Ref<engine::Component> deadRef = dead->ref();
+    engine::Object::Destroy(dead->gameObject());
+    tw.Step();
+    ASSERT_FALSE(deadRef);
+
+    int ran = 0;
+    Master::WaitAndDo(0.1f, [&] { ++ran; }, deadRef);
+    Master::WaitAndDo(0.1f, [&] { ran += 10; });
+    tw.StepSeconds(0.2);
+    EXPECT_EQ(ran, 11) << "both waits ran on Master";
+
+    Master::WaitAndDo(0.1f, [&] { ran += 100; });
+    engine::Object::Destroy(master->gameObject());
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(ran, 11) << "Master's pending waits die with it";
+
+    Master::WaitAndDo(0.0f, [&] { ran += 1000; });
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(ran, 11) << "no owner and no Master: dropped";
+}
+
+TEST_F(MasterTest, AnErrorInTheActionIsLoggedAndOtherWaitsGoOn) {
+    MakeMaster();
+    int ran = 0;
+    Master::WaitAndDo(0.1f, [] { throw std::runtime_error("boom"); });
+    Master::WaitAndDo(0.1f, [&] { ++ran; });
+    tw.StepSeconds(0.2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(tw.LogContains("boom"));
+}
+
+// ---- PlayAnimation ----
+
+class PlayAnimationTest : public MasterTest {
+protected:
+    engine::testing::TempFolder assets;
+    engine::SpriteRenderer* sprite = nullptr;
+    std::vector<std::string> shown;  // every change of the sprite, in order
+    std::vector<double> shownAt;
+
+    void SetUp() override {
+        engine::ApplicationOptions o;
+        o.assetsFolder = assets.path();
+        o.dataFolder = tw.dataFolder();
+        o.openUrls = false;
+        engine::Application::Configure(o);
+        MakeMaster();
+        sprite = GameObject::Create("Image")->AddComponent<engine::SpriteRenderer>();
+    }
+    void TearDown() override {
+        engine::ApplicationOptions o;
+        o.assetsFolder = FERROWICK_ASSETS_DIR;
+        o.dataFolder = tw.dataFolder();
+        o.openUrls = false;
+        engine::Application::Configure(o);
+    }
+    void MakeFrames(const std::string& folder, const std::vector<std::string>& names) {
+        std::filesystem::create_directories(assets.path() / folder);
+        for (auto& n : names) std::ofstream(assets.path() / folder / (n + ".png")) << "x";
+    }
+    void StepAndRecord(double seconds) {
+        int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            tw.Step();
+            if (shown.empty() ? !sprite->sprite.empty() : sprite->sprite != shown.back()) {
+                shown.push_back(sprite->sprite);
+                shownAt.push_back(tw.world().time());
+            }
+        }
+    }
+};
+
+TEST_F(PlayAnimationTest, LoopingRangeShowsEveryFrameInNumericOrderThenStartsAgain) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back(std::to_string(i));
+    MakeFrames("Anim/Fire", names);
+    Probe* owner = MakeProbe();
+    Master::PlayAnimation(sprite, "Anim/Fire", 0, 19, 0.06f, true, nullptr, owner);
+
+    StepAndRecord(0.05);
+    EXPECT_TRUE(shown.empty()) << "the first frame shows one delay after the call";
+    StepAndRecord(3.0);
+    ASSERT_GE(shown.size(), 22u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(shown[i], "Anim/Fire/" + std::to_string(i));  // 10 after 9, not after 1
+    EXPECT_EQ(shown[20], "Anim/Fire/0") << "a loop starts again at startIndex";
+    EXPECT_EQ(shown[21], "Anim/Fire/1");
+    for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GE(shownAt[i] - shownAt[i - 1], 0.06 - 1e-6);
+}
+
+TEST_F(PlayAnimationTest, NonLoopingRangeEndsOneDelayAfterItsLastFrame) {
+    MakeFrames("Anim/Hit", {"0", "1", "2", "3", "4"});
+    int done = 0;
+    double doneAt = 0;
+    Master::PlayAnimation(sprite, "Anim/Hit", 1, 3, 0.1f, false, [&] {
+        ++done;
+        doneAt = tw.world().time();
+    });
+    StepAndRecord(2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Anim/Hit/1", "Anim/Hit/2", "Anim/Hit/3"}));
+    EXPECT_EQ(done, 1);
+    EXPECT_GE(doneAt - shownAt.back(), 0.1 - 1e-6);
+    EXPECT_LT(doneAt - shownAt.back(), 0.1 + 1.0 / 60 + 1e-6);
+}
+
+TEST_F(PlayAnimationTest, AllFramesModeAndASecondRunOnTheSameOwnerStopsTheFirst) {
+    MakeFrames("Anim/A", {"2", "0", "1"});
+    MakeFrames("Anim/B", {"0", "1"});
+    Probe* owner = MakeProbe();
+    int doneA = 0, doneB = 0;
+    Master::PlayAnimation(sprite, "Anim/A", -1, 99, 0.1f, false, [&] { ++doneA; }, owner);
+    StepAndRecord(0.15);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Anim/A/0"}));
+    Master::PlayAnimation(sprite, "Anim/B", -1, 0, 0.1f, false, [&] { ++doneB; }, owner);
+    StepAndRecord(1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Anim/A/0", "Anim/B/0", "Anim/B/1"}));
+    EXPECT_EQ(doneA, 0);
+    EXPECT_EQ(doneB, 1);
+}
+
+TEST_F(PlayAnimationTest, ADestroyedTargetEndsTheRunQuietlyAndABadFrameNameShowsNothing) {
+    MakeFrames("Anim/C", {"0", "1", "2"});
+    MakeFrames("Anim/Bad", {"0", "one"});
+    int done = 0;
+    Master::PlayAnimation(sprite, "Anim/Bad", 0, 1, 0.1f, false, [&] { ++done; });
+    StepAndRecord(0.5);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(tw.LogContains("Anim/Bad/one"));
+
+    Master::PlayAnimation(sprite, "Anim/C", 0, 2, 0.1f, false, [&] { ++done; });
+    StepAndRecord(0.15);
+    ASSERT_EQ(shown.size(), 1u);
+    engine::Object::Destroy(sprite->gameObject());
+    tw.StepSeconds(1);
+    EXPECT_EQ(done, 0);
+}
+
+}  // namespace
