@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -14,10 +16,12 @@ struct RenderState {
     World* world = nullptr;
     int systemId = 0;
     std::vector<Drawable*> drawables;
+    std::unordered_set<Drawable*> live;
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
     NullBackend fallback;
+    std::unordered_map<std::string, std::optional<Vec2>> sizes;  // image sizes never change
 };
 RenderState& R() {
     static RenderState s;
@@ -68,6 +72,7 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (r.world && r.systemId) r.world->RemoveSystem(r.systemId);
     r.backend = backend;
     r.world = &world;
+    r.sizes.clear();
     r.systemId = world.AddSystem(Stage::Draw, [] { DrawFrame(); });
 }
 void Renderer::Detach(World& world) {
@@ -78,14 +83,22 @@ void Renderer::Detach(World& world) {
     r.backend = nullptr;
 }
 Backend* Renderer::backend() { return R().backend; }
-void Renderer::Register(Drawable* d) { R().drawables.push_back(d); }
+void Renderer::Register(Drawable* d) {
+    if (R().live.insert(d).second) R().drawables.push_back(d);
+}
 void Renderer::Unregister(Drawable* d) {
+    if (!R().live.erase(d)) return;
     auto& v = R().drawables;
     v.erase(std::remove(v.begin(), v.end(), d), v.end());
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
-std::optional<Vec2> Renderer::SpriteSize(const std::string& path) { return B().SpriteSize(path); }
+std::optional<Vec2> Renderer::SpriteSize(const std::string& path) {
+    auto& cache = R().sizes;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, B().SpriteSize(path)).first;
+    return it->second;
+}
 Vec2 Renderer::MeasureText(const std::string& text, float size) { return B().MeasureText(text, size); }
 
 void Renderer::DrawFrame() {
@@ -107,7 +120,7 @@ void Renderer::DrawFrame() {
         DrawContext ctx(*cam);
         for (Drawable* d : drawables) {
             // A drawable may have been unregistered by an earlier one's draw.
-            if (std::find(r.drawables.begin(), r.drawables.end(), d) == r.drawables.end()) continue;
+            if (!r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
             if (!go || go->destroyPending() || !go->activeInHierarchy() || !cam->Sees(go->layer())) continue;
             if (auto* c = dynamic_cast<Component*>(d); c && !c->enabled()) continue;

@@ -31,16 +31,9 @@ World& World::Require() {
 }
 void World::MakeCurrent() { g_current = this; }
 
-bool World::Safe(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("unhandled error in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string("unhandled error in ") + what);
-    }
-    return false;
+void World::ReportError(const char* what, const char* message) {
+    if (message) Log::Error(std::string("unhandled error in ") + what + ": " + message);
+    else Log::Error(std::string("unhandled error in ") + what);
 }
 
 // ---- frame ----

@@ -155,7 +155,20 @@ private:
     void CancelInvokesOf(Component* c, const std::string* method);
     bool Invoking(const Component* c, const std::string* method) const;
     void ScheduleInvoke(Component* c, const std::string& method, double first, double rate);
-    static bool Safe(const char* what, const std::function<void()>& fn);
+    // Runs a hook; an error it throws is logged and ends only that hook.
+    template <class F>
+    static bool Safe(const char* what, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(what, e.what());
+        } catch (...) {
+            ReportError(what, nullptr);
+        }
+        return false;
+    }
+    static void ReportError(const char* what, const char* message);
 
     double gameTime_ = 0, gameDelta_ = 0, realTime_ = 0, realDelta_ = 0, fixedTime_ = 0;
     double fixedAccumulator_ = 0;

@@ -1,0 +1,42 @@
+// Frame cost of the engine: an empty scene, and a scene of updating objects with routines.
+#include <benchmark/benchmark.h>
+
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    for (auto _ : state) t.world().Tick(1.0 / 60.0);
+}
+BENCHMARK(BM_EmptySceneFrame);
+
+struct Mover : engine::Component {
+    void Update() override { transform()->Translate({0.01f, 0, 0}); }
+};
+
+engine::Routine Pulse() {
+    for (;;) co_await engine::WaitForSeconds{0.1};
+}
+
+void BM_BusySceneFrame(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    engine::NullBackend backend;
+    engine::Renderer::Attach(t.world(), &backend);
+    engine::GameObject::Create("cam")->AddComponent<engine::Camera>();
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* go = engine::GameObject::Create("o");
+        auto* m = go->AddComponent<Mover>();
+        go->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/None";
+        m->StartCoroutine(Pulse());
+    }
+    for (auto _ : state) t.world().Tick(1.0 / 60.0);
+    engine::Renderer::Detach(t.world());
+}
+BENCHMARK(BM_BusySceneFrame)->Arg(100)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
