@@ -1,0 +1,404 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// ---- eases ----
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBack = 1.70158f;
+// Due times are met on the first frame at or after them; sums of frame deltas drift by a few ulps.
+constexpr double kEps = 1e-7;
+
+float OutBounce(float t) {
+    const float n = 7.5625f, d = 2.75f;
+    if (t < 1 / d) return n * t * t;
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
+    t -= 2.625f / d;
+    return n * t * t + 0.984375f;
+}
+}  // namespace
+
+float EaseValue(Ease ease, float t) {
+    t = Clamp01(t);
+    if (t == 0 || t == 1) return t;
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: {
+            float u = 1 - t;
+            return 1 - u * u * u;
+        }
+        case Ease::InOutCubic: {
+            if (t < 0.5f) return 4 * t * t * t;
+            float u = 1 - t;
+            return 1 - 4 * u * u * u;
+        }
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
+        case Ease::OutBack: {
+            float u = t - 1;
+            return 1 + u * u * ((kBack + 1) * u + kBack);
+        }
+        case Ease::InOutBack: {
+            const float c = kBack * 1.525f;
+            float u = 2 * t;
+            if (u < 1) return u * u * ((c + 1) * u - c) / 2;
+            u -= 2;
+            return (u * u * ((c + 1) * u + c) + 2) / 2;
+        }
+        case Ease::InBounce: return 1 - OutBounce(1 - t);
+        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    }
+    return t;
+}
+
+// ---- state ----
+
+namespace detail {
+struct TweenState {
+    Ref<GameObject> owner;
+    Ref<Component> target;  // a fade's component; empty otherwise
+    bool hasTarget = false;
+    float duration = 0;
+    float delay = 0;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::Linear;
+    Clock clock = Clock::Game;
+    double createdGame = 0, createdReal = 0;
+    bool started = false;
+    bool done = false;
+    std::function<void()> capture;        // reads the start value
+    std::function<void(float)> apply;     // applies an eased progress (0 start, 1 end)
+    std::function<void()> onComplete;
+    std::function<void()> onUpdate;
+
+    bool Alive() const {
+        GameObject* o = owner.get();
+        if (!o || o->destroyPending()) return false;
+        if (hasTarget) {
+            Component* c = target.get();
+            if (!c || c->destroyPending()) return false;
+        }
+        return true;
+    }
+    double Now(const World& w) const { return clock == Clock::Game ? w.time() : w.unscaledTime(); }
+    double StartAt() const { return (clock == Clock::Game ? createdGame : createdReal) + delay; }
+    // Progress at the end of the last run (a yoyo with an even number of runs ends at the start).
+    float EndProgress() const {
+        return loopType == LoopType::Yoyo && loops > 1 && (loops - 1) % 2 == 1 ? 0.0f : 1.0f;
+    }
+};
+}  // namespace detail
+
+namespace {
+
+using detail::TweenState;
+
+template <class F>
+void Guarded(const char* what, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("unhandled error in tween ") + what + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("unhandled error in tween ") + what);
+    }
+}
+
+struct TweenManager {
+    World* world = nullptr;
+    std::vector<std::shared_ptr<TweenState>> tweens;
+
+    void Step() {
+        // Tweens made during this pass wait for the next frame.
+        for (size_t i = 0, n = tweens.size(); i < n; ++i) {
+            std::shared_ptr<TweenState> s = tweens[i];
+            if (!s->done) Advance(*s);
+        }
+        tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](auto& s) { return s->done; }), tweens.end());
+    }
+
+    void Advance(TweenState& s) {
+        if (!s.Alive()) {
+            s.done = true;
+            return;
+        }
+        double now = s.Now(*world);
+        double start = s.StartAt();
+        if (!s.started) {
+            if (now + kEps < start) return;
+            s.started = true;
+            Guarded("start", s.capture);
+            if (!s.Alive()) {
+                s.done = true;
+                return;
+            }
+        }
+        double elapsed = std::max(0.0, now - start);
+        if (s.duration <= 0) {
+            Finish(s);
+            return;
+        }
+        double runs = std::floor((elapsed + kEps) / s.duration);
+        if (s.loops > 0 && runs >= s.loops) {
+            Finish(s);
+            return;
+        }
+        float frac = static_cast<float>(std::max(0.0, elapsed - runs * s.duration) / s.duration);
+        bool back = s.loopType == LoopType::Yoyo && static_cast<long long>(runs) % 2 == 1;
+        float t = back ? 1 - frac : frac;
+        Guarded("step", [&] { s.apply(EaseValue(s.ease, t)); });
+        if (s.onUpdate && s.Alive()) Guarded("update callback", s.onUpdate);
+    }
+
+    static void Finish(TweenState& s) {
+        if (!s.started) {
+            s.started = true;
+            Guarded("start", s.capture);
+        }
+        if (!s.Alive()) {
+            s.done = true;
+            return;
+        }
+        Guarded("step", [&] { s.apply(EaseValue(s.ease, s.EndProgress())); });
+        if (s.onUpdate && s.Alive()) Guarded("update callback", s.onUpdate);
+        s.done = true;
+        if (s.onComplete && s.Alive()) {
+            auto cb = std::move(s.onComplete);
+            s.onComplete = nullptr;
+            Guarded("completion callback", cb);
+        }
+    }
+};
+
+// One manager per world, held by the world's Animate system (so it ends with the world).
+std::vector<std::pair<World*, std::weak_ptr<TweenManager>>>& Registry() {
+    static std::vector<std::pair<World*, std::weak_ptr<TweenManager>>> r;
+    return r;
+}
+
+std::shared_ptr<TweenManager> Find(World* w) {
+    auto& r = Registry();
+    for (auto it = r.begin(); it != r.end();) {
+        if (it->second.expired()) {
+            it = r.erase(it);
+            continue;
+        }
+        if (it->first == w) return it->second.lock();
+        ++it;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TweenManager> Manager(World& w) {
+    if (auto m = Find(&w)) return m;
+    auto m = std::make_shared<TweenManager>();
+    m->world = &w;
+    w.AddSystem(Stage::Animate, [m] { m->Step(); });
+    Registry().emplace_back(&w, m);
+    return m;
+}
+
+Vec3 LerpExact(Vec3 a, Vec3 b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return a + (b - a) * t;
+}
+float LerpExact(float a, float b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return a + (b - a) * t;
+}
+
+std::shared_ptr<TweenState> NewState(GameObject* owner, float duration) {
+    if (!owner) throw std::invalid_argument("a tween needs an owner object");
+    World& w = owner->world() ? *owner->world() : World::Require();
+    auto m = Manager(w);
+    auto s = std::make_shared<TweenState>();
+    s->owner = owner->ref();
+    s->duration = duration;
+    s->createdGame = w.time();
+    s->createdReal = w.unscaledTime();
+    m->tweens.push_back(s);
+    return s;
+}
+
+}  // namespace
+
+// ---- factories ----
+
+Tween Tween::Move(GameObject* target, Vec3 to, float duration) {
+    auto s = NewState(target, duration);
+    auto from = std::make_shared<Vec3>();
+    Ref<GameObject> t = target->ref();
+    s->capture = [t, from] { *from = t->transform()->position(); };
+    s->apply = [t, from, to](float e) { t->transform()->SetPosition(LerpExact(*from, to, e)); };
+    return Tween(s);
+}
+
+Tween Tween::MoveLocal(GameObject* target, Vec3 to, float duration) {
+    auto s = NewState(target, duration);
+    auto from = std::make_shared<Vec3>();
+    Ref<GameObject> t = target->ref();
+    s->capture = [t, from] { *from = t->transform()->localPosition(); };
+    s->apply = [t, from, to](float e) { t->transform()->SetLocalPosition(LerpExact(*from, to, e)); };
+    return Tween(s);
+}
+
+Tween Tween::Scale(GameObject* target, Vec3 to, float duration) {
+    auto s = NewState(target, duration);
+    auto from = std::make_shared<Vec3>();
+    Ref<GameObject> t = target->ref();
+    s->capture = [t, from] { *from = t->transform()->localScale(); };
+    s->apply = [t, from, to](float e) { t->transform()->SetLocalScale(LerpExact(*from, to, e)); };
+    return Tween(s);
+}
+
+Tween Tween::Fade(Component* target, float to, float duration) {
+    if (!target) throw std::invalid_argument("fade of no component");
+    std::function<float()> get;
+    std::function<void(float)> set;
+    Ref<Component> ref = target->ref();
+    if (dynamic_cast<Fadeable*>(target)) {
+        get = [ref] { return dynamic_cast<Fadeable*>(ref.get())->GetAlpha(); };
+        set = [ref](float a) { dynamic_cast<Fadeable*>(ref.get())->SetAlpha(a); };
+    } else if (dynamic_cast<SpriteRenderer*>(target)) {
+        get = [ref] { return static_cast<SpriteRenderer*>(ref.get())->color.a; };
+        set = [ref](float a) { static_cast<SpriteRenderer*>(ref.get())->color.a = a; };
+    } else if (dynamic_cast<TextRenderer*>(target)) {
+        get = [ref] { return static_cast<TextRenderer*>(ref.get())->color.a; };
+        set = [ref](float a) { static_cast<TextRenderer*>(ref.get())->color.a = a; };
+    } else {
+        throw std::invalid_argument("fade of a component that has no alpha");
+    }
+    auto s = NewState(target->gameObject(), duration);
+    s->target = ref;
+    s->hasTarget = true;
+    auto from = std::make_shared<float>(0);
+    s->capture = [get, from] { *from = get(); };
+    s->apply = [set, from, to](float e) { set(LerpExact(*from, to, e)); };
+    return Tween(s);
+}
+
+Tween Tween::Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue) {
+    auto s = NewState(owner, duration);
+    s->capture = [] {};
+    s->apply = [from, to, fn = std::move(onValue)](float e) {
+        if (fn) fn(LerpExact(from, to, e));
+    };
+    return Tween(s);
+}
+
+int Tween::KillAll(GameObject* owner, bool complete) {
+    if (!owner) return 0;
+    World* w = owner->world() ? owner->world() : World::Current();
+    auto m = Find(w);
+    if (!m) return 0;
+    std::vector<std::shared_ptr<TweenState>> mine;
+    for (auto& s : m->tweens)
+        if (!s->done && s->owner.get() == owner) mine.push_back(s);
+    int n = 0;
+    for (auto& s : mine) {
+        if (s->done) continue;
+        ++n;
+        if (complete) TweenManager::Finish(*s);
+        else s->done = true;
+    }
+    return n;
+}
+
+int Tween::Count(GameObject* owner) {
+    World* w = owner && owner->world() ? owner->world() : World::Current();
+    auto m = Find(w);
+    if (!m) return 0;
+    int n = 0;
+    for (auto& s : m->tweens)
+        if (!s->done && s->Alive() && (!owner || s->owner.get() == owner)) ++n;
+    return n;
+}
+
+// ---- settings and control ----
+
+Tween& Tween::SetEase(Ease ease) {
+    if (auto s = s_.lock()) s->ease = ease;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    if (auto s = s_.lock()) s->delay = seconds < 0 ? 0 : seconds;
+    return *this;
+}
+Tween& Tween::SetLoops(int count, LoopType type) {
+    if (auto s = s_.lock()) {
+        s->loops = count < 0 ? -1 : std::max(count, 1);
+        s->loopType = type;
+    }
+    return *this;
+}
+Tween& Tween::SetClock(Clock clock) {
+    if (auto s = s_.lock()) s->clock = clock;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (auto s = s_.lock()) s->onComplete = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+    if (auto s = s_.lock()) s->onUpdate = std::move(fn);
+    return *this;
+}
+
+void Tween::Kill(bool complete) {
+    auto s = s_.lock();
+    if (!s || s->done) return;
+    if (complete) TweenManager::Finish(*s);
+    else s->done = true;
+}
+
+void Tween::Complete() {
+    auto s = s_.lock();
+    if (!s || s->done) return;
+    if (s->loops < 0) {
+        // An endless loop completes at the end of its current run.
+        s->loops = 1;
+        s->loopType = LoopType::Restart;
+    }
+    TweenManager::Finish(*s);
+}
+
+bool Tween::IsActive() const {
+    auto s = s_.lock();
+    return s && !s->done && s->Alive();
+}
+
+float Tween::duration() const {
+    auto s = s_.lock();
+    return s ? s->duration : 0;
+}
+
+}  // namespace engine
