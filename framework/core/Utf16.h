@@ -1,0 +1,13 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion for the parts of the framework that count or match UTF-16 code
+// units (name lengths, the bad-word tables). Invalid UTF-8 becomes U+FFFD; a lone surrogate is
+// written back as U+FFFD.
+#include <string>
+#include <string_view>
+
+namespace framework {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace framework
