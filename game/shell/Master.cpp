@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
+#include "game/shell/AudioController.h"
 
 namespace game {
 
@@ -75,6 +76,10 @@ void Master::OnDestroy() {
 void DontDestroyOnLoad::Awake() { gameObject()->DontDestroyOnLoad(); }
 
 void Master::ToGame() { engine::SceneManager::LoadScene("FirstMenu"); }
+
+void Master::PlaySoundButtonClick() {
+    if (IsLive(Audio)) Audio->PlaySound("snd_click", 0.3f);
+}
 
 // ---- child lookup ----
 
