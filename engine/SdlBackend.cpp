@@ -33,36 +33,41 @@ public:
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (target_) SDL_FreeSurface(target_);
         if (window_) SDL_DestroyWindow(window_);
         TTF_Quit();
         IMG_Quit();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(const SdlOptions& o, std::string& error) {
         offscreen_ = o.offscreen;
-        if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
+        w_ = o.width;
+        h_ = o.height;
         if (TTF_Init() != 0) {
             error = TTF_GetError();
             return false;
         }
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        w_ = o.width;
-        h_ = o.height;
-        Uint32 flags = o.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_, h_, flags);
-        if (!window_) {
-            error = SDL_GetError();
-            return false;
+        if (o.offscreen) {
+            // No window and no video driver: a software renderer drawing into a surface.
+            target_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ABGR8888);
+            if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
+        } else {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                error = SDL_GetError();
+                return false;
+            }
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_, h_,
+                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+            if (!window_) {
+                error = SDL_GetError();
+                return false;
+            }
+            Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
-        Uint32 rflags = o.offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        if (!o.offscreen && o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-        renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = SDL_GetError();
             return false;
@@ -194,7 +199,7 @@ private:
         // Window pixels to design pixels (logical size), then flip y.
         float lx = static_cast<float>(x), ly = static_cast<float>(y);
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        if (window_) SDL_GetWindowSize(window_, &ww, &wh);
         if (ww > 0 && wh > 0) {
             float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
             float ox = (ww - w_ * scale) / 2, oy = (wh - h_ * scale) / 2;
@@ -315,6 +320,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* lastFrame_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // offscreen drawing target
     bool offscreen_ = false, keepFrame_ = false, pressed_ = false;
     int w_ = 1280, h_ = 720;
     std::string fontPath_;

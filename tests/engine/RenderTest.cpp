@@ -1,0 +1,88 @@
+// Cameras, the draw pass and the SDL backend drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Render.h"
+#include "engine/testing/Harness.h"
+
+using engine::Camera;
+using engine::GameObject;
+using engine::testing::TestWorld;
+
+TEST(Camera, WorldAndScreenPointsRoundTrip) {
+    TestWorld t;
+    engine::NullBackend backend(1280, 720);
+    engine::Renderer::Attach(t.world(), &backend);
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->orthographicSize = 3.6f;  // 100 pixels a unit at 720 pixels
+    cam->transform()->SetPosition({2, 1, -10});
+    struct Case {
+        engine::Vec3 world;
+        engine::Vec2 screen;
+    };
+    for (auto c : {Case{{2, 1}, {640, 360}}, Case{{3, 1}, {740, 360}}, Case{{2, -2.6f}, {640, 0}},
+                   Case{{-4.4f, 4.6f}, {0, 720}}}) {
+        auto s = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-3);
+        EXPECT_NEAR(s.y, c.screen.y, 1e-3);
+        auto w = cam->ScreenToWorldPoint(s);
+        EXPECT_NEAR(w.x, c.world.x, 1e-4);
+        EXPECT_NEAR(w.y, c.world.y, 1e-4);
+    }
+    engine::Renderer::Detach(t.world());
+}
+
+TEST(Renderer, DrawsOnlyLiveVisibleDrawablesOnSeenLayers) {
+    TestWorld t;
+    engine::NullBackend backend;
+    engine::Renderer::Attach(t.world(), &backend);
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->cullingMask = 1u << 0;
+    auto* a = GameObject::Create("a");
+    a->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/Missing";
+    auto* hidden = GameObject::Create("hidden");
+    hidden->SetLayer(5);
+    hidden->AddComponent<engine::SpriteRenderer>();
+    auto* off = GameObject::Create("off");
+    off->AddComponent<engine::SpriteRenderer>();
+    off->SetActive(false);
+    t.Step();
+    EXPECT_EQ(backend.lastFrameItems(), 1);
+    engine::Object::Destroy(a);
+    t.Step(2);
+    EXPECT_EQ(backend.lastFrameItems(), 0);
+    engine::Renderer::Detach(t.world());
+}
+
+TEST(SdlBackend, OffscreenFrameShowsBackgroundAndPlaceholder) {
+    TestWorld t;
+    std::string error;
+    engine::SdlOptions o;
+    o.offscreen = true;
+    auto backend = engine::CreateSdlBackend(o, error);
+    ASSERT_TRUE(backend) << error;
+    engine::Renderer::Attach(t.world(), backend.get());
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->background = engine::Color{0, 0, 1, 1};
+    auto* go = GameObject::Create("box");
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = "Sprites/NoSuchImage";
+    sr->placeholderSize = {2, 2};
+    sr->color = engine::Color{1, 1, 1, 1};
+    t.Step();
+    // Corner: background blue. Centre: inside the 200x200 px placeholder, not blue.
+    auto corner = backend->ReadPixel(5, 5);
+    EXPECT_NEAR(corner.b, 1.0f, 0.02f);
+    EXPECT_NEAR(corner.r, 0.0f, 0.02f);
+    auto inside = backend->ReadPixel(640 - 80, 360 - 80);
+    EXPECT_GT(inside.r + inside.g, 0.5f);
+    auto outside = backend->ReadPixel(640 - 120, 360);
+    EXPECT_NEAR(outside.b, 1.0f, 0.02f);
+    engine::testing::TempFolder dir;
+    EXPECT_TRUE(backend->SaveScreenshot(dir.path() / "shot.png"));
+    EXPECT_TRUE(std::filesystem::file_size(dir.path() / "shot.png") > 100);
+    EXPECT_FALSE(engine::Renderer::SpriteSize("Sprites/NoSuchImage").has_value());
+    EXPECT_GT(engine::Renderer::MeasureText("费罗威克", 32).x, 64.0f);
+    engine::Renderer::Detach(t.world());
+}
