@@ -54,8 +54,20 @@ public:
             target_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ABGR8888);
             if (target_) renderer_ = SDL_CreateSoftwareRenderer(target_);
         } else {
+            auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+            if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+                error = "no display: DISPLAY is not set";
+                return false;
+            }
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 error = SDL_GetError();
+                return false;
+            }
+            // SDL falls back to drivers that show nothing when there is no display.
+            std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver != "x11" && driver != "wayland") {
+                error = "no display (video driver '" + driver + "')";
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 return false;
             }
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w_, h_,
