@@ -1,0 +1,302 @@
+#include "engine/ui/Core.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "engine/World.h"
+#include "engine/ui/Events.h"
+
+namespace engine::ui {
+
+namespace {
+std::vector<Panel*>& PanelList() {
+    static std::vector<Panel*> list;
+    return list;
+}
+
+bool Usable(const Component* c) { return c && c->enabled() && !c->destroyPending(); }
+
+std::optional<engine::Rect> Intersect(const std::optional<engine::Rect>& a, const std::optional<engine::Rect>& b) {
+    if (!a) return b;
+    if (!b) return a;
+    float x0 = std::max(a->x, b->x), y0 = std::max(a->y, b->y);
+    float x1 = std::min(a->x + a->width, b->x + b->width), y1 = std::min(a->y + a->height, b->y + b->height);
+    return engine::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Screen bounding box of a local rectangle of `t`.
+engine::Rect ScreenBox(const Transform* t, const engine::Rect& r, const Camera& cam) {
+    Vec3 corners[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (auto& c : corners) {
+        Vec2 s = cam.WorldToScreenPoint(t->TransformPoint(c));
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct Item {
+    int depth;
+    int tree;
+    int kind;  // 0 widget, 1 collider
+    Widget* widget;
+    Collider* collider;
+    float alpha;
+};
+
+struct Node {
+    Panel* panel;
+    int depth;
+    int tree;
+    float alpha;
+    std::optional<engine::Rect> clip;
+    std::vector<Item> items;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+// Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
+// subtree within the same panel.
+std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, int& tree, const Camera& cam) {
+    if (go->destroyPending()) return std::nullopt;
+    Node* cur = &node;
+    float a = alphaAbove;
+    if (auto* p = go->GetComponent<Panel>(); p && p != node.panel) {
+        if (!p->enabled()) return std::nullopt;  // a disabled panel hides its part of the tree
+        auto child = std::make_unique<Node>();
+        child->panel = p;
+        child->depth = p->depth;
+        child->tree = tree++;
+        child->alpha = alphaAbove * p->alpha;
+        child->clip = node.clip;
+        if (p->clipping) child->clip = Intersect(node.clip, ScreenBox(go->transform(), p->clipRect(), cam));
+        cur = child.get();
+        a = child->alpha;
+        node.children.push_back(std::move(child));
+    }
+    int mine = tree++;
+    std::optional<int> own, inCur;
+    float childAlpha = a;
+    for (Widget* w : go->GetComponents<Widget>()) {
+        if (!Usable(w)) continue;
+        cur->items.push_back({w->depth, mine, 0, w, nullptr, a * w->color.a});
+        childAlpha *= w->color.a;
+        own = own ? std::max(*own, w->depth) : w->depth;
+    }
+    inCur = own;
+    for (Transform* ct : go->transform()->children()) {
+        GameObject* c = ct->gameObject();
+        if (!c->activeSelf()) continue;
+        if (auto d = Visit(c, *cur, childAlpha, tree, cam)) inCur = inCur ? std::max(*inCur, *d) : *d;
+    }
+    // A collider ranks with the widget on its object, else with the highest widget below it.
+    if (auto* col = go->GetComponent<Collider>(); Usable(col))
+        cur->items.push_back({own ? *own : (inCur ? *inCur : INT_MIN), mine, 1, nullptr, col, a});
+    return cur == &node ? inCur : std::nullopt;
+}
+
+void Emit(Node& node, std::vector<OrderEntry>& out) {
+    std::stable_sort(node.items.begin(), node.items.end(), [](const Item& x, const Item& y) {
+        if (x.depth != y.depth) return x.depth < y.depth;
+        if (x.tree != y.tree) return x.tree < y.tree;
+        return x.kind < y.kind;
+    });
+    for (auto& it : node.items) out.push_back({it.widget, it.collider, it.alpha, node.clip});
+    std::stable_sort(node.children.begin(), node.children.end(), [](auto& x, auto& y) {
+        if (x->depth != y->depth) return x->depth < y->depth;
+        return x->tree < y->tree;
+    });
+    for (auto& c : node.children) Emit(*c, out);
+}
+}  // namespace
+
+// ---- geometry ----
+
+Vec2 PivotOffset(Pivot p, Vec2 s) {
+    switch (p) {
+        case Pivot::Center: return {-s.x / 2, -s.y / 2};
+        case Pivot::Left: return {0, -s.y / 2};
+        case Pivot::Right: return {-s.x, -s.y / 2};
+        case Pivot::Top: return {-s.x / 2, -s.y};
+        case Pivot::Bottom: return {-s.x / 2, 0};
+        case Pivot::TopLeft: return {0, -s.y};
+        case Pivot::TopRight: return {-s.x, -s.y};
+        case Pivot::BottomLeft: return {0, 0};
+        case Pivot::BottomRight: return {-s.x, 0};
+    }
+    return {-s.x / 2, -s.y / 2};
+}
+
+engine::Rect Widget::localRect() const {
+    Vec2 s = size();
+    Vec2 o = PivotOffset(pivot, s);
+    return {o.x, o.y, s.x, s.y};
+}
+
+Panel* Widget::panel() const { return gameObject()->GetComponentInParent<Panel>(); }
+
+namespace {
+float AlphaAbove(const GameObject* go) {
+    float a = 1;
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) {
+        for (Widget* w : t->gameObject()->GetComponents<Widget>()) a *= w->color.a;
+        if (auto* p = t->gameObject()->GetComponent<Panel>()) a *= p->alpha;
+    }
+    return a;
+}
+}  // namespace
+
+float Widget::finalAlpha() const {
+    float a = color.a;
+    if (auto* p = gameObject()->GetComponent<Panel>()) a *= p->alpha;
+    return a * AlphaAbove(gameObject());
+}
+
+float Panel::finalAlpha() const {
+    float a = alpha;
+    for (Widget* w : gameObject()->GetComponents<Widget>()) a *= w->color.a;
+    return a * AlphaAbove(gameObject());
+}
+
+engine::Rect Panel::clipRect() const {
+    return {clipCenter.x + clipOffset.x - clipSize.x / 2, clipCenter.y + clipOffset.y - clipSize.y / 2, clipSize.x,
+            clipSize.y};
+}
+
+Panel* Panel::parentPanel() const {
+    Transform* t = transform()->parent();
+    return t ? t->gameObject()->GetComponentInParent<Panel>() : nullptr;
+}
+
+UIRoot* Panel::root() const {
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (auto* r = t->gameObject()->GetComponent<UIRoot>()) return r;
+    return nullptr;
+}
+
+// ---- panels ----
+
+void Panel::Awake() {
+    DrawableComponent::Awake();
+    auto& l = PanelList();
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+    detail::EnsureEventSystem();
+}
+
+void Panel::OnDestroy() {
+    auto& l = PanelList();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    DrawableComponent::OnDestroy();
+}
+
+std::vector<Panel*> TopLevelPanels() {
+    std::vector<Panel*> out;
+    for (Panel* p : PanelList())
+        if (!p->destroyPending() && !p->parentPanel()) out.push_back(p);
+    return out;
+}
+
+std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
+    std::vector<OrderEntry> out;
+    if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return out;
+    Node root;
+    root.panel = top;
+    root.depth = top->depth;
+    root.tree = 0;
+    root.alpha = top->alpha;
+    if (top->clipping) root.clip = ScreenBox(top->transform(), top->clipRect(), camera);
+    int tree = 1;
+    Visit(top->gameObject(), root, root.alpha, tree, camera);
+    Emit(root, out);
+    return out;
+}
+
+void Panel::CollectDraw(DrawContext& ctx) {
+    if (parentPanel()) return;  // drawn by the panel above
+    const Camera& cam = ctx.camera();
+    if (auto* r = dynamic_cast<UIRoot*>(this); r && r->camera && r->camera.get() != &cam) return;
+    auto order = BuildOrder(this, cam);
+    float ppu = cam.pixelsPerUnit();
+    int layer = SortingLayerIndex(sortingLayerName);
+    std::vector<DrawItem> items;
+    for (auto& e : order) {
+        if (!e.widget || e.alpha <= 0.001f) continue;
+        if (e.clip && (e.clip->width <= 0 || e.clip->height <= 0)) continue;
+        Widget* w = e.widget;
+        Transform* t = w->transform();
+        Vec3 scale = t->lossyScale();
+        engine::Rect lr = w->localRect();
+        Vec2 c = cam.WorldToScreenPoint(t->TransformPoint({lr.x + lr.width / 2, lr.y + lr.height / 2, 0}));
+        float sw = lr.width * std::abs(scale.x) * ppu, sh = lr.height * std::abs(scale.y) * ppu;
+        Widget::DrawFrame f{&cam, {c.x - sw / 2, c.y - sh / 2, sw, sh}, t->rotation(), e.alpha,
+                            std::abs(scale.y) * ppu, e.clip};
+        items.clear();
+        w->AddDrawItems(f, items);
+        for (auto& it : items) {
+            it.sortingLayer = layer;
+            it.order = sortingOrder;
+            if (e.clip) it.clip = it.clip ? Intersect(it.clip, e.clip) : e.clip;
+            ctx.Add(std::move(it));
+        }
+    }
+}
+
+// ---- roots ----
+
+void UIRoot::Awake() {
+    gameObject()->SetLayer(kUILayer);
+    Panel::Awake();
+    FindCamera();
+}
+
+void UIRoot::FindCamera() {
+    Camera* cam = nullptr;
+    if (Transform* t = transform()->Find("Camera")) cam = t->gameObject()->GetComponent<Camera>();
+    if (!cam) cam = gameObject()->GetComponentInChildren<Camera>(true);
+    camera = Ref<Camera>::From(cam);
+    if (cam) {
+        cam->orthographicSize = designHeight / 2;
+        cam->cullingMask = 1u << kUILayer;
+        cam->gameObject()->SetLayer(kUILayer);
+    }
+}
+
+std::vector<UIRoot*> UIRoot::All() {
+    std::vector<UIRoot*> out;
+    for (Panel* p : PanelList())
+        if (auto* r = dynamic_cast<UIRoot*>(p); r && !r->destroyPending()) out.push_back(r);
+    return out;
+}
+
+const Camera* TouchCamera(Panel* top) {
+    if (auto* r = dynamic_cast<UIRoot*>(top); r && r->camera) {
+        Camera* c = r->camera.get();
+        return c->isActiveAndEnabled() ? c : nullptr;
+    }
+    const Camera* best = nullptr;
+    for (Camera* c : Camera::all()) {
+        if (!c->isActiveAndEnabled() || !c->Sees(top->gameObject()->layer())) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
+}
+
+// ---- colliders ----
+
+void Collider::FitToWidget() {
+    if (auto* w = gameObject()->GetComponent<Widget>()) {
+        engine::Rect r = w->localRect();
+        center = {r.x + r.width / 2, r.y + r.height / 2};
+        size = {r.width, r.height};
+    }
+}
+
+bool Collider::ContainsLocal(Vec2 p) const {
+    return std::abs(p.x - center.x) <= size.x / 2 && std::abs(p.y - center.y) <= size.y / 2;
+}
+
+}  // namespace engine::ui

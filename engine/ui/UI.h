@@ -1,0 +1,6 @@
+#pragma once
+// The whole retained-mode UI toolkit.
+#include "engine/ui/Controls.h"
+#include "engine/ui/Core.h"
+#include "engine/ui/Events.h"
+#include "engine/ui/Widgets.h"

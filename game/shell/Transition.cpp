@@ -1,0 +1,94 @@
+#include "game/shell/Transition.h"
+
+#include "engine/Tween.h"
+#include "engine/ui/Widgets.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/Master.h"
+
+namespace game {
+
+namespace {
+void PlayTransitionSound() {
+    if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound("snd_transition", 1.0f);
+}
+// Switching the one-shot source off and on cuts every sound effect still playing.
+void CutSounds() {
+    if (Master::IsLive(Master::Audio)) Master::Audio->StopSound();
+}
+engine::Ref<engine::GameObject> Child(engine::GameObject* root, const char* name) {
+    engine::GameObject* go = Master::GetChildByName(root, name);
+    return go ? go->ref() : engine::Ref<engine::GameObject>{};
+}
+void MoveX(engine::GameObject* go, float x, float time, std::function<void()> done = nullptr) {
+    engine::Vec3 p = go->transform()->position();
+    auto t = engine::Tween::Move(go, {x, p.y, p.z}, time).SetClock(engine::Clock::Real);
+    if (done) t.OnComplete(std::move(done));
+}
+}  // namespace
+
+void Transition::Awake() { gameObject()->DontDestroyOnLoad(); }
+
+void Transition::OnDestroy() {
+    CancelInvoke();
+    StopAllCoroutines();
+}
+
+void Transition::doTransition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
+                              float delay) {
+    leftDoor = Child(gameObject(), "LeftDoor");
+    rightDoor = Child(gameObject(), "RightDoor");
+    loadingLabel = Child(gameObject(), "LoadingLabel");
+    logo = Child(gameObject(), "Logo");
+
+    auto* logoTexture = logo->GetComponent<engine::ui::Texture>();
+    logoTexture->color = {1, 1, 1, 0};
+    engine::Tween::Fade(logoTexture, 1, time).SetClock(engine::Clock::Real);
+    loadingLabel->SetActive(false);
+
+    firstPos_ = leftDoor->transform()->position().x;
+    PlayTransitionSound();
+
+    auto self = engine::Ref<Transition>::From(this);
+    MoveX(leftDoor.get(), 0, time);
+    MoveX(rightDoor.get(), 0, time, [self, onHalfComplete, onComplete, time, delay] {
+        Transition* t = self.get();
+        if (!t) return;
+        if (t->loadingLabel) t->loadingLabel->SetActive(true);
+        CutSounds();
+        if (t->tempOnHalfComplete) {
+            auto fn = std::move(t->tempOnHalfComplete);
+            t->tempOnHalfComplete = nullptr;
+            fn();
+        } else if (onHalfComplete) {
+            onHalfComplete();
+        }
+        if (!self.get()) return;
+        Master::WaitAndDo(
+            delay,
+            [self, onComplete, time] {
+                Transition* tr = self.get();
+                if (!tr) return;
+                if (tr->loadingLabel) tr->loadingLabel->SetActive(false);
+                PlayTransitionSound();
+                if (auto* lt = tr->logo ? tr->logo->GetComponent<engine::ui::Texture>() : nullptr)
+                    engine::Tween::Fade(lt, 0, time * 0.5f).SetClock(engine::Clock::Real);
+                MoveX(tr->leftDoor.get(), tr->firstPos_, time);
+                MoveX(tr->rightDoor.get(), -tr->firstPos_, time, [self, onComplete] {
+                    Transition* t2 = self.get();
+                    if (!t2) return;
+                    CutSounds();
+                    if (t2->tempOnComplete) {
+                        auto fn = std::move(t2->tempOnComplete);
+                        t2->tempOnComplete = nullptr;
+                        fn();
+                    } else if (onComplete) {
+                        onComplete();
+                    }
+                    if (Transition* t3 = self.get()) engine::Object::Destroy(t3->gameObject());
+                });
+            },
+            t, true);
+    });
+}
+
+}  // namespace game

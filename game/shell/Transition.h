@@ -1,0 +1,34 @@
+#pragma once
+// The door wipe that covers scene changes: two doors slide in from the sides while the logo fades
+// in; with the screen covered the half-way action runs (usually a scene load); after a pause the
+// doors slide back, the logo fades out, the final action runs and the object destroys itself.
+// Everything runs in real time, and the object survives the scene load behind the doors.
+// Started through UIController::Transition, which makes a fresh copy of "Prefabs/UI/Transition".
+#include <functional>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace game {
+
+class Transition : public engine::Component {
+public:
+    // Optional overrides of the two actions (used once, then cleared).
+    std::function<void()> tempOnHalfComplete;
+    std::function<void()> tempOnComplete;
+    engine::Ref<engine::GameObject> leftDoor, rightDoor;  // "LeftDoor", "RightDoor"
+    engine::Ref<engine::GameObject> loadingLabel;         // "LoadingLabel", shown while shut
+    engine::Ref<engine::GameObject> logo;                 // "Logo", a texture widget
+
+    // Doors shut over `time` s, `onHalfComplete`, `delay` s shut, doors open over `time` s,
+    // `onComplete`, then the object is destroyed.
+    void doTransition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time, float delay);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    float firstPos_ = 0;  // the left door's resting world x
+};
+
+}  // namespace game

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UI.h"
+#include "game/shell/DialogController.h"
+#include "game/shell/Master.h"
+#include "game/shell/ShellTemplates.h"
+#include "game/shell/UIController.h"
+#include "game/shell/UiTemplates.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using game::DialogController;
+using game::Master;
+using game::UIController;
+namespace ui = engine::ui;
+
+// What the test dialogs saw, in order.
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+class TestDialog : public DialogController {
+public:
+    std::vector<std::string> args;
+    int showCompletes = 0;
+    void AssignObjects() override { Journal().push_back(name() + ":AssignObjects"); }
+    void OnAwake() override { Journal().push_back(name() + ":OnAwake"); }
+    void OnOpen(const std::vector<std::string>& a, std::function<void()> onClose) override {
+        DialogController::OnOpen(a, std::move(onClose));
+        args = a;
+        Journal().push_back(name() + ":OnOpen");
+    }
+    void OnStart() override { Journal().push_back(name() + ":OnStart"); }
+    void OnShowComplete() override {
+        ++showCompletes;
+        Journal().push_back(name() + ":OnShowComplete");
+    }
+};
+
+void RegisterTestDialog(const std::string& name) {
+    engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/" + name, [name] {
+        GameObject* go = game::MakeDialogShell(name);
+        go->AddComponent<TestDialog>();
+        return go;
+    });
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    engine::testing::TestWorld tw;
+    UIController* ui = nullptr;
+
+    void SetUp() override {
+        Journal().clear();
+        UIController::Dialog::Reset();
+        game::RegisterShellTemplates();
+        game::RegisterUiTemplates();
+        for (const char* n : {"A", "B", "C", "MessageBoxDialog"}) RegisterTestDialog(n);
+        engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/NoController",
+                                            [] { return game::MakeDialogShell("NoController"); });
+        ui = MakeScene();
+    }
+    void TearDown() override { UIController::Dialog::Reset(); }
+
+    // A scene with a UI root and its controller.
+    UIController* MakeScene() {
+        GameObject* root = GameObject::Create("UI Root");
+        GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->depth = game::kSceneUiCameraDepth;
+        root->AddComponent<ui::UIRoot>();
+        return GameObject::Create("UI")->AddComponent<UIController>();
+    }
+
+    GameObject* Show(const std::string& name, std::function<void()> onCloseComplete = nullptr, bool block = true,
+                     bool highlight = true, std::function<void()> onComplete = nullptr) {
+        return ui->ShowDialog(name, 0.4f, {}, std::move(onComplete), std::move(onCloseComplete),
+                              UIController::ShowDialogType::FromTop, block, false, highlight);
+    }
+    static int Depth(GameObject* dialog) { return dialog->GetComponent<ui::Panel>()->depth; }
+    static TestDialog* Controller(GameObject* d) { return d->GetComponent<TestDialog>(); }
+    static bool Shown(const engine::Ref<GameObject>& r) { return r && r->activeSelf(); }
+    void Settle() { tw.StepSeconds(0.5); }
+};
+
+// ---- set-up ----
+
+TEST_F(DialogTest, ControllerFindsTheRootTheAnchorsAndMakesTheDialogLayerOnce) {
+    EXPECT_TRUE(ui->uiRoot);
+    EXPECT_TRUE(ui->camera);
+    EXPECT_TRUE(ui->pf_transition);
+    for (auto& p : ui->pos) EXPECT_TRUE(p);
+    EXPECT_EQ(ui->pos[1]->name(), "Pos_Top");
+    EXPECT_TRUE(Master::GetChildByName(ui->uiRoot.get(), "PosUI"));
+    ASSERT_TRUE(UIController::Dialog::root);
+    EXPECT_TRUE(UIController::Dialog::blackPanel);
+    EXPECT_TRUE(UIController::Dialog::blockTouch);
+    EXPECT_TRUE(UIController::Dialog::camera);
+    EXPECT_FALSE(UIController::Dialog::root->activeSelf());  // hidden until a dialog opens
+    EXPECT_EQ(tw.LogCount("初始化Dialog Root"), 1);
+    EXPECT_EQ(Master::UI.get(), ui);
+
+    // A second controller while the layer is shown keeps it.
+    GameObject* layer = UIController::Dialog::root.get();
+    layer->SetActive(true);
+    GameObject::Create("UI 2")->AddComponent<UIController>();
+    EXPECT_EQ(UIController::Dialog::root.get(), layer);
+    EXPECT_EQ(tw.LogCount("初始化Dialog Root"), 1);
+    EXPECT_EQ(Master::UI.get(), ui);  // the slot keeps the older controller
+
+    // The layer belongs to its scene: the next scene's controller makes a new one and takes the
+    // slot left by the dead controller.
+    engine::Ref<UIController> old = engine::Ref<UIController>::From(ui);
+    engine::Ref<GameObject> oldLayer = layer->ref();
+    tw.world().RegisterScene("Next", [this] { MakeScene(); });
+    tw.world().LoadScene("Next");
+    tw.Step(2);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(oldLayer);
+    EXPECT_TRUE(UIController::Dialog::root);
+    EXPECT_EQ(tw.LogCount("初始化Dialog Root"), 2);
+    EXPECT_TRUE(Master::IsLive(Master::UI));
+}
+
+// ---- depths and overlays ----
+
+TEST_F(DialogTest, OpenDialogsGoBehindTheNewOneAndTheOneBelowComesToTheFrontOnClose) {
+    GameObject* a = Show("A");
+    EXPECT_EQ(Depth(a), 50);  // the template's own depth
+    Settle();
+    GameObject* b = Show("B");
+    EXPECT_EQ(Depth(a), 48);
+    EXPECT_EQ(Depth(b), 50);
+    Settle();
+    GameObject* c = Show("C");
+    EXPECT_EQ(Depth(a), 48);
+    EXPECT_EQ(Depth(b), 47);
+    Settle();
+    ASSERT_EQ(UIController::Dialog::listDialogShowing.size(), 3u);
+
+    Controller(c)->Close();
+    Settle();
+    EXPECT_EQ(Depth(b), 100);
+    EXPECT_EQ(UIController::Dialog::listDialogShowing.size(), 2u);
+    EXPECT_TRUE(Shown(UIController::Dialog::root));
+    EXPECT_TRUE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_TRUE(Shown(UIController::Dialog::blackPanel));
+
+    Controller(b)->Close();
+    Settle();
+    EXPECT_EQ(Depth(a), 100);
+    EXPECT_TRUE(Shown(UIController::Dialog::root));
+
+    Controller(a)->Close();
+    Settle();
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty());
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_FALSE(Shown(UIController::Dialog::blackPanel));
+}
+
+TEST_F(DialogTest, EachOpeningSetsBothOverlays) {
+    Show("A", nullptr, true, true);
+    EXPECT_TRUE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_TRUE(Shown(UIController::Dialog::blackPanel));
+    Show("B", nullptr, false, false);
+    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_FALSE(Shown(UIController::Dialog::blackPanel));
+    Show("C", nullptr, true, false);
+    EXPECT_TRUE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_FALSE(Shown(UIController::Dialog::blackPanel));
+}
+
+// ---- continuations ----
+
+TEST_F(DialogTest, CloseWithoutContinuationRunsTheOpenersAndCloseWithOneRunsOnlyIt) {
+    int stored = 0, given = 0;
+    GameObject* a = Show("A", [&] { ++stored; });
+    GameObject* b = Show("B", [&] { ++stored; });
+    Settle();
+    Controller(a)->Close();
+    Settle();
+    EXPECT_EQ(stored, 1);
+    Controller(b)->Close([&] { ++given; });
+    Settle();
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(stored, 1);
+}
+
+TEST_F(DialogTest, TheClosingContinuationRunsBeforeTheDialogLeavesTheListAndIsDestroyed) {
+    engine::Ref<GameObject> seen;
+    bool listed = false, alive = false;
+    GameObject* a = Show("A");
+    Settle();
+    engine::Ref<GameObject> ref = a->ref();
+    Controller(a)->Close([&] {
+        for (auto& r : UIController::Dialog::listDialogShowing) listed |= r.get() == ref.get();
+        alive = ref && !ref->destroyPending();
+    });
+    Settle();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(alive);
+    EXPECT_FALSE(ref);  // destroyed at the end of that frame
+}
+
+TEST_F(DialogTest, OpeningContinuationRunsAfterOnShowCompleteWhenTheMoveEnds) {
+    bool opened = false;
+    GameObject* a = Show("A", nullptr, true, true, [&] {
+        opened = true;
+        Journal().push_back("onComplete");
+    });
+    tw.StepSeconds(0.3);
+    EXPECT_FALSE(opened);
+    tw.StepSeconds(0.15);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Controller(a)->showCompletes, 1);
+    std::vector<std::string> expected{"A:AssignObjects", "A:OnAwake", "A:OnOpen", "A:OnStart", "A:OnShowComplete",
+                                      "onComplete"};
+    EXPECT_EQ(Journal(), expected);
+}
+
+// ---- animation ----
+
+TEST_F(DialogTest, DialogsSlideAndFadeInRealTimeAtTimeScaleZero) {
+    tw.world().SetTimeScale(0);
+    GameObject* a = ui->ShowDialog("A", 0.4f, {"x"}, nullptr, nullptr, UIController::ShowDialogType::FromLeft);
+    auto* panel = a->GetComponent<ui::Panel>();
+    EXPECT_EQ(a->transform()->position(), ui->pos[0]->transform()->position());
+    EXPECT_EQ(panel->alpha, 0);
+    tw.StepSeconds(0.2);
+    EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
+    EXPECT_NEAR(a->transform()->position().x, -640, 30);
+    tw.StepSeconds(0.2);
+    EXPECT_EQ(a->transform()->position(), ui->pos[4]->transform()->position());
+    EXPECT_EQ(panel->alpha, 1);
+    EXPECT_EQ(Controller(a)->showCompletes, 1);
+
+    engine::Ref<GameObject> ref = a->ref();
+    Controller(a)->Close();
+    tw.StepSeconds(0.2);
+    EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
+    EXPECT_NEAR(a->transform()->position().y, 360, 30);  // on its way to Pos_Top
+    tw.StepSeconds(0.21);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+}
+
+struct StartCase {
+    UIController::ShowDialogType type;
+    int anchor;
+};
+class DialogStartTest : public DialogTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(DialogStartTest, StartsAtItsAnchor) {
+    GameObject* a = ui->ShowDialog("A", 0.4f, {}, nullptr, nullptr, GetParam().type);
+    EXPECT_EQ(a->transform()->position(), ui->pos[static_cast<size_t>(GetParam().anchor)]->transform()->position());
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, DialogStartTest,
+                         ::testing::Values(StartCase{UIController::ShowDialogType::FromLeft, 0},
+                                           StartCase{UIController::ShowDialogType::FromTop, 1},
+                                           StartCase{UIController::ShowDialogType::FromRight, 2},
+                                           StartCase{UIController::ShowDialogType::FromBottom, 3},
+                                           StartCase{UIController::ShowDialogType::Center, 4}));
+
+TEST_F(DialogTest, CloseDialogLeavesTowardsTheChosenAnchor) {
+    GameObject* a = Show("A");
+    Settle();
+    bool done = false;
+    ui->CloseDialog(a, 0.4f, [&] {
+        done = true;
+        EXPECT_EQ(a->transform()->position(), ui->pos[2]->transform()->position());
+    }, UIController::CloseDialogType::ToRight);
+    Settle();
+    EXPECT_TRUE(done);
+}
+
+// ---- message box and failures ----
+
+TEST_F(DialogTest, MessageBoxOpensTheMessageDialogWithTheTextOverPointThreeSeconds) {
+    ui->MessageBox("名字不可以为空");
+    ASSERT_EQ(UIController::Dialog::listDialogShowing.size(), 1u);
+    GameObject* box = UIController::Dialog::listDialogShowing[0].get();
+    EXPECT_EQ(box->name(), "MessageBoxDialog");
+    EXPECT_EQ(Controller(box)->args, std::vector<std::string>{"名字不可以为空"});
+    tw.StepSeconds(0.25);
+    EXPECT_EQ(Controller(box)->showCompletes, 0);
+    tw.StepSeconds(0.05);
+    EXPECT_EQ(Controller(box)->showCompletes, 1);
+}
+
+TEST_F(DialogTest, AMissingOrIncompleteTemplateFailsAndLeavesTheOverlaysAsSet) {
+    EXPECT_THROW(Show("NoSuchDialog", nullptr, false, true), std::runtime_error);
+    EXPECT_TRUE(Shown(UIController::Dialog::root));
+    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch));
+    EXPECT_TRUE(Shown(UIController::Dialog::blackPanel));
+    EXPECT_THROW(Show("NoController"), std::runtime_error);
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty());
+    tw.Step();
+    EXPECT_EQ(GameObject::Find("NoController"), nullptr);  // the half-made copy is gone
+}
+
+TEST_F(DialogTest, CloseNeedsALiveUIController) {
+    GameObject* a = Show("A");
+    Settle();
+    engine::Object::Destroy(ui->gameObject());
+    tw.Step();
+    EXPECT_FALSE(Master::IsLive(Master::UI));
+    EXPECT_THROW(Controller(a)->Close(), std::runtime_error);
+}
+
+// ---- touches ----
+
+TEST_F(DialogTest, TheTouchBlockerSwallowsTouchesMeantForTheSceneButTheDialogTakesItsOwn) {
+    GameObject* button = GameObject::Create("SceneButton", ui->uiRoot.get());
+    button->AddComponent<ui::Sprite>()->SetDimensions(200, 100);
+    button->AddComponent<ui::Collider>()->FitToWidget();
+    int sceneClicks = 0;
+    button->AddComponent<ui::Button>()->AddOnClick([&] { ++sceneClicks; });
+    button->transform()->SetLocalPosition({-500, -300, 0});
+    engine::Vec2 onButton{140, 60};  // screen point of (-500, -300)
+
+    tw.Tap(onButton);
+    tw.Step();
+    EXPECT_EQ(sceneClicks, 1);
+
+    GameObject* a = Show("A");
+    Settle();
+    tw.Tap(onButton);
+    tw.Step();
+    EXPECT_EQ(sceneClicks, 1);
+    EXPECT_EQ(ui::EventSystem::HitTest(onButton), UIController::Dialog::blockTouch.get());
+    EXPECT_EQ(ui::EventSystem::HitTest({640, 360}), Master::GetChildByName(a, "Background"));
+
+    // Without the blocker the touch reaches the scene again.
+    Controller(a)->Close();
+    Settle();
+    Show("B", nullptr, false, false);
+    Settle();
+    tw.Tap(onButton);
+    tw.Step();
+    EXPECT_EQ(sceneClicks, 2);
+}
+
+}  // namespace
