@@ -1,0 +1,651 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UI.h"
+
+using namespace engine;
+using engine::testing::TestWorld;
+
+namespace {
+
+// Records what the renderer hands over.
+class RecordingBackend : public NullBackend {
+public:
+    std::vector<DrawItem> frame, last;
+    void BeginFrame(Color c) override {
+        NullBackend::BeginFrame(c);
+        frame.clear();
+    }
+    void Draw(const DrawItem& it) override {
+        NullBackend::Draw(it);
+        frame.push_back(it);
+    }
+    void EndFrame() override {
+        NullBackend::EndFrame();
+        last = frame;
+    }
+    const DrawItem* Find(const std::string& spriteOrText) const {
+        for (auto& it : last)
+            if (it.sprite == spriteOrText || it.text == spriteOrText) return &it;
+        return nullptr;
+    }
+    int IndexOf(const std::string& sprite) const {
+        for (size_t i = 0; i < last.size(); ++i)
+            if (last[i].sprite == sprite) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+class UiTest : public ::testing::Test {
+protected:
+    TestWorld tw;
+    RecordingBackend backend;
+
+    void SetUp() override { Renderer::Attach(tw.world(), &backend); }
+    void TearDown() override { Renderer::Detach(tw.world()); }
+
+    // A root at the origin with its camera; local units are screen pixels, (0,0) at (640,360).
+    ui::UIRoot* Root(const char* name = "UI Root", float cameraDepth = 10) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Camera", go)->AddComponent<Camera>()->depth = cameraDepth;
+        return go->AddComponent<ui::UIRoot>();
+    }
+    static ui::Sprite* AddSprite(GameObject* parent, const char* name, const std::string& image, Vec2 size,
+                                 Vec3 at = {}, int depth = 0) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->transform()->SetLocalPosition(at);
+        auto* s = go->AddComponent<ui::Sprite>();
+        s->SetSprite(image);
+        s->SetDimensions(size.x, size.y);
+        s->depth = depth;
+        return s;
+    }
+    // A button with a sprite and a collider; counts its clicks.
+    ui::Button* AddButton(GameObject* parent, const char* name, Vec3 at, int* clicks, int depth = 0) {
+        auto* s = AddSprite(parent, name, std::string("Sprites/") + name, {100, 100}, at, depth);
+        s->gameObject()->AddComponent<ui::Collider>()->FitToWidget();
+        auto* b = s->gameObject()->AddComponent<ui::Button>();
+        b->AddOnClick([clicks] { ++*clicks; });
+        return b;
+    }
+    static Vec2 Screen(float x, float y) { return {640 + x, 360 + y}; }
+    void Tap(Vec2 p) {
+        tw.Tap(p);
+        tw.Step();
+    }
+};
+
+// ---- drawing ----
+
+TEST_F(UiTest, PanelsDrawTheirWidgetsByDepthThenTheirChildPanelsByDepth) {
+    ui::UIRoot* root = Root();
+    AddSprite(root->gameObject(), "RootHigh", "root_high", {10, 10}, {}, 99);
+    AddSprite(root->gameObject(), "RootLow", "root_low", {10, 10}, {}, -5);
+    GameObject* front = GameObject::Create("Front", root->gameObject());
+    front->AddComponent<ui::Panel>()->depth = 20;
+    AddSprite(front, "F", "front", {10, 10});
+    GameObject* back = GameObject::Create("Back", root->gameObject());
+    back->AddComponent<ui::Panel>()->depth = 10;
+    AddSprite(back, "B2", "back_2", {10, 10}, {}, 2);
+    AddSprite(back, "B1", "back_1", {10, 10}, {}, 1);
+    tw.Step();
+    std::vector<std::string> order;
+    for (auto& it : backend.last) order.push_back(it.sprite);
+    std::vector<std::string> expected{"root_low", "root_high", "back_1", "back_2", "front"};
+    EXPECT_EQ(order, expected);
+
+    // Raising a panel's depth brings it to the front.
+    back->GetComponent<ui::Panel>()->depth = 30;
+    tw.Step();
+    EXPECT_GT(backend.IndexOf("back_1"), backend.IndexOf("front"));
+}
+
+TEST_F(UiTest, WidgetsLandWhereTheirLocalPositionAndPivotSay) {
+    ui::UIRoot* root = Root();
+    auto* s = AddSprite(root->gameObject(), "S", "s", {200, 100}, {100, 50});
+    tw.Step();
+    ASSERT_TRUE(backend.Find("s"));
+    EXPECT_EQ(backend.Find("s")->dst, (Rect{640, 360, 200, 100}));
+    s->pivot = ui::Pivot::TopLeft;
+    s->gameObject()->transform()->SetLocalScale({2, 2, 1});
+    tw.Step();
+    EXPECT_EQ(backend.Find("s")->dst, (Rect{740, 210, 400, 200}));
+}
+
+TEST_F(UiTest, AlphaMultipliesDownTheTreeAndHiddenPartsAreNotDrawn) {
+    ui::UIRoot* root = Root();
+    GameObject* panelGo = GameObject::Create("P", root->gameObject());
+    auto* panel = panelGo->AddComponent<ui::Panel>();
+    panel->alpha = 0.5f;
+    auto* parent = AddSprite(panelGo, "Parent", "parent", {10, 10});
+    parent->color.a = 0.5f;
+    auto* child = AddSprite(parent->gameObject(), "Child", "child", {10, 10});
+    child->color = {1, 0, 0, 0.8f};
+    tw.Step();
+    ASSERT_TRUE(backend.Find("child"));
+    EXPECT_FLOAT_EQ(backend.Find("child")->color.a, 0.2f);
+    EXPECT_FLOAT_EQ(backend.Find("child")->color.r, 1);
+    EXPECT_FLOAT_EQ(backend.Find("parent")->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(child->finalAlpha(), 0.2f);
+
+    child->SetEnabled(false);
+    tw.Step();
+    EXPECT_FALSE(backend.Find("child"));
+    child->SetEnabled(true);
+    panel->SetEnabled(false);  // a disabled panel hides its part of the tree
+    tw.Step();
+    EXPECT_FALSE(backend.Find("parent"));
+    EXPECT_FALSE(backend.Find("child"));
+    panel->SetEnabled(true);
+    parent->gameObject()->SetActive(false);
+    tw.Step();
+    EXPECT_FALSE(backend.Find("child"));
+    parent->gameObject()->SetActive(true);
+    panel->alpha = 0;
+    tw.Step();
+    EXPECT_FALSE(backend.Find("child"));
+}
+
+TEST_F(UiTest, ClippingPanelsClipTheirWidgetsAndNestedClipsIntersect) {
+    ui::UIRoot* root = Root();
+    GameObject* outer = GameObject::Create("Outer", root->gameObject());
+    outer->AddComponent<ui::Panel>()->SetClipping({0, 0}, {200, 200});
+    GameObject* inner = GameObject::Create("Inner", outer);
+    inner->transform()->SetLocalPosition({100, 0, 0});
+    inner->AddComponent<ui::Panel>()->SetClipping({0, 0}, {100, 400});
+    AddSprite(outer, "O", "o", {50, 50});
+    AddSprite(inner, "I", "i", {50, 50});
+    tw.Step();
+    ASSERT_TRUE(backend.Find("o") && backend.Find("o")->clip);
+    EXPECT_EQ(*backend.Find("o")->clip, (Rect{540, 260, 200, 200}));
+    ASSERT_TRUE(backend.Find("i") && backend.Find("i")->clip);
+    EXPECT_EQ(*backend.Find("i")->clip, (Rect{690, 260, 50, 200}));
+}
+
+TEST_F(UiTest, EachRootIsDrawnOnlyByItsOwnCameraAndLoosePanelsByCamerasThatSeeTheirLayer) {
+    Root("A", 10);
+    ui::UIRoot* b = Root("B", 20);
+    AddSprite(b->gameObject(), "BS", "b", {10, 10});
+    GameObject* world = GameObject::Create("World");
+    auto* mainCam = world->AddComponent<Camera>();
+    mainCam->cullingMask = ~(1u << ui::kUILayer);
+    GameObject* bar = GameObject::Create("Bar");
+    bar->AddComponent<ui::Panel>();
+    AddSprite(bar, "HP", "hp", {1, 0.2f});
+    tw.Step();
+    int b_count = 0, hp_count = 0;
+    for (auto& it : backend.last) {
+        b_count += it.sprite == "b";
+        hp_count += it.sprite == "hp";
+    }
+    EXPECT_EQ(b_count, 1);
+    EXPECT_EQ(hp_count, 1);
+    // The loose panel is drawn in the world camera's units (100 pixels per unit at 3.6).
+    EXPECT_NEAR(backend.Find("hp")->dst.width, 100, 0.01f);
+}
+
+TEST_F(UiTest, ImagesFillHorizontallyVerticallyAndRadially) {
+    ui::UIRoot* root = Root();
+    auto* h = AddSprite(root->gameObject(), "H", "h", {200, 100});
+    h->fillDirection = ui::FillDirection::Horizontal;
+    h->SetFillAmount(0.25f);
+    auto* v = AddSprite(root->gameObject(), "V", "v", {200, 100});
+    v->fillDirection = ui::FillDirection::Vertical;
+    v->invert = true;
+    v->SetFillAmount(0.5f);
+    auto* r = AddSprite(root->gameObject(), "R", "r", {100, 100});
+    r->fillDirection = ui::FillDirection::Radial360;
+    r->SetFillAmount(0.25f);
+    tw.Step();
+    const DrawItem* hi = backend.Find("h");
+    ASSERT_TRUE(hi);
+    EXPECT_EQ(hi->dst, (Rect{540, 310, 50, 100}));
+    EXPECT_EQ(hi->uv, (Rect{0, 0, 0.25f, 1}));
+    const DrawItem* vi = backend.Find("v");
+    EXPECT_EQ(vi->dst, (Rect{540, 360, 200, 50}));  // the top half
+    EXPECT_EQ(vi->uv, (Rect{0, 0.5f, 1, 0.5f}));
+    // A quarter pie clockwise from the top: the top-right quadrant only.
+    float minX = 1e9f, minY = 1e9f;
+    int columns = 0;
+    for (auto& it : backend.last) {
+        if (it.sprite != "r") continue;
+        ++columns;
+        minX = std::min(minX, it.dst.x);
+        minY = std::min(minY, it.dst.y);
+    }
+    EXPECT_GT(columns, 10);
+    EXPECT_GE(minX, 640 - 0.01f);
+    EXPECT_GE(minY, 360 - 0.01f);
+
+    h->SetFillAmount(1.7f);
+    EXPECT_EQ(h->fillAmount(), 1);
+    h->SetFillAmount(-1);
+    tw.Step();
+    EXPECT_FALSE(backend.Find("h"));
+}
+
+TEST_F(UiTest, AnImageWithoutPathIsAPlainRectangleAndAMissingOneReadsAsMissing) {
+    ui::UIRoot* root = Root();
+    auto* plain = AddSprite(root->gameObject(), "Plain", "", {10, 10});
+    auto* missing = AddSprite(root->gameObject(), "Missing", "Textures/NoSuchImage", {10, 10});
+    tw.Step();
+    EXPECT_FALSE(missing->hasImage());
+    EXPECT_FALSE(plain->hasImage());
+    ASSERT_EQ(backend.last.size(), 2u);
+    EXPECT_EQ(backend.last[0].kind, DrawItem::Kind::Rect);
+    EXPECT_EQ(backend.last[1].kind, DrawItem::Kind::Sprite);  // the backend draws its placeholder
+}
+
+// ---- labels ----
+
+TEST_F(UiTest, LabelsBreakAtNewlinesWrapAtTheirWidthAndShrinkToFit) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("L", root->gameObject());
+    auto* label = go->AddComponent<ui::Label>();
+    label->fontSize = 20;
+    label->text = "《前线》\nV1.0";
+    EXPECT_EQ(label->lines(), (std::vector<std::string>{"《前线》", "V1.0"}));
+    EXPECT_NEAR(label->size().y, 48, 0.01f);  // two lines of 1.2 em
+
+    // Chinese text measures about one em a glyph in the null backend.
+    label->text = "名字太长了请重新输入";
+    label->overflow = ui::Label::Overflow::Wrap;
+    label->width = 100;
+    auto lines = label->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "名字太长了");
+    EXPECT_EQ(lines[1], "请重新输入");
+    label->text = "one two three";  // Latin glyphs about 0.55 em
+    label->width = 100;
+    EXPECT_EQ(label->lines(), (std::vector<std::string>{"one two ", "three"}));
+
+    label->text = "名字太长了请重新输入";
+    label->overflow = ui::Label::Overflow::Shrink;
+    label->width = 100;
+    EXPECT_NEAR(label->effectiveFontSize(), 10, 0.01f);
+    tw.Step();
+    ASSERT_TRUE(backend.Find("名字太长了请重新输入"));
+    EXPECT_NEAR(backend.Find("名字太长了请重新输入")->fontSize, 10, 0.01f);
+}
+
+// ---- touches ----
+
+TEST_F(UiTest, TheColliderAloneDecidesWhetherAButtonGetsTouches) {
+    ui::UIRoot* root = Root();
+    int clicks = 0;
+    ui::Button* b = AddButton(root->gameObject(), "B", {}, &clicks);
+    auto* col = b->GetComponent<ui::Collider>();
+    auto* sprite = b->GetComponent<ui::Sprite>();
+    struct Case {
+        bool colliderOn;
+        float alpha;
+        int clicksAfter;
+    };
+    // A disabled look (alpha 0.6) with an enabled collider still clicks; an enabled look with a
+    // disabled collider does not.
+    for (Case c : {Case{true, 1.0f, 1}, Case{false, 0.6f, 1}, Case{true, 0.6f, 2}, Case{false, 1.0f, 2}}) {
+        col->SetEnabled(c.colliderOn);
+        sprite->color.a = c.alpha;
+        Tap(Screen(0, 0));
+        EXPECT_EQ(clicks, c.clicksAfter) << c.colliderOn << " " << c.alpha;
+    }
+    // Without a collider nothing arrives.
+    col->SetEnabled(true);
+    Object::Destroy(col);
+    tw.Step();
+    Tap(Screen(0, 0));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, TheTopmostColliderTakesThePress) {
+    ui::UIRoot* root = Root("R1", 10);
+    int low = 0, high = 0, panelHigh = 0, other = 0;
+    AddButton(root->gameObject(), "Low", {}, &low, 1);
+    AddButton(root->gameObject(), "High", {}, &high, 5);
+    Tap(Screen(10, 10));
+    EXPECT_EQ(high, 1);
+    EXPECT_EQ(low, 0);
+
+    GameObject* panel = GameObject::Create("P", root->gameObject());
+    panel->AddComponent<ui::Panel>()->depth = 1;
+    AddButton(panel, "InPanel", {}, &panelHigh, -100);  // a child panel lies above its parent's widgets
+    Tap(Screen(10, 10));
+    EXPECT_EQ(panelHigh, 1);
+
+    ui::UIRoot* over = Root("R2", 20);  // a root whose camera draws later covers the first
+    AddButton(over->gameObject(), "Over", {30, 0}, &other);
+    Tap(Screen(10, 10));
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(panelHigh, 1);
+    Tap(Screen(-45, 0));  // outside the covering button
+    EXPECT_EQ(panelHigh, 2);
+
+    auto hits = ui::EventSystem::RaycastAll(Screen(10, 10));
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0]->name(), "Over");
+    EXPECT_EQ(hits[1]->name(), "InPanel");
+    EXPECT_EQ(hits[3]->name(), "Low");
+}
+
+TEST_F(UiTest, ACollidedObjectClippedAwayByItsPanelTakesNoTouch) {
+    ui::UIRoot* root = Root();
+    GameObject* clip = GameObject::Create("Clip", root->gameObject());
+    clip->AddComponent<ui::Panel>()->SetClipping({0, 0}, {100, 100});
+    int inside = 0, outside = 0;
+    AddButton(clip, "In", {0, 0}, &inside);
+    AddButton(clip, "Out", {0, 200}, &outside);
+    Tap(Screen(0, 0));
+    Tap(Screen(0, 200));
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(UiTest, ClickNeedsTheReleaseOverTheSameColliderWithoutADrag) {
+    ui::UIRoot* root = Root();
+    int a = 0, b = 0;
+    AddButton(root->gameObject(), "A", {-100, 0}, &a);
+    AddButton(root->gameObject(), "B", {100, 0}, &b);
+
+    tw.PointerDown(Screen(-100, 0));
+    tw.Step();
+    EXPECT_EQ(ui::EventSystem::pressedObject()->name(), "A");
+    tw.PointerUp(Screen(100, 0));  // released over another button
+    tw.Step();
+    EXPECT_EQ(a + b, 0);
+
+    tw.PointerDown(Screen(-100, 0));
+    tw.Step();
+    tw.MovePointer(Screen(-100, 30));  // a drag, back again before the release
+    tw.Step();
+    EXPECT_TRUE(ui::EventSystem::isDragging());
+    tw.PointerUp(Screen(-100, 0));
+    tw.Step();
+    EXPECT_EQ(a, 0);
+
+    tw.PointerDown(Screen(-100, 0));
+    tw.Step();
+    tw.MovePointer(Screen(-100, 5));  // within the threshold
+    tw.Step();
+    tw.PointerUp(Screen(-100, 5));
+    tw.Step();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(ui::EventSystem::pressedObject(), nullptr);
+}
+
+TEST_F(UiTest, PressedButtonsScaleUpInRealTimeAndBack) {
+    ui::UIRoot* root = Root();
+    int clicks = 0;
+    ui::Button* b = AddButton(root->gameObject(), "B", {}, &clicks);
+    tw.world().SetTimeScale(0);
+    tw.PointerDown(Screen(0, 0));
+    tw.StepSeconds(0.2);
+    EXPECT_TRUE(b->isPressed());
+    EXPECT_NEAR(b->transform()->localScale().x, 1.05f, 1e-5f);
+    tw.PointerUp(Screen(0, 0));
+    tw.StepSeconds(0.2);
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_EQ(b->transform()->localScale(), Vec3::one());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, AClickThatDestroysItsButtonStopsTheRemainingCallbacks) {
+    ui::UIRoot* root = Root();
+    int clicks = 0, after = 0;
+    ui::Button* b = AddButton(root->gameObject(), "B", {}, &clicks);
+    b->AddOnClick([b] { Object::Destroy(b->gameObject()); });
+    b->AddOnClick([&] { ++after; });
+    Tap(Screen(0, 0));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(UiTest, AnErrorInAClickHandlerIsLoggedAndTheFrameGoesOn) {
+    ui::UIRoot* root = Root();
+    int clicks = 0;
+    ui::Button* b = AddButton(root->gameObject(), "B", {}, &clicks);
+    b->onClick.insert(b->onClick.begin(), [] { throw std::runtime_error("handler failed"); });
+    Tap(Screen(0, 0));
+    EXPECT_TRUE(tw.LogContains("handler failed"));
+    EXPECT_EQ(ui::EventSystem::pressedObject(), nullptr);
+}
+
+// ---- grid ----
+
+struct GridCase {
+    ui::Grid::Arrangement arrangement;
+    int maxPerLine;
+    ui::Pivot pivot;
+    std::vector<Vec3> expected;  // of five children, cells 100 x 50
+};
+
+class GridTest : public UiTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridTest, RepositionPlacesTheChildrenInCells) {
+    const auto& c = GetParam();
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("Grid", root->gameObject());
+    auto* grid = go->AddComponent<ui::Grid>();
+    grid->arrangement = c.arrangement;
+    grid->maxPerLine = c.maxPerLine;
+    grid->pivot = c.pivot;
+    grid->cellWidth = 100;
+    grid->cellHeight = 50;
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 5; ++i) kids.push_back(GameObject::Create("C" + std::to_string(i), go));
+    grid->Reposition();
+    for (size_t i = 0; i < kids.size(); ++i)
+        EXPECT_EQ(kids[i]->transform()->localPosition(), c.expected[i]) << "child " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, GridTest,
+    ::testing::Values(
+        GridCase{ui::Grid::Arrangement::Horizontal, 0, ui::Pivot::TopLeft,
+                 {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}},
+        GridCase{ui::Grid::Arrangement::Horizontal, 2, ui::Pivot::TopLeft,
+                 {{0, 0, 0}, {100, 0, 0}, {0, -50, 0}, {100, -50, 0}, {0, -100, 0}}},
+        GridCase{ui::Grid::Arrangement::Vertical, 2, ui::Pivot::TopLeft,
+                 {{0, 0, 0}, {0, -50, 0}, {100, 0, 0}, {100, -50, 0}, {200, 0, 0}}},
+        GridCase{ui::Grid::Arrangement::Horizontal, 0, ui::Pivot::Center,
+                 {{-200, 0, 0}, {-100, 0, 0}, {0, 0, 0}, {100, 0, 0}, {200, 0, 0}}},
+        GridCase{ui::Grid::Arrangement::Vertical, 0, ui::Pivot::Center,
+                 {{0, 100, 0}, {0, 50, 0}, {0, 0, 0}, {0, -50, 0}, {0, -100, 0}}}));
+
+TEST_F(UiTest, GridSkipsInactiveChildrenAndChildrenBeingDestroyed) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("Buttons", root->gameObject());
+    auto* grid = go->AddComponent<ui::Grid>();
+    grid->cellWidth = 100;
+    grid->pivot = ui::Pivot::Center;
+    GameObject* a = GameObject::Create("Menu", go);
+    GameObject* next = GameObject::Create("NextButton", go);
+    GameObject* replay = GameObject::Create("Replay", go);
+    GameObject* hidden = GameObject::Create("Hidden", go, false);
+    grid->Reposition();
+    EXPECT_EQ(a->transform()->localPosition().x, -100);
+    Object::Destroy(next);  // removed, then re-arranged in the same frame
+    grid->Reposition();
+    EXPECT_EQ(a->transform()->localPosition().x, -50);
+    EXPECT_EQ(replay->transform()->localPosition().x, 50);
+    EXPECT_EQ(grid->GetChildList().size(), 2u);
+    grid->hideInactive = false;
+    EXPECT_EQ(grid->GetChildList().size(), 3u);
+    (void)hidden;
+}
+
+// ---- scroll view ----
+
+class ScrollTest : public UiTest {
+protected:
+    ui::ScrollView* view = nullptr;
+    GameObject* content = nullptr;
+    int clicks = 0;
+    void SetUp() override {
+        UiTest::SetUp();
+        ui::UIRoot* root = Root();
+        GameObject* go = GameObject::Create("Scroll", root->gameObject());
+        go->AddComponent<ui::Panel>()->SetClipping({0, 0}, {300, 200});
+        content = GameObject::Create("Content", go);
+        // Ten rows of 60 from the top of the view down.
+        for (int i = 0; i < 10; ++i) {
+            auto* b = AddButton(content, ("Row" + std::to_string(i)).c_str(), {0, 70.0f - 60 * i, 0}, &clicks);
+            b->GetComponent<ui::Sprite>()->SetDimensions(300, 60);
+            b->GetComponent<ui::Collider>()->FitToWidget();
+        }
+        view = go->AddComponent<ui::ScrollView>();
+    }
+    void Drag(Vec2 from, Vec2 to, int steps = 5) {
+        tw.PointerDown(from);
+        tw.Step();
+        for (int i = 1; i <= steps; ++i) {
+            tw.MovePointer(from + (to - from) * (static_cast<float>(i) / steps));
+            tw.Step();
+        }
+        tw.PointerUp(to);
+        tw.Step();
+    }
+    float Y() const { return content->transform()->localPosition().y; }
+};
+
+TEST_F(ScrollTest, DraggingMovesTheContentAlongItsAxisAndCancelsTheClick) {
+    EXPECT_EQ(view->content.get(), content);
+    EXPECT_EQ(view->ConstrainOffset(), Vec2(0, 0));
+    Drag(Screen(0, 0), Screen(50, 100));
+    EXPECT_NEAR(Y(), 100 - ui::EventSystem::kDragThreshold, 15);
+    EXPECT_EQ(content->transform()->localPosition().x, 0);  // vertical only
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(view->isSpringing());  // inside the bounds: it stays
+}
+
+TEST_F(ScrollTest, ReleasedBeyondTheEdgeItSpringsBackOverTimeEvenWhenPaused) {
+    tw.world().SetTimeScale(0);
+    Drag(Screen(0, 0), Screen(0, -150));  // pulls the first row down past the top
+    float pulled = Y();
+    EXPECT_LT(pulled, -40);
+    EXPECT_GT(pulled, -150);  // resisted beyond the edge
+    EXPECT_TRUE(view->isSpringing());
+    tw.Step(3);
+    EXPECT_GT(Y(), pulled);
+    EXPECT_LT(Y(), 0);  // not there at once
+    tw.StepSeconds(1);
+    EXPECT_EQ(Y(), 0);
+    EXPECT_FALSE(view->isSpringing());
+
+    // The other end: the last row's bottom comes back to the view's bottom.
+    Drag(Screen(0, 0), Screen(0, 600), 10);
+    tw.StepSeconds(1.5);
+    ui::ScrollView* v = view;
+    engine::Rect b = v->ContentBounds();
+    EXPECT_NEAR(b.y, -100, 0.5f);
+    view->ResetPosition();
+    EXPECT_EQ(Y(), 0);
+}
+
+// ---- input field ----
+
+TEST_F(UiTest, InputFieldCountsCodePointsAgainstItsLimitAndReports) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("InputField", root->gameObject());
+    go->AddComponent<ui::Sprite>()->SetDimensions(300, 60);
+    go->AddComponent<ui::Collider>()->FitToWidget();
+    GameObject* text = GameObject::Create("Label", go);
+    auto* label = text->AddComponent<ui::Label>();
+    auto* field = go->AddComponent<ui::InputField>();
+    field->defaultText = "请输入名字";
+    field->characterLimit = 4;
+    std::vector<std::string> changes, submits;
+    field->onChange.push_back([&](const std::string& v) { changes.push_back(v); });
+    field->onSubmit.push_back([&](const std::string& v) { submits.push_back(v); });
+    tw.Step();
+    EXPECT_EQ(label->text, "请输入名字");
+
+    Tap(Screen(0, 0));
+    EXPECT_TRUE(field->isSelected());
+    EXPECT_EQ(ui::InputField::selection(), field);
+    EXPECT_EQ(label->text, "");
+    field->Insert("前线");
+    field->Insert("ab");
+    field->Insert("c");  // over the limit
+    EXPECT_EQ(field->value(), "前线ab");
+    field->Backspace();
+    EXPECT_EQ(field->value(), "前线a");
+    field->SetValue("一二三四五");
+    EXPECT_EQ(field->value(), "一二三四");
+    field->Submit();
+    tw.Step();
+    EXPECT_EQ(label->text, "一二三四");
+    EXPECT_EQ(changes, (std::vector<std::string>{"前线", "前线ab", "前线a", "一二三四"}));
+    EXPECT_EQ(submits, std::vector<std::string>{"一二三四"});
+    field->SetValue("一二三四");  // unchanged: no report
+    EXPECT_EQ(changes.size(), 4u);
+    field->Backspace();
+    field->Backspace();
+    field->Backspace();
+    field->Backspace();
+    field->Backspace();  // empty already
+    EXPECT_EQ(field->value(), "");
+    go->SetActive(false);
+    EXPECT_EQ(ui::InputField::selection(), nullptr);
+}
+
+// ---- slider ----
+
+TEST_F(UiTest, SliderShowsItsValueAndFollowsThePointer) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("Slider", root->gameObject());
+    go->AddComponent<ui::Collider>()->SetBox({0, 0}, {200, 20});
+    auto* fg = AddSprite(go, "Fg", "fg", {200, 20});
+    fg->pivot = ui::Pivot::Left;
+    fg->gameObject()->transform()->SetLocalPosition({-100, 0, 0});
+    auto* filled = AddSprite(go, "Fill", "fill", {200, 20});
+    filled->fillDirection = ui::FillDirection::Horizontal;
+    GameObject* thumb = GameObject::Create("Thumb", go);
+    auto* widthSlider = go->AddComponent<ui::Slider>();
+    widthSlider->foreground = Ref<ui::Widget>::From(static_cast<ui::Widget*>(fg));
+    widthSlider->thumb = thumb->ref();
+    GameObject* other = GameObject::Create("Other", root->gameObject());
+    auto* fillSlider = other->AddComponent<ui::Slider>();
+    fillSlider->foreground = Ref<ui::Widget>::From(static_cast<ui::Widget*>(filled));
+
+    std::vector<float> seen;
+    widthSlider->onChange.push_back([&](float v) { seen.push_back(v); });
+    widthSlider->SetValue(0.25f);
+    EXPECT_EQ(fg->width, 50);
+    EXPECT_EQ(thumb->transform()->localPosition().x, -50);
+    fillSlider->SetValue(1.5f);
+    EXPECT_EQ(fillSlider->value(), 1);
+    fillSlider->SetValue(0.4f);
+    EXPECT_FLOAT_EQ(filled->fillAmount(), 0.4f);
+    EXPECT_EQ(filled->width, 200);
+
+    Tap(Screen(50, 0));  // three quarters along
+    EXPECT_FLOAT_EQ(widthSlider->value(), 0.75f);
+    widthSlider->numberOfSteps = 3;
+    widthSlider->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(widthSlider->value(), 0.5f);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.75f, 0.5f}));
+}
+
+// ---- tweens on widgets ----
+
+TEST_F(UiTest, WidgetsAndPanelsFadeThroughTweens) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("P", root->gameObject());
+    auto* panel = go->AddComponent<ui::Panel>();
+    auto* s = AddSprite(go, "S", "s", {10, 10});
+    panel->alpha = 0;
+    Tween::Fade(panel, 1, 0.2f);
+    Tween::Fade(s, 0.5f, 0.2f);
+    tw.StepSeconds(0.25);
+    EXPECT_EQ(panel->alpha, 1);
+    EXPECT_EQ(s->alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(backend.Find("s")->color.a, 0.5f);
+}
+
+}  // namespace
