@@ -5,15 +5,19 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
 #include "game/shell/AudioController.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
 
 namespace game {
 
@@ -236,6 +240,33 @@ void Master::PlayAnimation(engine::Component* imageComponent, const std::string&
     run->isLoop = isLoop;
     run->onComplete = std::move(onComplete);
     ScheduleAnimationStep(run, startIndex < 0 ? 0 : startIndex);
+}
+
+// ---- prompts ----
+
+void Master::CheckShowPrivacyDialog(std::function<void()> callback) {
+    if (engine::Prefs::HasKey("Privacy")) {
+        engine::Log::Info("无需显示隐私协议");
+        if (callback) callback();
+        return;
+    }
+    engine::Log::Info("显示隐私协议Dialog");
+    if (!IsLive(UI)) throw std::runtime_error("no scene UI controller to show the privacy dialog on");
+    UI->ShowDialog(UIController::Dialog::ListDialogs::PrivacyDialog, 0.3f, {}, nullptr, std::move(callback),
+                   UIController::ShowDialogType::FromTop, true, false, true);
+}
+
+void Master::CheckShowRatingDialog(std::function<void()> actionAfterClose) {
+    if (!IsLive(Stats)) throw std::runtime_error("no StatsController to decide on the rating dialog");
+    const int every = timesLevelCompleteToShowRatingDialog;
+    if (every < 1) throw std::runtime_error("timesLevelCompleteToShowRatingDialog must be at least 1");
+    if (!Stats->isClickedRating && Stats->TimesLevelComplete() % every == 0) {
+        if (!IsLive(UI)) throw std::runtime_error("no scene UI controller to show the rating dialog on");
+        UI->ShowDialog(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, nullptr, std::move(actionAfterClose),
+                       UIController::ShowDialogType::FromTop, true, false, true);
+        return;
+    }
+    if (actionAfterClose) actionAfterClose();
 }
 
 // ---- percentage growth ----

@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Prefs.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/UI.h"
+#include "game/shell/DialogController.h"
+#include "game/shell/ShellTemplates.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
+#include "game/shell/UiTemplates.h"
 
 namespace {
 
@@ -341,6 +348,106 @@ TEST_F(PlayAnimationTest, ADestroyedTargetEndsTheRunQuietlyAndABadFrameNameShows
     engine::Object::Destroy(sprite->gameObject());
     tw.StepSeconds(1);
     EXPECT_EQ(done, 0);
+}
+
+// ---- privacy and rating prompts ----
+
+class PromptTest : public MasterTest {
+protected:
+    Master* master = nullptr;
+    game::UIController* ui = nullptr;
+
+    void SetUp() override {
+        game::RegisterShellTemplates();
+        game::RegisterUiTemplates();
+        for (const char* name : {"PrivacyDialog", "RatingDialog"}) {
+            engine::Resources::RegisterTemplate(std::string("Prefabs/UI/Dialogs/") + name, [name] {
+                GameObject* go = game::MakeDialogShell(name);
+                go->AddComponent<game::DialogController>();
+                return go;
+            });
+        }
+        master = MakeMaster();
+        GameObject* root = GameObject::Create("UI Root", nullptr, false);
+        GameObject::Create("Camera", root)->AddComponent<engine::Camera>();
+        root->AddComponent<engine::ui::UIRoot>();
+        root->SetActive(true);
+        ui = GameObject::Create("UI")->AddComponent<game::UIController>();
+        ASSERT_EQ(Master::UI.get(), ui);
+    }
+    void TearDown() override {
+        game::UIController::Dialog::Reset();
+        engine::Resources::ClearTemplates();
+    }
+    std::vector<std::string> OpenDialogs() const {
+        std::vector<std::string> names;
+        for (auto& d : game::UIController::Dialog::listDialogShowing)
+            if (d) names.push_back(d->name());
+        return names;
+    }
+    game::StatsController* MakeStats(int timesLevelComplete, bool clickedRating) {
+        auto* stats = GameObject::Create("Stats")->AddComponent<game::StatsController>();
+        stats->SetTimesLevelComplete(timesLevelComplete);
+        stats->isClickedRating = clickedRating;
+        return stats;
+    }
+};
+
+TEST_F(PromptTest, AnsweredPrivacyRunsTheCallbackInTheSameCall) {
+    engine::Prefs::SetInt("Privacy", 0);  // any value counts
+    int ran = 0;
+    master->CheckShowPrivacyDialog([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(tw.LogContains("无需显示隐私协议"));
+    EXPECT_TRUE(OpenDialogs().empty());
+    master->CheckShowPrivacyDialog(nullptr);  // no callback: nothing to run
+}
+
+TEST_F(PromptTest, UnansweredPrivacyOpensTheDialogAndRunsTheCallbackWhenItCloses) {
+    int ran = 0;
+    master->CheckShowPrivacyDialog([&] { ++ran; });
+    EXPECT_TRUE(tw.LogContains("显示隐私协议Dialog"));
+    ASSERT_EQ(OpenDialogs(), std::vector<std::string>{"PrivacyDialog"});
+    tw.world().SetTimeScale(0);
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(ran, 0) << "not before the dialog closes";
+    game::UIController::Dialog::listDialogShowing[0]->GetComponent<game::DialogController>()->Close();
+    tw.StepSeconds(0.6);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(OpenDialogs().empty());
+}
+
+TEST_F(PromptTest, TheRatingDialogComesOnEveryFifthWinUntilThePlayerRated) {
+    struct Case {
+        int wins;
+        bool rated;
+        bool opens;
+    };
+    for (auto c : {Case{5, false, true}, Case{10, false, true}, Case{15, false, true}, Case{4, false, false},
+                   Case{6, false, false}, Case{1, false, false}, Case{5, true, false}, Case{10, true, false}}) {
+        auto* stats = MakeStats(c.wins, c.rated);
+        ASSERT_EQ(Master::Stats.get(), stats);
+        int after = 0;
+        master->CheckShowRatingDialog([&] { ++after; });
+        EXPECT_EQ(OpenDialogs().size(), c.opens ? 1u : 0u) << c.wins << (c.rated ? " rated" : "");
+        EXPECT_EQ(after, c.opens ? 0 : 1) << c.wins;
+        if (c.opens) {
+            EXPECT_EQ(OpenDialogs()[0], "RatingDialog");
+            tw.StepSeconds(0.4);
+            game::UIController::Dialog::listDialogShowing[0]->GetComponent<game::DialogController>()->Close();
+            tw.StepSeconds(0.6);
+            EXPECT_EQ(after, 1) << "runs when the dialog closes";
+        }
+        engine::Object::Destroy(stats->gameObject());
+        tw.Step();
+    }
+}
+
+TEST_F(PromptTest, ADifferentRatingPeriodIsHonoured) {
+    master->timesLevelCompleteToShowRatingDialog = 3;
+    MakeStats(6, false);
+    master->CheckShowRatingDialog();
+    EXPECT_EQ(OpenDialogs(), std::vector<std::string>{"RatingDialog"});
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "game/shell/ShellTemplates.h"
+
+#include "engine/Object.h"
+#include "engine/Particles.h"
+#include "engine/Resources.h"
+#include "engine/ui/Core.h"
+
+namespace game {
+
+namespace {
+
+engine::GameObject* MakePosUI() {
+    engine::GameObject* root = engine::GameObject::Create("PosUI");
+    root->SetLayer(engine::ui::kUILayer);
+    // Off-screen anchors one screen away on each side, in the UI root's design pixels.
+    struct Anchor {
+        const char* name;
+        engine::Vec3 position;
+    };
+    const Anchor anchors[] = {{"Pos_Left", {-1280, 0, 0}},
+                              {"Pos_Top", {0, 720, 0}},
+                              {"Pos_Right", {1280, 0, 0}},
+                              {"Pos_Bottom", {0, -720, 0}},
+                              {"Pos_Center", {0, 0, 0}}};
+    for (const auto& a : anchors) {
+        engine::GameObject* child = engine::GameObject::Create(a.name, root);
+        child->SetLayer(engine::ui::kUILayer);
+        child->transform()->SetLocalPosition(a.position);
+    }
+    return root;
+}
+
+engine::GameObject* MakeEffectRoot() {
+    engine::GameObject* root = engine::GameObject::Create("Effect Root");
+    root->SetLayer(engine::ui::kUILayer);
+    return root;
+}
+
+// Sizes and speeds are in design pixels: effects sit on the UI layer, whose cameras show one
+// design pixel per world unit.
+engine::GameObject* MakeEffectStar() {
+    engine::GameObject* go = engine::GameObject::Create("Effect_Star", nullptr, false);
+    go->SetLayer(engine::ui::kUILayer);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.3f;
+    ps->burstCount = 24;
+    ps->emissionRate = 20;
+    ps->startLifetime = 0.9f;
+    ps->startSpeed = 320;
+    ps->startSize = 14;
+    ps->gravity = 420;
+    ps->shapeRadius = 20;
+    ps->startColor = {1.0f, 0.84f, 0.2f, 1.0f};
+    ps->maxParticles = 60;
+    go->SetActive(true);
+    return go;
+}
+
+}  // namespace
+
+void RegisterShellTemplates() {
+    engine::Resources::RegisterTemplate("Prefabs/PosUI", MakePosUI);
+    engine::Resources::RegisterTemplate("Prefabs/UI/Effect Root", MakeEffectRoot);
+    engine::Resources::RegisterTemplate("Prefabs/Effects/Effect_Star", MakeEffectStar);
+}
+
+}  // namespace game
