@@ -1,11 +1,13 @@
 #include "game/shell/SkillDataController.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "engine/Prefs.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
 #include "game/shell/XmlCatalog.h"
 
 namespace game {
@@ -147,6 +149,20 @@ std::vector<SkillDataController::SkillData> SkillDataController::GetUnlockSkillA
     for (const SkillData& s : listSkillsData)
         if (s.UnlockAtLevel == level) out.push_back(s);
     return out;
+}
+
+void SkillDataController::CheckSkillUnlock(std::function<void()> actionAfterClose) {
+    const auto skills = GetUnlockSkillAtLevel(LevelDataController::LastLevelNow() + 1);
+    if (skills.empty()) {
+        if (actionAfterClose) actionAfterClose();
+        return;
+    }
+    std::string ids;
+    for (const SkillData& s : skills) ids += s.SkillID + "-";
+    // In the battle scene the scene's UI controller is the battle screen's.
+    if (!Master::IsLive(Master::UI)) throw std::runtime_error("no scene UI controller to announce new skills on");
+    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::NewSkillUnlockDialog, 0.3f, {ids}, nullptr,
+                           std::move(actionAfterClose), UIController::ShowDialogType::FromTop, true, false, true);
 }
 
 void SkillDataController::Awake() {

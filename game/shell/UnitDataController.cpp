@@ -1,6 +1,7 @@
 #include "game/shell/UnitDataController.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -8,6 +9,7 @@
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
 #include "game/shell/XmlCatalog.h"
 
 namespace game {
@@ -195,6 +197,19 @@ std::string UnitDataController::JoinIDs(const std::vector<UnitData>& units) {
     std::string s;
     for (const UnitData& u : units) s += u.UnitID + "-";
     return s;
+}
+
+void UnitDataController::CheckUnitUnlock(std::function<void()> actionAfterClose) {
+    const UnitDataController& catalogue = Master::IsLive(Master::UnitData) ? *Master::UnitData : *this;
+    const auto units = catalogue.GetUnlockUnitAtLevel(LevelDataController::LastLevelNow() + 1);
+    if (units.empty()) {
+        if (actionAfterClose) actionAfterClose();
+        return;
+    }
+    // In the battle scene the scene's UI controller is the battle screen's.
+    if (!Master::IsLive(Master::UI)) throw std::runtime_error("no scene UI controller to announce new units on");
+    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::NewUnitUnlockDialog, 0.3f, {JoinIDs(units)}, nullptr,
+                           std::move(actionAfterClose), UIController::ShowDialogType::FromTop, true, false, true);
 }
 
 int UnitDataController::GetTotalValue() const {

@@ -140,3 +140,28 @@ TEST_F(SkillControllerTest, SecondControllerRemovesItself) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SkillControllerTest, WinAnnouncesTheSkillsOfTheNextLevel) {
+    testing::DialogStage stage({"NewSkillUnlockDialog"});
+    SkillDataController* skills = Make();
+    int after = 0;
+    engine::Prefs::SetInt("LastLevel", 2);  // level 3: none
+    skills->CheckSkillUnlock([&] { ++after; });
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(stage.OpenDialogs().empty());
+
+    engine::Prefs::SetInt("LastLevel", 3);  // level 4: skills 02 and 03
+    skills->CheckSkillUnlock([&] { ++after; });
+    ASSERT_EQ(stage.OpenDialogs(), std::vector<std::string>{"NewSkillUnlockDialog"});
+    EXPECT_EQ(testing::RecordingDialog::opened.at(0), std::vector<std::string>{"02-03-"});
+    EXPECT_EQ(after, 1);
+    stage.CloseTop();
+    w.StepSeconds(0.6);
+    EXPECT_EQ(after, 2);
+}
+
+}  // namespace
+}  // namespace game

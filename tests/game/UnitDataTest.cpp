@@ -234,3 +234,33 @@ TEST_F(UnitControllerTest, SecondControllerKeepsRunningBesideTheFirst) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(UnitControllerTest, WinAnnouncesTheUnitsOfTheNextLevel) {
+    testing::DialogStage stage({"NewUnitUnlockDialog"});
+    UnitDataController* units = Make();
+    int after = 0;
+
+    engine::Prefs::SetInt("LastLevel", 1);  // level 2 opens: no unit unlocks there
+    units->CheckUnitUnlock([&] { ++after; });
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(stage.OpenDialogs().empty());
+    units->CheckUnitUnlock(nullptr);  // nothing to run, nothing shown
+
+    engine::Prefs::SetInt("LastLevel", 2);  // level 3 opens: units 02 and 03 together
+    units->CheckUnitUnlock([&] { ++after; });
+    ASSERT_EQ(stage.OpenDialogs(), std::vector<std::string>{"NewUnitUnlockDialog"});
+    ASSERT_EQ(testing::RecordingDialog::opened.size(), 1u);
+    EXPECT_EQ(testing::RecordingDialog::opened[0], std::vector<std::string>{"02-03-"});
+    w.StepSeconds(0.5);
+    EXPECT_EQ(after, 1) << "the continuation waits for the dialog";
+    stage.CloseTop();
+    w.StepSeconds(0.6);
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(stage.OpenDialogs().empty());
+}
+
+}  // namespace
+}  // namespace game
