@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
+#include "engine/ui/Widgets.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
@@ -144,7 +145,9 @@ struct AnimationRun {
 
 void ShowFrame(const AnimationRun& run, int index) {
     if (index < 0 || index >= static_cast<int>(run.frames.size())) return;
-    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(run.target.get())) sprite->sprite = run.frames[index];
+    engine::Component* target = run.target.get();
+    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(target)) sprite->sprite = run.frames[index];
+    else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target)) texture->SetMainTexture(run.frames[index]);
 }
 
 void ScheduleAnimationStep(const std::shared_ptr<AnimationRun>& run, int index);

@@ -333,6 +333,20 @@ TEST_F(PlayAnimationTest, AllFramesModeAndASecondRunOnTheSameOwnerStopsTheFirst)
     EXPECT_EQ(doneB, 1);
 }
 
+TEST_F(PlayAnimationTest, ATextureWidgetShowsTheFramesAsItsMainTexture) {
+    MakeFrames("Anim/T", {"1", "0"});
+    auto* texture = GameObject::Create("Tex")->AddComponent<engine::ui::Texture>();
+    int done = 0;
+    Master::PlayAnimation(texture, "Anim/T", -1, 0, 0.05f, false, [&] { ++done; });
+    std::vector<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        tw.Step();
+        if (seen.empty() || seen.back() != texture->mainTexture()) seen.push_back(texture->mainTexture());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Anim/T/0", "Anim/T/1"}));
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(PlayAnimationTest, ADestroyedTargetEndsTheRunQuietlyAndABadFrameNameShowsNothing) {
     MakeFrames("Anim/C", {"0", "1", "2"});
     MakeFrames("Anim/Bad", {"0", "one"});
