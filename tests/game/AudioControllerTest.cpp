@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "game/shell/Master.h"
 
@@ -164,6 +165,31 @@ TEST_F(AudioControllerTest, WithoutTwoSourcesCreationStopsBeforeTheSwitches) {
     audio->PlaySound("snd_click");  // no source: ignored
     audio->PlayBackgroundMusic("bg_menu");
     tw.Step();
+}
+
+TEST(ShippedClips, EveryNameTheGamePlaysResolvesToASmallClip) {
+    engine::testing::TestWorld tw;
+    std::vector<std::string> paths;
+    for (const char* s :
+         {"snd_click", "snd_showHideDialog", "snd_transition", "snd_specialDialog", "snd_buy", "snd_countdownBomb",
+          "snd_defeat", "snd_enemy05_attack", "snd_explosion", "snd_freeze", "snd_getGold", "snd_getReward", "snd_go",
+          "snd_ready", "snd_showLevelTitle", "snd_showStar", "snd_skill03_airplane", "snd_unitDead",
+          "snd_unitNeedReload", "snd_unitReload", "snd_unitSet", "snd_unlockUnit", "snd_victory_2", "snd_zombieDead"})
+        paths.push_back(std::string("Audios/Sounds/") + s);
+    for (int i = 1; i <= 8; ++i) {
+        std::string id = (i < 10 ? "0" : "") + std::to_string(i);
+        paths.push_back("Audios/Sounds/UnitShoots/snd_unitShoot_" + id);
+        paths.push_back("Audios/Sounds/UnitShoots/snd_unitShoot_" + id + "_upgraded");
+    }
+    for (const char* m : {"bg_menu", "bg_gameplay_1", "bg_gameplay_2", "bg_ending"})
+        paths.push_back(std::string("Audios/Musics/") + m);
+    for (const auto& path : paths) {
+        auto clip = engine::AudioClip::Load(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_GT(clip->length(), 0.0f) << path;
+        auto file = engine::Resources::Locate(path, engine::ResourceKind::Audio);
+        EXPECT_LT(std::filesystem::file_size(*file), 100u * 1024u) << path;
+    }
 }
 
 }  // namespace
