@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Events.h"
 
 namespace engine::ui {
@@ -61,8 +62,13 @@ struct Node {
 
 // Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
 // subtree within the same panel.
-std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, int& tree, const Camera& cam) {
+std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree,
+                         const Camera& cam) {
     if (go->destroyPending()) return std::nullopt;
+    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        alphaAbove *= g->alpha;
+        touchable = touchable && g->blocksRaycasts;
+    }
     Node* cur = &node;
     float a = alphaAbove;
     if (auto* p = go->GetComponent<Panel>(); p && p != node.panel) {
@@ -91,10 +97,10 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, int& tree
     for (Transform* ct : go->transform()->children()) {
         GameObject* c = ct->gameObject();
         if (!c->activeSelf()) continue;
-        if (auto d = Visit(c, *cur, childAlpha, tree, cam)) inCur = inCur ? std::max(*inCur, *d) : *d;
+        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam)) inCur = inCur ? std::max(*inCur, *d) : *d;
     }
     // A collider ranks with the widget on its object, else with the highest widget below it.
-    if (auto* col = go->GetComponent<Collider>(); Usable(col))
+    if (auto* col = go->GetComponent<Collider>(); touchable && Usable(col))
         cur->items.push_back({own ? *own : (inCur ? *inCur : INT_MIN), mine, 1, nullptr, col, a});
     return cur == &node ? inCur : std::nullopt;
 }
@@ -132,6 +138,7 @@ Vec2 PivotOffset(Pivot p, Vec2 s) {
 }
 
 engine::Rect Widget::localRect() const {
+    if (auto* rt = GetComponent<RectTransform>()) return rt->rect();
     Vec2 s = size();
     Vec2 o = PivotOffset(pivot, s);
     return {o.x, o.y, s.x, s.y};
@@ -145,6 +152,7 @@ float AlphaAbove(const GameObject* go) {
     for (const Transform* t = go->transform()->parent(); t; t = t->parent()) {
         for (Widget* w : t->gameObject()->GetComponents<Widget>()) a *= w->color.a;
         if (auto* p = t->gameObject()->GetComponent<Panel>()) a *= p->alpha;
+        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) a *= g->alpha;
     }
     return a;
 }
@@ -153,11 +161,13 @@ float AlphaAbove(const GameObject* go) {
 float Widget::finalAlpha() const {
     float a = color.a;
     if (auto* p = gameObject()->GetComponent<Panel>()) a *= p->alpha;
+    if (auto* g = gameObject()->GetComponent<CanvasGroup>()) a *= g->alpha;
     return a * AlphaAbove(gameObject());
 }
 
 float Panel::finalAlpha() const {
     float a = alpha;
+    if (auto* g = gameObject()->GetComponent<CanvasGroup>()) a *= g->alpha;
     for (Widget* w : gameObject()->GetComponents<Widget>()) a *= w->color.a;
     return a * AlphaAbove(gameObject());
 }
@@ -209,8 +219,9 @@ std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
     root.tree = 0;
     root.alpha = top->alpha;
     if (top->clipping) root.clip = ScreenBox(top->transform(), top->clipRect(), camera);
+    LayoutTree(top->gameObject());
     int tree = 1;
-    Visit(top->gameObject(), root, root.alpha, tree, camera);
+    Visit(top->gameObject(), root, root.alpha, true, tree, camera);
     Emit(root, out);
     return out;
 }

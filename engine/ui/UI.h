@@ -1,5 +1,6 @@
 #pragma once
 // The whole retained-mode UI toolkit.
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 #include "engine/ui/Events.h"

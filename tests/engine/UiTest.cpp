@@ -648,4 +648,103 @@ TEST_F(UiTest, WidgetsAndPanelsFadeThroughTweens) {
     EXPECT_FLOAT_EQ(backend.Find("s")->color.a, 0.5f);
 }
 
+
+// ---- canvas-style widgets ----
+
+TEST_F(UiTest, CanvasRectsFollowAnchorsOffsetsAndPivot) {
+    GameObject* cgo = GameObject::Create("Canvas");
+    auto* canvas = cgo->AddComponent<ui::Canvas>();
+    ASSERT_TRUE(canvas->camera);  // made its own
+    GameObject* panel = GameObject::Create("Panel", cgo);
+    auto* prt = panel->AddComponent<ui::RectTransform>();
+    prt->anchorMin = {0, 0};
+    prt->anchorMax = {1, 1};
+    prt->offsetMin = {0, 0};
+    prt->offsetMax = {0, -64};  // the top edge 64 down
+    GameObject* img = GameObject::Create("Image", panel);
+    auto* rt = img->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};  // top-left corner
+    rt->pivot = {0, 1};
+    rt->SetSizeDelta({200, 100});
+    rt->SetAnchoredPosition({10, -10});
+    auto* image = img->AddComponent<ui::Image>();
+    image->SetImage("cimg");
+    int clicks = 0;
+    img->AddComponent<ui::Collider>();
+    img->AddComponent<ui::Button>()->AddOnClick([&] { ++clicks; });
+    tw.Step();
+    EXPECT_EQ(prt->rect(), (Rect{-640, -328, 1280, 656}));
+    ASSERT_TRUE(backend.Find("cimg"));
+    EXPECT_EQ(backend.Find("cimg")->dst, (Rect{10, 546, 200, 100}));  // screen: 720 - 64 - 10 - 100
+    EXPECT_EQ(rt->anchoredPosition(), Vec2(10, -10));
+    Tap({100, 600});
+    EXPECT_EQ(clicks, 1);
+
+    // A canvas group fades its part of the tree and can stop its touches.
+    auto* group = panel->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0.5f;
+    group->blocksRaycasts = false;
+    Tap({100, 600});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(backend.Find("cimg")->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(image->finalAlpha(), 0.5f);
+}
+
+TEST_F(UiTest, CanvasesDrawAboveTheirWorldCameraAndNestedOnesBySortingOrder) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* mainCam = camGo->AddComponent<Camera>();
+    mainCam->depth = 3;
+    GameObject* cgo = GameObject::Create("Canvas");
+    auto* canvas = cgo->AddComponent<ui::Canvas>();
+    canvas->SetWorldCamera(mainCam);
+    EXPECT_GT(canvas->camera->depth, 3);
+    EXPECT_LT(canvas->camera->depth, 4);
+    GameObject* a = GameObject::Create("A", cgo);
+    auto* ca = a->AddComponent<ui::Canvas>();
+    AddSprite(a, "SA", "a", {10, 10});
+    GameObject* b = GameObject::Create("B", cgo);
+    auto* cb = b->AddComponent<ui::Canvas>();
+    AddSprite(b, "SB", "b", {10, 10});
+    EXPECT_FALSE(ca->camera);  // nested canvases use the top one's camera
+    ca->SetSortingOrder(11);
+    cb->SetSortingOrder(10);
+    tw.Step();
+    EXPECT_LT(backend.IndexOf("b"), backend.IndexOf("a"));
+    cb->SetSortingOrder(12);
+    tw.Step();
+    EXPECT_GT(backend.IndexOf("b"), backend.IndexOf("a"));
+    ca->SetEnabled(false);
+    tw.Step();
+    EXPECT_EQ(backend.IndexOf("a"), -1);
+}
+
+TEST_F(UiTest, LayoutGroupStacksTheChildRectsFromTheTopLeft) {
+    GameObject* cgo = GameObject::Create("Canvas");
+    cgo->AddComponent<ui::Canvas>();
+    GameObject* list = GameObject::Create("List", cgo);
+    auto* lrt = list->AddComponent<ui::RectTransform>();
+    lrt->SetSizeDelta({300, 400});
+    auto* group = list->AddComponent<ui::LayoutGroup>();
+    group->spacing = 10;
+    group->paddingLeft = 5;
+    group->paddingTop = 20;
+    std::vector<ui::RectTransform*> rows;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* row = GameObject::Create("Row" + std::to_string(i), list);
+        auto* rt = row->AddComponent<ui::RectTransform>();
+        rt->SetSizeDelta({100, 50.0f + 10 * i});
+        rows.push_back(rt);
+    }
+    GameObject::Create("Off", list, false)->AddComponent<ui::RectTransform>();
+    ui::LayoutTree(cgo);
+    // Local positions (pivot centre) inside the 300 x 400 list centred on the canvas.
+    EXPECT_EQ(rows[0]->transform()->localPosition(), Vec3(-150 + 5 + 50, 200 - 20 - 25, 0));
+    EXPECT_EQ(rows[1]->transform()->localPosition(), Vec3(-95, 200 - 20 - 50 - 10 - 30, 0));
+    EXPECT_EQ(rows[2]->transform()->localPosition(), Vec3(-95, 200 - 20 - 50 - 10 - 60 - 10 - 35, 0));
+    group->direction = ui::LayoutGroup::Direction::Horizontal;
+    ui::LayoutTree(cgo);
+    EXPECT_EQ(rows[1]->transform()->localPosition().x, -150 + 5 + 100 + 10 + 50);
+    EXPECT_EQ(rows[1]->transform()->localPosition().y, 200 - 20 - 30);
+}
+
 }  // namespace
