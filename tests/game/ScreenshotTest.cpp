@@ -123,4 +123,29 @@ TEST_F(ScreenshotTest, ADialogOverTheStartSceneIsDrawnWhereItMustBe) {
     ExpectColor(backend->ReadPixel(640, 190), kSceneBackground, "scene after the dialog closed");
 }
 
+
+TEST_F(ScreenshotTest, ShutDoorsCoverTheSceneAndTheDialogs) {
+    UIController* ui = game::Master::UI.get();
+    ASSERT_TRUE(ui);
+    ui->ShowDialog("ShotDialog", 0.1f);
+    bool shut = false;
+    Color left, right, centreDialog;
+    ui->Transition([&] {
+        shut = true;
+    });
+    ASSERT_TRUE(tw.StepUntil([&] { return shut; }, 120));
+    tw.Step();  // drawn with the doors at x = 0
+    left = backend->ReadPixel(100, 300);
+    right = backend->ReadPixel(1180, 300);
+    centreDialog = backend->ReadPixel(400, 190);  // where the dialog body was
+    // Neither the dimmed scene nor the dialog shows through: the door texture is opaque steel.
+    for (const Color& c : {left, right, centreDialog}) {
+        EXPECT_GT(c.b, 0.15f);
+        EXPECT_LT(c.r, 0.35f);
+        EXPECT_GT(c.b, c.r);
+    }
+    const char* out = std::getenv("FERROWICK_SCREENSHOT_DIR");
+    if (out) backend->SaveScreenshot(std::filesystem::path(out) / "doors-shut.png");
+}
+
 }  // namespace
