@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/shell/AudioController.h"
 #include "game/shell/DialogController.h"
 #include "game/shell/Master.h"
 #include "game/shell/ShellTemplates.h"
@@ -31,10 +33,14 @@ std::vector<std::string>& Journal() {
 
 class TestDialog : public DialogController {
 public:
+    static inline bool quiet = false;  // clears isAutoPlaySound in OnAwake
     std::vector<std::string> args;
     int showCompletes = 0;
     void AssignObjects() override { Journal().push_back(name() + ":AssignObjects"); }
-    void OnAwake() override { Journal().push_back(name() + ":OnAwake"); }
+    void OnAwake() override {
+        Journal().push_back(name() + ":OnAwake");
+        if (quiet) isAutoPlaySound = false;
+    }
     void OnOpen(const std::vector<std::string>& a, std::function<void()> onClose) override {
         DialogController::OnOpen(a, std::move(onClose));
         args = a;
@@ -281,6 +287,31 @@ TEST_F(DialogTest, CloseDialogLeavesTowardsTheChosenAnchor) {
     }, UIController::CloseDialogType::ToRight);
     Settle();
     EXPECT_TRUE(done);
+}
+
+// ---- sounds ----
+
+TEST_F(DialogTest, TheDialogSoundPlaysOnTheFirstFrameUnlessSwitchedOffAndAlwaysOnClose) {
+    GameObject* audio = GameObject::Create("Audio");
+    audio->AddComponent<engine::AudioSource>();
+    auto* oneShot = audio->AddComponent<engine::AudioSource>();
+    audio->AddComponent<game::AudioController>();
+    struct Case {
+        bool quiet;
+        int onOpen;
+    };
+    for (Case c : {Case{false, 1}, Case{true, 0}}) {
+        TestDialog::quiet = c.quiet;
+        GameObject* d = Show("A");
+        EXPECT_EQ(oneShot->oneShotsPlaying(), 0);  // not before the dialog's first frame
+        tw.Step();
+        EXPECT_EQ(oneShot->oneShotsPlaying(), c.onOpen) << c.quiet;
+        Settle();
+        Controller(d)->Close();
+        EXPECT_EQ(oneShot->oneShotsPlaying(), 1) << c.quiet;
+        Settle();
+    }
+    TestDialog::quiet = false;
 }
 
 // ---- message box and failures ----
