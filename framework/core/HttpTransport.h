@@ -1,0 +1,59 @@
+#pragma once
+// HTTP(S) requests over libcurl's multi interface, pumped once per frame by a system of the
+// current engine world (no threads of our own; every completion runs on the main thread, inside
+// the frame). TLS peer and host verification are on; only http and https are allowed, redirects
+// included.
+//
+// Library settings shared by every new request: keep-alive (on until someone switches it off;
+// off sends "Connection: close" and never reuses a connection) and the time-out for the whole
+// request, from sending to the complete answer. The time-out counts on the engine's real-time
+// clock (so the virtual clock of tests and the headless runner drives it) and, as a backstop, on
+// the wall clock.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Task.h"
+
+namespace framework {
+
+// A request that failed: no connection, a time-out, an abort, or a status other than 200-299
+// and 304.
+class HttpError : public std::runtime_error {
+public:
+    HttpError(const std::string& what, long status = 0) : std::runtime_error(what), status_(status) {}
+    long status() const { return status_; }  // 0 when there was no answer
+
+private:
+    long status_;
+};
+
+struct HttpRequest {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::string body;                  // POST only
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+};
+
+class HttpTransport {
+public:
+    static constexpr double kDefaultTimeoutSeconds = 60.0;
+
+    // Starts a request. The task completes (or fails with HttpError) on a later frame.
+    static engine::Task<HttpResponse> Send(HttpRequest request);
+
+    static void SetKeepAliveDefault(bool on);
+    static bool KeepAliveDefault();
+    static void SetTimeoutSeconds(double seconds);
+    static double TimeoutSeconds();
+    // Requests in flight.
+    static size_t InFlight();
+};
+
+}  // namespace framework

@@ -1,0 +1,127 @@
+#include "framework/core/QezHttpNetClient.h"
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "framework/core/ErrorText.h"
+#include "framework/core/Utf16.h"
+
+namespace framework {
+
+namespace {
+
+std::uint32_t BigEndian32(const std::vector<std::uint8_t>& b, size_t at) {
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+std::uint32_t BigEndian16(const std::vector<std::uint8_t>& b, size_t at) {
+    return static_cast<std::uint32_t>(b[at]) << 8 | b[at + 1];
+}
+
+// Valid UTF-8 (broken sequences become U+FFFD).
+std::string AsUtf8Text(const std::string& bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)); }
+
+engine::Task<void> DownloadImageThen(QezHttpNetClient* client, std::string url,
+                                     std::function<void(const std::optional<WebImage>&)> callback) {
+    auto pending = client->DownloadImage(std::move(url));
+    std::optional<WebImage> image = co_await pending;
+    if (callback) callback(image);
+}
+
+engine::Task<void> GetTextThen(std::string url, std::function<void(const std::optional<std::string>&)> callback) {
+    bool failed = false;
+    try {
+        auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
+        HttpResponse r = co_await pending;
+        if (callback) callback(std::optional<std::string>(AsUtf8Text(r.body)));
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && callback) callback(std::nullopt);
+}
+
+}  // namespace
+
+std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> b) {
+    static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    WebImage img;
+    if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin()) && b[12] == 'I' && b[13] == 'H' && b[14] == 'D' &&
+        b[15] == 'R') {
+        img.width = static_cast<int>(BigEndian32(b, 16));
+        img.height = static_cast<int>(BigEndian32(b, 20));
+        img.format = "png";
+    } else if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        size_t i = 2;
+        while (i + 9 <= b.size()) {
+            if (b[i] != 0xFF) return std::nullopt;
+            std::uint8_t marker = b[i + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++i;
+                continue;
+            }
+            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
+                i += 2;
+                continue;
+            }
+            size_t length = BigEndian16(b, i + 2);
+            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                img.height = static_cast<int>(BigEndian16(b, i + 5));
+                img.width = static_cast<int>(BigEndian16(b, i + 7));
+                img.format = "jpeg";
+                break;
+            }
+            if (length < 2) return std::nullopt;
+            i += 2 + length;
+        }
+        if (img.format.empty()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (img.width <= 0 || img.height <= 0) return std::nullopt;
+    img.bytes = std::move(b);
+    return img;
+}
+
+void QezHttpNetClient::InitOnCreate() {
+    HttpTransport::SetKeepAliveDefault(false);
+    HttpTransport::SetTimeoutSeconds(kRequestTimeoutSeconds);
+}
+
+void QezHttpNetClient::LogFailure(bool withUrl, const std::string& url) {
+    const std::string why = DescribeCurrentError();
+    if (withUrl) engine::Log::Error(fmt::format("反序列化网络数据失败: {0}\n URL: {1}", why, url));
+    else engine::Log::Error(fmt::format("反序列化网络数据失败: {0}", why));
+}
+
+engine::Task<std::optional<std::string>> QezHttpNetClient::GetTextTask(std::string url) {
+    try {
+        auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
+        HttpResponse r = co_await pending;
+        co_return AsUtf8Text(r.body);
+    } catch (...) {
+        LogFailure(false, url);
+    }
+    co_return std::optional<std::string>{};
+}
+
+engine::Task<std::optional<WebImage>> QezHttpNetClient::DownloadImageTask(std::string url) {
+    try {
+        auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
+        HttpResponse r = co_await pending;
+        co_return DecodeWebImage(std::vector<std::uint8_t>(r.body.begin(), r.body.end()));
+    } catch (...) {
+    }
+    co_return std::optional<WebImage>{};
+}
+
+void QezHttpNetClient::DownloadImageAsync(std::string url,
+                                          std::function<void(const std::optional<WebImage>&)> callback) {
+    DownloadImageThen(this, std::move(url), std::move(callback));
+}
+
+void QezHttpNetClient::GetTextAsync(std::string url, std::function<void(const std::optional<std::string>&)> callback) {
+    GetTextThen(std::move(url), std::move(callback));
+}
+
+}  // namespace framework

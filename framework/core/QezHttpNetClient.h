@@ -1,0 +1,98 @@
+#pragma once
+// The framework's web client: a persistent service that fetches text, JSON records and images and
+// posts JSON records. Every operation is a task completed on the main thread; failures are
+// caught, logged with fixed texts and turned into an empty result (std::nullopt).
+//
+// Records are read and written with nlohmann-json (members by name): a type needs from_json
+// (replies) or to_json (posted records), e.g. through NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Task.h"
+#include "framework/core/HttpTransport.h"
+#include "framework/core/QezSingleton.h"
+
+namespace framework {
+
+// A downloaded image: its encoded bytes with the size read from the PNG or JPEG header.
+struct WebImage {
+    int width = 0;
+    int height = 0;
+    std::string format;  // "png" or "jpeg"
+    std::vector<std::uint8_t> bytes;
+};
+
+// The image in `bytes`, or nothing when it is not a well-formed PNG or JPEG header.
+std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> bytes);
+
+class QezHttpNetClient : public QezSingleton<QezHttpNetClient> {
+public:
+    static constexpr const char* kClassName = "QezHttpNetClient";
+    static constexpr double kRequestTimeoutSeconds = 5.0;
+
+    // GET `url`; the body as UTF-8 text.
+    engine::Task<std::optional<std::string>> GetText(std::string url) { return GetTextTask(std::move(url)); }
+
+    // GET `url`; the body read as JSON into a T.
+    template <class T>
+    engine::Task<std::optional<T>> Get(std::string url) {
+        return GetTask<T>(std::move(url));
+    }
+
+    // POST `postInfo` as compact JSON with "Content-Type: application/json"; the answer read as
+    // JSON into an R.
+    template <class U, class R>
+    engine::Task<std::optional<R>> Post(std::string url, U postInfo) {
+        return PostTask<U, R>(std::move(url), std::move(postInfo));
+    }
+
+    // GET `url` decoded as an image; any failure gives nothing, without a log line.
+    engine::Task<std::optional<WebImage>> DownloadImage(std::string url) { return DownloadImageTask(std::move(url)); }
+    // DownloadImage, then callback(image or nothing) when a callback is given. An error raised
+    // by the callback ends the task as an unhandled error.
+    void DownloadImageAsync(std::string url, std::function<void(const std::optional<WebImage>&)> callback);
+    // GET `url` as text; callback(text) on success; on any failure, the first callback call's
+    // own included, callback(nothing). Nothing is called without a callback.
+    void GetTextAsync(std::string url, std::function<void(const std::optional<std::string>&)> callback);
+
+protected:
+    // Keep-alive off by default and the 5 s time-out for the whole request.
+    void InitOnCreate() override;
+
+private:
+    static engine::Task<std::optional<std::string>> GetTextTask(std::string url);
+    static engine::Task<std::optional<WebImage>> DownloadImageTask(std::string url);
+    static void LogFailure(bool withUrl, const std::string& url);  // inside a catch block
+
+    template <class T>
+    static engine::Task<std::optional<T>> GetTask(std::string url) {
+        try {
+            auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
+            HttpResponse r = co_await pending;
+            co_return nlohmann::json::parse(r.body).template get<T>();
+        } catch (...) {
+            LogFailure(true, url);
+        }
+        co_return std::optional<T>{};
+    }
+
+    template <class U, class R>
+    static engine::Task<std::optional<R>> PostTask(std::string url, U postInfo) {
+        try {
+            HttpRequest req{"POST", url, {"Content-Type: application/json"}, nlohmann::json(postInfo).dump()};
+            auto pending = HttpTransport::Send(std::move(req));
+            HttpResponse r = co_await pending;
+            co_return nlohmann::json::parse(r.body).template get<R>();
+        } catch (...) {
+            LogFailure(false, url);
+        }
+        co_return std::optional<R>{};
+    }
+};
+
+}  // namespace framework

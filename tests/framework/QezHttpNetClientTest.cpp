@@ -1,0 +1,325 @@
+#include "framework/core/QezHttpNetClient.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/HttpTransport.h"
+#include "framework/core/QezNetUtils.h"
+#include "tests/framework/LoopbackServer.h"
+
+namespace {
+
+using framework::HttpTransport;
+using framework::QezHttpNetClient;
+using framework::QezNetUtils;
+using framework::WebImage;
+using loopback::LoopbackServer;
+using loopback::StepUntilDone;
+
+struct Score {
+    std::string name;
+    int score = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Score, name, score)
+
+struct Upload {
+    std::string uid;
+    std::string name;
+    int level = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Upload, uid, name, level)
+
+const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0,    0,   0,   40,  0,    0,    0,    30,   8, 6, 0, 0,  0};
+const std::vector<std::uint8_t> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J', 'F', 0xFF, 0xC0, 0x00,
+                                         0x11, 0x08, 0x00, 0x10, 0x00, 0x20, 3,   0,   0,    0,    0};
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override { server.Start(); }
+    QezHttpNetClient& client() { return *QezHttpNetClient::Inst(); }
+
+    engine::testing::TestWorld t;
+    LoopbackServer server;
+};
+
+TEST_F(HttpTest, TheClientIsAServiceThatTurnsKeepAliveOffAndLimitsRequestsToFiveSeconds) {
+    HttpTransport::SetKeepAliveDefault(true);
+    HttpTransport::SetTimeoutSeconds(HttpTransport::kDefaultTimeoutSeconds);
+    QezHttpNetClient* c = QezHttpNetClient::Inst();
+    EXPECT_EQ(c->gameObject()->name(), "QezHttpNetClient");
+    EXPECT_TRUE(c->gameObject()->persistent());
+    EXPECT_FALSE(HttpTransport::KeepAliveDefault());
+    EXPECT_EQ(HttpTransport::TimeoutSeconds(), 5.0);
+
+    server.AnswerText("/hello", "你好, web");
+    auto task = c->GetText(server.Url("/hello"));
+    ASSERT_TRUE(StepUntilDone(t, task));
+    EXPECT_EQ(task.Result(), "你好, web");
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].method, "GET");
+    auto connection = reqs[0].headers.find("Connection");
+    ASSERT_NE(connection, reqs[0].headers.end());
+    EXPECT_EQ(connection->second, "close");
+    EXPECT_FALSE(t.LogContains("反序列化网络数据失败"));
+}
+
+TEST_F(HttpTest, StatusesOutside2xxAnd304AreFailures) {
+    struct Case {
+        int status;
+        bool ok;
+    };
+    for (Case c : {Case{200, true}, Case{204, true}, Case{299, true}, Case{304, true}, Case{404, false},
+                   Case{500, false}, Case{302, false}}) {
+        SCOPED_TRACE(c.status);
+        const std::string path = "/status" + std::to_string(c.status);
+        server.AnswerText(path, c.status == 204 || c.status == 304 ? "" : "body", c.status);
+        t.ClearLog();
+        auto task = client().GetText(server.Url(path));
+        ASSERT_TRUE(StepUntilDone(t, task));
+        EXPECT_EQ(task.Result().has_value(), c.ok);
+        EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), c.ok ? 0 : 1);
+    }
+}
+
+TEST_F(HttpTest, AnUnreachableHostGivesNothingAtOnce) {
+    int port;
+    {
+        LoopbackServer closed;
+        closed.Start();
+        port = closed.port();
+    }  // nothing listens there any more
+    auto task = client().GetText("http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_TRUE(StepUntilDone(t, task, 60));
+    EXPECT_FALSE(task.Result().has_value());
+    EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+}
+
+TEST_F(HttpTest, ASilentHostGivesNothingWhenTheFiveSecondsAreUp) {
+    loopback::SilentHost silent;
+    auto task = client().GetText(silent.Url("/never"));
+    int frames = 0;
+    while (!task.IsCompleted() && frames < 400) {
+        t.Step();
+        ++frames;
+        if (frames == 290) {
+            EXPECT_FALSE(task.IsCompleted());
+        }
+    }
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_GE(frames, 299);
+    EXPECT_LE(frames, 301);
+    EXPECT_FALSE(task.Result().has_value());
+    EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+    EXPECT_TRUE(t.LogContains("timed out"));
+    EXPECT_EQ(HttpTransport::InFlight(), 0u);
+}
+
+TEST_F(HttpTest, GetReadsAJsonRecordAndGivesTheDefaultOtherwise) {
+    server.AnswerText("/score", R"({"name":"小明","score":12,"extra":true})", 200, "application/json");
+    server.AnswerText("/array", "[1,2]", 200, "application/json");
+    server.AnswerText("/wrong", R"({"score":"twelve"})", 200, "application/json");
+    server.AnswerText("/text", "not json", 200);
+    auto good = client().Get<Score>(server.Url("/score"));
+    ASSERT_TRUE(StepUntilDone(t, good));
+    ASSERT_TRUE(good.Result().has_value());
+    EXPECT_EQ(good.Result()->name, "小明");
+    EXPECT_EQ(good.Result()->score, 12);
+    for (const char* path : {"/array", "/wrong", "/text", "/missing"}) {
+        SCOPED_TRACE(path);
+        t.ClearLog();
+        auto task = client().Get<Score>(server.Url(path));
+        ASSERT_TRUE(StepUntilDone(t, task));
+        EXPECT_FALSE(task.Result().has_value());
+        EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+        EXPECT_TRUE(t.LogContains("\n URL: " + server.Url(path)));
+    }
+}
+
+TEST_F(HttpTest, PostSendsTheRecordAsJsonWithOnlyTheContentTypeAdded) {
+    server.AnswerText("/api/user", R"({"name":"ok","score":1})", 200, "application/json");
+    auto task = client().Post<Upload, Score>(server.Url("/api/user"), Upload{"dev-1", "名字", 3});
+    ASSERT_TRUE(StepUntilDone(t, task));
+    ASSERT_TRUE(task.Result().has_value());
+    EXPECT_EQ(task.Result()->name, "ok");
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].method, "POST");
+    EXPECT_EQ(reqs[0].body, R"({"level":3,"name":"名字","uid":"dev-1"})");  // compact, members by name
+    std::multimap<std::string, std::string> expected = {
+        {"Accept", "*/*"},
+        {"Connection", "close"},
+        {"Content-Length", std::to_string(reqs[0].body.size())},
+        {"Content-Type", "application/json"},
+        {"Host", server.HostPort()},
+    };
+    EXPECT_EQ(reqs[0].headers, expected);
+
+    server.AnswerText("/bad", "{}", 500);
+    auto failed = client().Post<Upload, Score>(server.Url("/bad"), Upload{});
+    ASSERT_TRUE(StepUntilDone(t, failed));
+    EXPECT_FALSE(failed.Result().has_value());
+    EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+    EXPECT_FALSE(t.LogContains("\n URL:"));
+}
+
+TEST_F(HttpTest, SeveralRequestsRunAtOnce) {
+    for (int i = 0; i < 4; ++i) server.AnswerText("/n" + std::to_string(i), "answer " + std::to_string(i));
+    std::vector<engine::Task<std::optional<std::string>>> tasks;
+    for (int i = 0; i < 4; ++i) tasks.push_back(client().GetText(server.Url("/n" + std::to_string(i))));
+    EXPECT_EQ(HttpTransport::InFlight(), 4u);
+    ASSERT_TRUE(loopback::StepUntil(t, [&] {
+        for (auto& task : tasks)
+            if (!task.IsCompleted()) return false;
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tasks[static_cast<size_t>(i)].Result(), "answer " + std::to_string(i));
+}
+
+TEST_F(HttpTest, GetTextAsyncCallsBackOnceOrWithNothingWhenTheCallbackFails) {
+    server.AnswerText("/a", "text");
+    std::vector<std::optional<std::string>> calls;
+    client().GetTextAsync(server.Url("/a"), [&](const std::optional<std::string>& s) { calls.push_back(s); });
+    ASSERT_TRUE(loopback::StepUntil(t, [&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, (std::vector<std::optional<std::string>>{"text"}));
+
+    calls.clear();
+    client().GetTextAsync(server.Url("/a"), [&](const std::optional<std::string>& s) {
+        calls.push_back(s);
+        if (s) throw std::runtime_error("callback failed on the text");
+    });
+    ASSERT_TRUE(loopback::StepUntil(t, [&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls, (std::vector<std::optional<std::string>>{"text", std::nullopt}));
+
+    calls.clear();
+    server.AnswerText("/gone", "", 404);
+    client().GetTextAsync(server.Url("/gone"), [&](const std::optional<std::string>& s) { calls.push_back(s); });
+    ASSERT_TRUE(loopback::StepUntil(t, [&] { return !calls.empty(); }));
+    t.Step(3);
+    EXPECT_EQ(calls, (std::vector<std::optional<std::string>>{std::nullopt}));
+    client().GetTextAsync(server.Url("/a"), nullptr);  // no callback: nothing to call
+    t.Step(3);
+}
+
+TEST_F(HttpTest, DownloadsImagesQuietly) {
+    server.Answer("/p.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kPng.begin(), kPng.end()), "image/png");
+    });
+    server.Answer("/j.jpg", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kJpeg.begin(), kJpeg.end()), "image/jpeg");
+    });
+    server.AnswerText("/x.png", "<html>not an image</html>");
+    auto png = client().DownloadImage(server.Url("/p.png"));
+    ASSERT_TRUE(StepUntilDone(t, png));
+    ASSERT_TRUE(png.Result().has_value());
+    EXPECT_EQ(png.Result()->format, "png");
+    EXPECT_EQ(png.Result()->width, 40);
+    EXPECT_EQ(png.Result()->height, 30);
+    EXPECT_EQ(png.Result()->bytes, kPng);
+
+    std::vector<std::optional<WebImage>> got;
+    client().DownloadImageAsync(server.Url("/j.jpg"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
+    client().DownloadImageAsync(server.Url("/x.png"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
+    client().DownloadImageAsync(server.Url("/none.png"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
+    ASSERT_TRUE(loopback::StepUntil(t, [&] { return got.size() == 3; }));
+    int images = 0;
+    for (auto& g : got)
+        if (g) {
+            ++images;
+            EXPECT_EQ(g->format, "jpeg");
+            EXPECT_EQ(g->width, 32);
+            EXPECT_EQ(g->height, 16);
+        }
+    EXPECT_EQ(images, 1);
+    EXPECT_FALSE(t.LogContains("反序列化网络数据失败"));
+}
+
+TEST(WebImage, HeadersAreCheckedWithinTheirBytes) {
+    EXPECT_TRUE(framework::DecodeWebImage(kPng));
+    EXPECT_TRUE(framework::DecodeWebImage(kJpeg));
+    for (size_t n = 0; n < kPng.size() - 5; ++n)
+        EXPECT_FALSE(framework::DecodeWebImage(std::vector(kPng.begin(), kPng.begin() + static_cast<long>(n)))) << n;
+    for (size_t n = 0; n < 17; ++n)
+        EXPECT_FALSE(framework::DecodeWebImage(std::vector(kJpeg.begin(), kJpeg.begin() + static_cast<long>(n)))) << n;
+    auto zero = kPng;
+    zero[19] = 0;  // width 0
+    EXPECT_FALSE(framework::DecodeWebImage(zero));
+}
+
+TEST_F(HttpTest, TlsCertificatesAreVerified) {
+    loopback::SelfSignedCertificate cert;
+    loopback::TlsServer tls(cert);
+    tls.AnswerText("/secret", "should not be read");
+    tls.Start();
+    auto task = client().GetText(tls.Url("/secret", "https"));
+    ASSERT_TRUE(StepUntilDone(t, task));
+    EXPECT_FALSE(task.Result().has_value());
+    EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+    EXPECT_TRUE(tls.requests().empty());
+}
+
+TEST_F(HttpTest, NetUtilsGetTriesUpToTheCountOneRightAfterTheOther) {
+    server.AnswerText("/empty", "");
+    auto task = QezNetUtils::Get(server.Url("/empty"), 3);
+    ASSERT_TRUE(StepUntilDone(t, task));
+    ASSERT_TRUE(task.Result().has_value());
+    EXPECT_EQ(*task.Result(), "");
+    EXPECT_EQ(server.requests().size(), 3u);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(t.LogCount("GET 网络请求: " + server.Url("/empty") + ", tryCount: 3, now: " + std::to_string(i)), 1);
+    EXPECT_FALSE(HttpTransport::KeepAliveDefault());
+}
+
+TEST_F(HttpTest, NetUtilsGetStopsAtTheFirstNonEmptyAnswer) {
+    int calls = 0;
+    server.Answer("/flaky", [&calls](const httplib::Request&, httplib::Response& res) {
+        if (++calls == 1) res.status = 503;
+        else res.set_content("fine", "text/plain");
+    });
+    auto task = QezNetUtils::Get(server.Url("/flaky"), 5);
+    ASSERT_TRUE(StepUntilDone(t, task));
+    EXPECT_EQ(task.Result(), "fine");
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(t.LogCount("Net Get Request Failed: " + server.Url("/flaky") + ", ReqIndex: 1"), 1);
+
+    server.AnswerText("/down", "", 500);
+    t.ClearLog();
+    auto failed = QezNetUtils::Get(server.Url("/down"), 2);
+    ASSERT_TRUE(StepUntilDone(t, failed));
+    EXPECT_FALSE(failed.Result().has_value());
+    EXPECT_EQ(t.LogCount("Net Get Request Failed: "), 2);
+}
+
+TEST_F(HttpTest, NetUtilsGetRefusesAnEmptyUrlOrCount) {
+    auto noUrl = QezNetUtils::Get("", 3);
+    auto noTry = QezNetUtils::Get(server.Url("/x"), 0);
+    EXPECT_TRUE(noUrl.IsCompleted());
+    EXPECT_TRUE(noTry.IsCompleted());
+    EXPECT_FALSE(noUrl.Result().has_value());
+    EXPECT_FALSE(noTry.Result().has_value());
+    EXPECT_EQ(t.LogCount("URL is null or tryCount < 1; URL: , tryCount: 3"), 1);
+    EXPECT_EQ(t.LogCount("URL is null or tryCount < 1; URL: " + server.Url("/x") + ", tryCount: 0"), 1);
+    EXPECT_FALSE(t.LogContains("GET 网络请求"));
+    t.Step(5);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpWorlds, ARequestInFlightDiesWithItsWorld) {
+    loopback::SilentHost silent;
+    {
+        engine::testing::TestWorld t;
+        auto task = QezHttpNetClient::Inst()->GetText(silent.Url("/"));
+        t.Step(3);
+        EXPECT_EQ(HttpTransport::InFlight(), 1u);
+    }
+    EXPECT_EQ(HttpTransport::InFlight(), 0u);
+    engine::testing::TestWorld t2;
+    LoopbackServer server;
+    server.AnswerText("/", "again");
+    server.Start();
+    auto task = QezHttpNetClient::Inst()->GetText(server.Url("/"));
+    ASSERT_TRUE(StepUntilDone(t2, task));
+    EXPECT_EQ(task.Result(), "again");
+}
+
+}  // namespace
