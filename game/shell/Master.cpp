@@ -16,6 +16,7 @@
 #include "engine/Routine.h"
 #include "engine/World.h"
 #include "engine/ui/Widgets.h"
+#include "framework/core/HttpTransport.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
@@ -79,6 +80,14 @@ void Master::OnDestroy() {
 }
 
 void DontDestroyOnLoad::Awake() { gameObject()->DontDestroyOnLoad(); }
+
+bool Master::isInternetConnected() {
+    framework::HttpRequest probe;
+    probe.url = engine::Settings::Get("ConnectionTestUrl");
+    auto request = framework::HttpTransport::Send(std::move(probe));
+    request.OnComplete([] {});  // not awaited: how it ends is nobody's concern
+    return !request.IsFaulted();
+}
 
 void Master::ToGame() { engine::SceneManager::LoadScene("FirstMenu"); }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Prefs.h"
+#include "framework/core/HttpTransport.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -117,6 +119,28 @@ TEST_F(MasterTest, TemplateLoadersUseTheirPrefixesAndAreEmptyWhenMissing) {
     EXPECT_EQ(placed->transform()->position(), engine::Vec3(1, 2, 0));
 
     engine::Resources::ClearTemplates();
+}
+
+// ---- connection probe and title scene ----
+
+TEST_F(MasterTest, TheConnectionProbeAnswersAtOnceWithoutAwaitingItsRequest) {
+    Master* master = MakeMaster();
+    engine::Settings::Set("ConnectionTestUrl", "http://127.0.0.1:1/");  // refused, but only later
+    EXPECT_TRUE(master->isInternetConnected());
+    EXPECT_EQ(framework::HttpTransport::InFlight(), 1u);
+    EXPECT_TRUE(tw.StepUntil([] { return framework::HttpTransport::InFlight() == 0; }, 600));
+    tw.Step();
+    EXPECT_FALSE(tw.LogContains("unhandled")) << "the failed probe is not reported as an error";
+    engine::Settings::Load();
+}
+
+TEST_F(MasterTest, ToGameLoadsTheTitleScene) {
+    bool built = false;
+    tw.world().RegisterScene("FirstMenu", [&] { built = true; });
+    MakeMaster()->ToGame();
+    tw.Step();
+    EXPECT_TRUE(built);
+    EXPECT_EQ(tw.world().activeScene(), "FirstMenu");
 }
 
 // ---- Master's own slot ----
