@@ -5,6 +5,9 @@ namespace {
 struct InputState {
     Vec2 position{};
     bool down = false, held = false, up = false, back = false;
+    std::string text;
+    int backspaces = 0;
+    bool submit = false;
 };
 InputState& I() {
     static InputState s;
@@ -17,6 +20,9 @@ bool Input::GetPointerDown() { return I().down; }
 bool Input::GetPointer() { return I().held; }
 bool Input::GetPointerUp() { return I().up; }
 bool Input::GetBackKeyDown() { return I().back; }
+const std::string& Input::inputString() { return I().text; }
+int Input::backspaceCount() { return I().backspaces; }
+bool Input::GetSubmitDown() { return I().submit; }
 
 void Input::Apply(const InputEvents& e) {
     auto& s = I();
@@ -26,6 +32,9 @@ void Input::Apply(const InputEvents& e) {
     // A press and a release in one frame both count: the pointer is held for that frame.
     s.held = e.pointerPressed || e.pointerDown;
     s.back = e.backPressed;
+    s.text = e.text;
+    s.backspaces = e.backspaces;
+    s.submit = e.submit;
 }
 void Input::Reset() { I() = InputState{}; }
 

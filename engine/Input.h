@@ -1,5 +1,7 @@
 #pragma once
 // Pointer input (mouse or first touch) and the back key, as seen in the current frame.
+#include <string>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -12,6 +14,9 @@ struct InputEvents {
     bool hasPosition = false;
     Vec2 position{};
     bool backPressed = false;
+    std::string text;        // UTF-8 typed since the last frame
+    int backspaces = 0;      // Backspace presses since the last frame
+    bool submit = false;     // Return pressed
     bool quit = false;  // the window was closed
 };
 
@@ -23,6 +28,10 @@ public:
     static bool GetPointer();      // held (or pressed) this frame
     static bool GetPointerUp();    // released this frame
     static bool GetBackKeyDown();  // Escape / the phone's back key, this frame
+    // Keyboard text of this frame (for text fields).
+    static const std::string& inputString();
+    static int backspaceCount();
+    static bool GetSubmitDown();
 
     // Called once a frame in the input stage with what happened since the last frame.
     static void Apply(const InputEvents& events);

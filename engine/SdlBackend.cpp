@@ -79,6 +79,7 @@ public:
             Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             renderer_ = SDL_CreateRenderer(window_, -1, rflags);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            SDL_StartTextInput();
         }
         if (!renderer_) {
             error = SDL_GetError();
@@ -125,7 +126,10 @@ public:
                 case SDL_MOUSEMOTION: SetPos(e, ev.motion.x, ev.motion.y); break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.backPressed = true;
+                    else if (ev.key.keysym.sym == SDLK_BACKSPACE) ++e.backspaces;
+                    else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) e.submit = true;
                     break;
+                case SDL_TEXTINPUT: e.text += ev.text.text; break;
                 default: break;
             }
         }

@@ -95,6 +95,9 @@ void TestWorld::MovePointer(Vec2 p) {
     pending_.hasPosition = true;
 }
 void TestWorld::PressBack() { pending_.backPressed = true; }
+void TestWorld::Type(const std::string& utf8) { pending_.text += utf8; }
+void TestWorld::PressBackspace() { ++pending_.backspaces; }
+void TestWorld::PressReturn() { pending_.submit = true; }
 
 bool TestWorld::LogContains(const std::string& text) const { return LogCount(text) > 0; }
 int TestWorld::LogCount(const std::string& text) const {

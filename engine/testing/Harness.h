@@ -39,6 +39,10 @@ public:
     void Tap(Vec2 position);  // press and release within one frame
     void MovePointer(Vec2 position);
     void PressBack();
+    // Keyboard text for the next frame.
+    void Type(const std::string& utf8);
+    void PressBackspace();
+    void PressReturn();
 
     // Captured log.
     const std::vector<std::string>& logLines() const { return lines_; }

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 
 namespace engine::ui {
@@ -82,6 +83,11 @@ struct EventState {
     Ref<Component> dragHandler;
 
     void Step() {
+        if (InputField* field = InputField::selection()) {
+            for (int i = 0; i < Input::backspaceCount(); ++i) field->Backspace();
+            if (!Input::inputString().empty()) field->Insert(Input::inputString());
+            if (Input::GetSubmitDown()) field->Submit();
+        }
         Vec2 pos = Input::pointerPosition();
         if (Input::GetPointerDown()) {
             pressed.reset();

@@ -594,6 +594,30 @@ TEST_F(UiTest, InputFieldCountsCodePointsAgainstItsLimitAndReports) {
     EXPECT_EQ(ui::InputField::selection(), nullptr);
 }
 
+TEST_F(UiTest, KeyboardTextReachesOnlyTheSelectedField) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("InputField", root->gameObject());
+    go->AddComponent<ui::Sprite>()->SetDimensions(300, 60);
+    go->AddComponent<ui::Collider>()->FitToWidget();
+    auto* field = go->AddComponent<ui::InputField>();
+    std::vector<std::string> submits;
+    field->onSubmit.push_back([&](const std::string& v) { submits.push_back(v); });
+    tw.Step();
+    tw.Type("ignored");  // nothing selected yet
+    tw.Step();
+    EXPECT_EQ(field->value(), "");
+    Tap(Screen(0, 0));
+    tw.Type("玩家x");
+    tw.Step();
+    tw.PressBackspace();
+    tw.Type("7");
+    tw.Step();
+    EXPECT_EQ(field->value(), "玩家7");
+    tw.PressReturn();
+    tw.Step();
+    EXPECT_EQ(submits, std::vector<std::string>{"玩家7"});
+}
+
 // ---- slider ----
 
 TEST_F(UiTest, SliderShowsItsValueAndFollowsThePointer) {
