@@ -58,6 +58,10 @@ public:
     static void Save(const std::string& key, const T& value) {
         Save<T>(key, &value, PATH());
     }
+    template <SaveRecordType T>
+    static void Save(const std::string& key, const T& value, const std::filesystem::path& filePath) {
+        Save<T>(key, &value, filePath);
+    }
 
     // Whether the file exists and holds `key`. A file that cannot be read throws.
     static bool HasKey(const std::string& key);
