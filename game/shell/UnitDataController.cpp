@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "framework/core/QezDebugger.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/StatsController.h"
@@ -240,6 +241,11 @@ void UnitDataController::Start() {
     LoadUnitData();
     LoadUnitAvaiable();
     LoadUnitUpgradeData();
+    engine::Ref<UnitDataController> self = engine::Ref<UnitDataController>::From(this);
+    framework::QezDebugger::Inst()->Debug([self]() -> std::optional<std::string> {
+        if (!self) return std::nullopt;
+        return "TotalValue: " + std::to_string(self->GetTotalValue());
+    });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "CatalogFixtures.h"
 #include "engine/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "framework/core/QezDebugger.h"
 #include "game/shell/Master.h"
 #include "game/shell/StatsController.h"
 
@@ -260,6 +261,24 @@ TEST_F(UnitControllerTest, WinAnnouncesTheUnitsOfTheNextLevel) {
     w.StepSeconds(0.6);
     EXPECT_EQ(after, 2);
     EXPECT_TRUE(stage.OpenDialogs().empty());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(UnitControllerTest, StartRegistersTheTotalValueAsDebugText) {
+    engine::Prefs::SetInt("LastLevel", 0);
+    UnitDataController* units = Make();
+    framework::QezDebugger* debugger = framework::QezDebugger::GetInstance();
+    ASSERT_NE(debugger, nullptr);
+    ASSERT_EQ(debugger->debuggerFuncList.size(), 1u);
+    EXPECT_EQ(debugger->debuggerFuncList[0](), std::optional<std::string>("TotalValue: 440"));
+    engine::Object::Destroy(units->gameObject());
+    w.Step();
+    EXPECT_EQ(debugger->debuggerFuncList[0](), std::nullopt);  // a gone catalogue adds no line
 }
 
 }  // namespace
