@@ -1,6 +1,7 @@
 #include "framework/core/QezUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -140,7 +141,10 @@ LocalDateTime QezUtils::GetFutureDate(LocalDateTime from, int addDays) {
 }
 
 float QezUtils::Keep2Decimal(float value) {
-    return static_cast<float>(static_cast<std::int32_t>(value * 100.0f)) / 100.0f;
+    const float scaled = value * 100.0f;
+    // Beyond the 32-bit range the integer conversion is undefined; truncate in floating point.
+    if (!(std::fabs(scaled) < 2147483647.0f)) return std::isfinite(scaled) ? std::trunc(scaled) / 100.0f : value;
+    return static_cast<float>(static_cast<std::int32_t>(scaled)) / 100.0f;
 }
 
 void QezUtils::SaveStrDataToLocal(const std::string& key, const std::string& data) {

@@ -80,6 +80,8 @@ TEST(QezUtilsText, Keep2DecimalTruncatesTowardZero) {
     EXPECT_FLOAT_EQ(QezUtils::Keep2Decimal(-2.789f), -2.78f);
     EXPECT_FLOAT_EQ(QezUtils::Keep2Decimal(3.0f), 3.0f);
     EXPECT_FLOAT_EQ(QezUtils::Keep2Decimal(0.009f), 0.0f);
+    EXPECT_FLOAT_EQ(QezUtils::Keep2Decimal(3.0e8f), 3.0e8f);  // beyond the 32-bit range of value x 100
+    EXPECT_FLOAT_EQ(QezUtils::Keep2Decimal(-3.0e8f), -3.0e8f);
 }
 
 struct Item {
