@@ -10,12 +10,18 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
+#include "engine/ui/UI.h"
+#include "game/shell/DialogController.h"
+#include "game/shell/UIController.h"
+#include "game/shell/UiTemplates.h"
 
 namespace app {
 
@@ -39,6 +45,9 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
             if (!(ls >> s.x >> s.y)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected x y");
         } else if (s.command == "screenshot") {
             if (!(ls >> s.path)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected a file");
+        } else if (s.command == "dialog") {
+            if (!(ls >> s.path)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected a dialog name");
+            for (std::string a; ls >> a;) s.args.push_back(a);
         } else if (s.command != "back" && s.command != "quit") {
             throw std::runtime_error("script line " + std::to_string(lineNo) + ": unknown command '" + s.command + "'");
         }
@@ -49,6 +58,47 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
 }
 
 namespace {
+
+// The runner's own dialog for scripts: "<frame> dialog RunnerNote TEXT" shows TEXT in a plain
+// dialog with a close button, whatever dialogs the game itself registers.
+class RunnerNoteDialog : public game::DialogController {
+public:
+    void OnOpen(const std::vector<std::string>& args, std::function<void()> onCloseComplete) override {
+        game::DialogController::OnOpen(args, onCloseComplete);
+        std::string text;
+        for (auto& a : args) text += (text.empty() ? "" : " ") + a;
+        if (auto* label = game::Master::GetChildByName(gameObject(), "Text"))
+            label->GetComponent<engine::ui::Label>()->text = text;
+    }
+};
+
+void RegisterRunnerTemplates() {
+    engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/RunnerNote", [] {
+        auto* go = game::MakeDialogShell("RunnerNote", 640, 320);
+        auto* text = engine::GameObject::Create("Text", go);
+        auto* label = text->AddComponent<engine::ui::Label>();
+        label->fontSize = 40;
+        label->color = {0.2f, 0.2f, 0.2f, 1};
+        label->depth = 2;
+        auto* close = engine::GameObject::Create("CloseButton", go);
+        close->transform()->SetLocalPosition({0, -110, 0});
+        auto* bg = close->AddComponent<engine::ui::Sprite>();
+        bg->SetDimensions(200, 64);
+        bg->color = {0.80f, 0.25f, 0.20f, 1};
+        bg->depth = 1;
+        close->AddComponent<engine::ui::Collider>()->FitToWidget();
+        auto* caption = engine::GameObject::Create("Label", close)->AddComponent<engine::ui::Label>();
+        caption->text = "关闭";
+        caption->fontSize = 32;
+        caption->depth = 2;
+        auto* dialog = go->AddComponent<RunnerNoteDialog>();
+        auto ref = engine::Ref<RunnerNoteDialog>::From(dialog);
+        close->AddComponent<engine::ui::Button>()->onClick.push_back([ref] {
+            if (ref) ref->Close();
+        });
+        return go;
+    });
+}
 
 void SetUpEngine(const RunOptions& o) {
     engine::ApplicationOptions ao;
@@ -114,6 +164,15 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             else if (s.command == "move") { pending.hasPosition = true; pending.position = p; }
             else if (s.command == "back") pending.backPressed = true;
             else if (s.command == "quit") engine::Application::Quit();
+            else if (s.command == "dialog") {
+                try {
+                    if (auto* ui = game::Master::UI.get()) ui->ShowDialog(s.path, 0.4f, s.args);
+                    else throw std::runtime_error("the scene has no dialog stack");
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "ferrowick: frame %lld: dialog %s: %s\n", static_cast<long long>(f), s.path.c_str(), e.what());
+                    status = 1;
+                }
+            }
         }
         world.Tick(1.0 / 60.0);
         for (auto& s : script)
@@ -145,6 +204,7 @@ int RunWindow(engine::World& world) {
         return 2;
     }
     engine::Renderer::Attach(world, backend.get());
+    engine::Audio::EnableDevice(true);
     bool closed = false;
     world.SetInputSource([&] {
         auto e = backend->PollEvents();
@@ -168,6 +228,7 @@ int RunWindow(engine::World& world) {
     world.SendApplicationQuit();
     engine::Renderer::Detach(world);
     world.Clear();
+    engine::Audio::EnableDevice(false);
     return 0;
 }
 
@@ -179,6 +240,7 @@ int Run(const RunOptions& o) {
         engine::World world;
         world.MakeCurrent();
         game::RegisterScenes(world);
+        RegisterRunnerTemplates();
         return o.headless ? RunHeadless(o, world) : RunWindow(world);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());

@@ -12,12 +12,14 @@ namespace app {
 
 struct ScriptStep {
     std::int64_t frame = 0;
-    std::string command;  // down, up, tap, move, back, screenshot, quit
+    std::string command;  // down, up, tap, move, back, screenshot, dialog, quit
     float x = 0, y = 0;
-    std::string path;
+    std::string path;               // screenshot file, or dialog name
+    std::vector<std::string> args;  // dialog arguments
 };
 
 // Parses a script: one step a line, "<frame> <command> [args]"; '#' starts a comment.
+// "<frame> dialog NAME [ARG ...]" opens a dialog on the scene's dialog stack.
 // Throws std::runtime_error naming the line for anything it cannot read.
 std::vector<ScriptStep> ParseScript(const std::string& text);
 

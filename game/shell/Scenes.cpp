@@ -1,20 +1,67 @@
 #include "game/shell/Scenes.h"
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
+#include "engine/ui/UI.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/EffectController.h"
+#include "game/shell/EnemyDataController.h"
 #include "game/shell/GameStarter.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/Master.h"
+#include "game/shell/ProductDataController.h"
+#include "game/shell/QuestDataController.h"
+#include "game/shell/ShellTemplates.h"
+#include "game/shell/SkillDataController.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
+#include "game/shell/UiTemplates.h"
+#include "game/shell/UnitDataController.h"
 
 namespace game {
 namespace {
 
+// The persistent services of the game: the registry, sound, effects and the data model.
+void BuildServices() {
+    if (Master::IsLive(Master::instance)) return;
+    auto* master = engine::GameObject::Create("Master");
+    master->AddComponent<Master>();
+
+    auto* audio = engine::GameObject::Create("Audio", master);
+    audio->AddComponent<engine::AudioSource>()->loop = true;  // music
+    audio->AddComponent<engine::AudioSource>();               // sounds
+    audio->AddComponent<AudioController>();
+
+    engine::GameObject::Create("Effect", master)->AddComponent<EffectController>();
+
+    auto* data = engine::GameObject::Create("Data", master);
+    data->AddComponent<StatsController>();
+    data->AddComponent<LevelDataController>();
+    data->AddComponent<UnitDataController>();
+    data->AddComponent<EnemyDataController>();
+    data->AddComponent<SkillDataController>();
+    data->AddComponent<QuestDataController>();
+    data->AddComponent<ProductDataController>();
+}
+
 void BuildStartScene() {
+    BuildServices();
+
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>()->background = engine::Color{0.10f, 0.12f, 0.18f, 1};
+    if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(cam->GetComponent<engine::Camera>());
 
     auto* title = engine::GameObject::Create("Title");
     auto* text = title->AddComponent<engine::TextRenderer>();
     text->text = "Ferrowick";
     text->fontSize = 0.8f;
+
+    // The scene's UI root and its controller (the dialog stack).
+    auto* root = engine::GameObject::Create("UI Root");
+    engine::GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
+    root->AddComponent<engine::ui::UIRoot>();
+    engine::GameObject::Create("UI")->AddComponent<UIController>();
 
     auto* starter = engine::GameObject::Create("GameStarter");
     starter->AddComponent<GameStarter>();
@@ -22,7 +69,11 @@ void BuildStartScene() {
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) { world.RegisterScene(kStartScene, BuildStartScene); }
+void RegisterScenes(engine::World& world) {
+    RegisterShellTemplates();
+    RegisterUiTemplates();
+    world.RegisterScene(kStartScene, BuildStartScene);
+}
 
 void BuildFirstScene(engine::World& world) { world.LoadSceneNow(kStartScene); }
 

@@ -8,8 +8,10 @@
 #include "engine/testing/Harness.h"
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
-    auto steps = app::ParseScript("# start\n10 tap 640 360\n\n12 down 1 2 # press\n13 up 1 2\n20 back\n30 screenshot a.png\n40 quit\n");
-    ASSERT_EQ(steps.size(), 6u);
+    auto steps = app::ParseScript("# start\n10 tap 640 360\n\n12 down 1 2 # press\n13 up 1 2\n20 back\n30 screenshot a.png\n40 quit\n50 dialog MessageBoxDialog 你好 2\n");
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[6].path, "MessageBoxDialog");
+    EXPECT_EQ(steps[6].args, (std::vector<std::string>{"你好", "2"}));
     EXPECT_EQ(steps[0].frame, 10);
     EXPECT_EQ(steps[0].command, "tap");
     EXPECT_FLOAT_EQ(steps[0].x, 640);
@@ -20,7 +22,7 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
     };
     for (auto b : {Bad{"x tap 1 2", "line 1: expected a frame number"}, Bad{"5", "line 1: missing command"},
                    Bad{"\n5 tap 1", "line 2: expected x y"}, Bad{"5 jump", "unknown command 'jump'"},
-                   Bad{"0 back", "frames count from 1"}, Bad{"5 screenshot", "expected a file"}}) {
+                   Bad{"0 back", "frames count from 1"}, Bad{"5 screenshot", "expected a file"}, Bad{"5 dialog", "expected a dialog name"}}) {
         try {
             app::ParseScript(b.text);
             ADD_FAILURE() << "accepted: " << b.text;
@@ -68,4 +70,19 @@ TEST(Runner, HeadlessScreenshotWritesAPicture) {
     engine::Log::SetEnabled(true);
     EXPECT_GT(std::filesystem::file_size(data.path() / "shot.png"), 1000u);
     EXPECT_GT(std::filesystem::file_size(data.path() / "mid.png"), 1000u);
+}
+
+TEST(Runner, ScriptedDialogOpensAndAnUnknownOneFailsTheRun) {
+    engine::testing::TempFolder data;
+    app::RunOptions o;
+    o.headless = true;
+    o.frames = 60;
+    o.dataFolder = data.path();
+    std::ofstream(data.path() / "ok.txt") << "10 dialog RunnerNote 你好\n50 tap 640 250\n";
+    o.scriptFile = (data.path() / "ok.txt").string();
+    EXPECT_EQ(app::Run(o), 0);
+    std::ofstream(data.path() / "bad.txt") << "10 dialog NoSuchDialog\n";
+    o.scriptFile = (data.path() / "bad.txt").string();
+    EXPECT_EQ(app::Run(o), 1);
+    engine::Log::SetEnabled(true);
 }
