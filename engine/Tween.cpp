@@ -197,31 +197,13 @@ struct TweenManager {
     }
 };
 
-// One manager per world, held by the world's Animate system (so it ends with the world).
-std::vector<std::pair<World*, std::weak_ptr<TweenManager>>>& Registry() {
-    static std::vector<std::pair<World*, std::weak_ptr<TweenManager>>> r;
-    return r;
-}
-
-std::shared_ptr<TweenManager> Find(World* w) {
-    auto& r = Registry();
-    for (auto it = r.begin(); it != r.end();) {
-        if (it->second.expired()) {
-            it = r.erase(it);
-            continue;
-        }
-        if (it->first == w) return it->second.lock();
-        ++it;
-    }
-    return nullptr;
-}
-
+// One manager per world, a service of the world (so it ends with the world).
 std::shared_ptr<TweenManager> Manager(World& w) {
-    if (auto m = Find(&w)) return m;
+    if (auto m = w.Service<TweenManager>()) return m;
     auto m = std::make_shared<TweenManager>();
     m->world = &w;
     w.AddSystem(Stage::Animate, [m] { m->Step(); });
-    Registry().emplace_back(&w, m);
+    w.SetService(m);
     return m;
 }
 
@@ -318,7 +300,7 @@ Tween Tween::Value(GameObject* owner, float from, float to, float duration, std:
 int Tween::KillAll(GameObject* owner, bool complete) {
     if (!owner) return 0;
     World* w = owner->world() ? owner->world() : World::Current();
-    auto m = Find(w);
+    auto m = w ? w->Service<TweenManager>() : nullptr;
     if (!m) return 0;
     std::vector<std::shared_ptr<TweenState>> mine;
     for (auto& s : m->tweens)
@@ -335,7 +317,7 @@ int Tween::KillAll(GameObject* owner, bool complete) {
 
 int Tween::Count(GameObject* owner) {
     World* w = owner && owner->world() ? owner->world() : World::Current();
-    auto m = Find(w);
+    auto m = w ? w->Service<TweenManager>() : nullptr;
     if (!m) return 0;
     int n = 0;
     for (auto& s : m->tweens)

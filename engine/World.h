@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Input.h"
@@ -112,6 +114,18 @@ public:
     // Destroys everything now (used on shutdown).
     void Clear();
 
+    // State that lives as long as this world, one object per type (the tween manager, the UI's
+    // pointer state, the web transport). Service<T>() is null until SetService<T>() is called.
+    template <class T>
+    std::shared_ptr<T> Service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
+    void SetService(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::move(service);
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -203,6 +217,7 @@ private:
     std::vector<SceneInfo> scenes_;
     std::optional<std::string> pendingScene_;
     std::string activeScene_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 // Static views of the current world's clocks.

@@ -155,23 +155,7 @@ struct EventState {
     }
 };
 
-std::vector<std::pair<World*, std::weak_ptr<EventState>>>& Registry() {
-    static std::vector<std::pair<World*, std::weak_ptr<EventState>>> r;
-    return r;
-}
-
-std::shared_ptr<EventState> Find(World* w) {
-    auto& r = Registry();
-    for (auto it = r.begin(); it != r.end();) {
-        if (it->second.expired()) {
-            it = r.erase(it);
-            continue;
-        }
-        if (it->first == w) return it->second.lock();
-        ++it;
-    }
-    return nullptr;
-}
+std::shared_ptr<EventState> Find(World* w) { return w ? w->Service<EventState>() : nullptr; }
 
 }  // namespace
 
@@ -182,7 +166,7 @@ void EnsureEventSystem() {
     auto s = std::make_shared<EventState>();
     s->world = w;
     w->AddSystem(Stage::Input, [s] { s->Step(); });
-    Registry().emplace_back(w, s);
+    w->SetService(s);
 }
 }  // namespace detail
 
