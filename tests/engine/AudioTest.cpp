@@ -186,7 +186,7 @@ TEST_F(AudioTest, SwitchingASourceOffCutsEverythingItPlays) {
 
 TEST_F(AudioTest, WithTheDeviceOpenTheObservableStateIsTheSame) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!engine::Audio::EnableDevice(true)) GTEST_SKIP() << "no SDL audio driver here";
+    ASSERT_TRUE(engine::Audio::EnableDevice(true)) << "SDL's dummy audio driver did not open";
     EXPECT_TRUE(engine::Audio::deviceEnabled());
     source->clip = Clip("Test/half_second");
     source->Play();

@@ -44,7 +44,7 @@ protected:
         engine::SdlOptions o;
         o.offscreen = true;
         backend = engine::CreateSdlBackend(o, error);
-        if (!backend) GTEST_SKIP() << "SDL video cannot start here: " << error;
+        ASSERT_TRUE(backend) << "the offscreen backend did not open: " << error;
         engine::Renderer::Attach(tw.world(), backend.get());
         UIController::Dialog::Reset();
         game::RegisterShellTemplates();
