@@ -80,6 +80,9 @@ std::shared_ptr<detail::RoutineState> Routine::Start(Ref<Component> owner) {
 
 bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     auto parentState = parent.promise().state;
+    // A routine stopped during this step goes no further: the child is not started, and the
+    // parent's frame is destroyed once the step has returned.
+    if (parentState && !parentState->Active()) return true;
     auto child = Start(parentState ? parentState->owner : Ref<Component>());
     started_ = child;
     if (!child || !child->Active()) return false;  // ended within its first step: go on at once

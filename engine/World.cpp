@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -11,6 +12,9 @@ namespace {
 World* g_current = nullptr;
 // Due times are compared with a small tolerance: sums of 1/60 s steps are not exact.
 constexpr double kEps = 1e-7;
+// Rounds of OnDisable/OnDestroy for objects that the hooks of a dying tree hang under it; what
+// later rounds still add is destroyed without hooks.
+constexpr size_t kMaxDestroyRounds = 8;
 }  // namespace
 
 World::World() {
@@ -122,29 +126,43 @@ void World::RunScheduler() {
     std::vector<Entry> due;
     std::vector<Entry> keep;
     keep.reserve(entries_.size());
-    for (auto& e : entries_) {
-        if (e.cancelled) continue;
+    // By index, and no reference held across a predicate: a predicate may schedule more entries
+    // (they are kept for a later frame).
+    const size_t count = entries_.size();
+    std::vector<char> isDue(count, 0), dropped(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        if (e.cancelled) {
+            dropped[i] = 1;
+            continue;
+        }
         if (e.hasOwner) {
             Component* o = e.owner.get();
-            if (!o || o->destroyPending_) continue;
-        }
-        bool ready = false;
-        if (e.seq < limit && e.frame < frameCount_) {
-            switch (e.kind) {
-                case Entry::Timed:
-                case Entry::Invoke:
-                    ready = e.due <= (e.clock == Clock::Game ? gameTime_ : realTime_) + kEps;
-                    break;
-                case Entry::Frame: ready = true; break;
-                case Entry::Predicate: {
-                    bool r = false;
-                    if (!Safe("WaitUntil", [&] { r = e.ready(); })) r = true;
-                    ready = r;
-                    break;
-                }
+            if (!o || o->destroyPending_) {
+                dropped[i] = 1;
+                continue;
             }
         }
-        (ready ? due : keep).push_back(std::move(e));
+        if (e.seq >= limit || e.frame >= frameCount_) continue;
+        switch (e.kind) {
+            case Entry::Timed:
+            case Entry::Invoke:
+                isDue[i] = e.due <= (e.clock == Clock::Game ? gameTime_ : realTime_) + kEps;
+                break;
+            case Entry::Frame: isDue[i] = 1; break;
+            case Entry::Predicate: {
+                auto pred = std::move(e.ready);
+                bool r = false;
+                if (!Safe("WaitUntil", [&] { r = pred(); })) r = true;
+                entries_[i].ready = std::move(pred);
+                isDue[i] = r;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i < count && dropped[i]) continue;
+        (i < count && isDue[i] ? due : keep).push_back(std::move(entries_[i]));
     }
     entries_ = std::move(keep);
     std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
@@ -424,36 +442,52 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* root) {
+    // The tree, collected again after the hooks: OnDisable and OnDestroy may add components or
+    // children to a dying object, and those die with it.
     std::vector<GameObject*> all;
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        auto* g = stack.back();
-        stack.pop_back();
-        all.push_back(g);
-        g->destroyPending_ = true;
-        for (auto* t : g->transform_.children_) stack.push_back(t->owner_);
-    }
-    for (auto* g : all)
-        for (auto& c : g->components_) {
-            c->destroyPending_ = true;
-            StopRoutinesOf(c.get());
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                Component* raw = c.get();
-                Safe("OnDisable", [raw] { raw->OnDisable(); });
+    std::unordered_set<GameObject*> dying;
+    auto collect = [&] {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            auto* g = stack.back();
+            stack.pop_back();
+            if (dying.insert(g).second) all.push_back(g);
+            g->destroyPending_ = true;
+            for (auto* t : g->transform_.children_) stack.push_back(t->owner_);
+        }
+    };
+    collect();
+    // Hooks run by index: they may add to the lists being walked.
+    for (size_t done = 0, round = 0; done < all.size(); ++round) {
+        const size_t from = done;
+        done = all.size();
+        const bool hooks = round < kMaxDestroyRounds;
+        auto disable = [&](Component* raw) {
+            raw->destroyPending_ = true;
+            StopRoutinesOf(raw);
+            if (raw->enabledCalled_) {
+                raw->enabledCalled_ = false;
+                if (hooks) Safe("OnDisable", [raw] { raw->OnDisable(); });
             }
-        }
-    for (auto* g : all)
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* raw = g->components_[i].get();
-            if (raw->awoken_) Safe("OnDestroy", [raw] { raw->OnDestroy(); });
-        }
-    if (auto* p = root->transform_.parent_) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &root->transform_), sib.end());
-        root->transform_.parent_ = nullptr;
+        };
+        for (size_t k = from; k < done; ++k)
+            for (size_t i = 0; i < all[k]->components_.size(); ++i) disable(all[k]->components_[i].get());
+        for (size_t k = from; k < done; ++k)
+            for (size_t i = 0; i < all[k]->components_.size(); ++i) {
+                Component* raw = all[k]->components_[i].get();
+                disable(raw);  // a component added by an OnDisable
+                if (hooks && raw->awoken_) Safe("OnDestroy", [raw] { raw->OnDestroy(); });
+            }
+        collect();
     }
-    // Objects made by OnDestroy under a dying parent die with it.
+    // Unhook from parents that live on (the root's, or one a hook moved an object under).
+    for (auto* g : all) {
+        auto* p = g->transform_.parent_;
+        if (!p || dying.count(p->owner_)) continue;
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
+        g->transform_.parent_ = nullptr;
+    }
     for (auto* g : all) {
         for (auto& c : g->components_)
             for (auto& b : behaviours_)
@@ -461,7 +495,7 @@ void World::DestroyNow(GameObject* root) {
     }
     std::vector<std::unique_ptr<GameObject>> graveyard;
     for (auto& o : objects_) {
-        if (o && std::find(all.begin(), all.end(), o.get()) != all.end()) graveyard.push_back(std::move(o));
+        if (o && dying.count(o.get())) graveyard.push_back(std::move(o));
     }
     for (auto& g : graveyard) {
         // Children lists point into the graveyard only; clear them before the objects go.
@@ -478,10 +512,15 @@ void World::PerformSceneLoad(const std::string& name) {
         Log::Error("scene '" + name + "' is not registered");
         return;
     }
-    for (auto* go : RootObjects())
-        if (!go->persistent_) DestroyNow(go);
-    for (auto& o : objects_)
-        if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o.get());
+    // Handles and indexes: the hooks of a dying object may make, move or destroy others.
+    std::vector<Ref<GameObject>> roots;
+    for (auto* go : RootObjects()) roots.push_back(go->ref());
+    for (auto& r : roots)
+        if (auto* go = r.get(); go && !go->transform_.parent_ && !go->persistent_) DestroyNow(go);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o);
+    }
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     activeScene_ = name;
@@ -491,10 +530,16 @@ void World::PerformSceneLoad(const std::string& name) {
 
 void World::Clear() {
     pendingScene_.reset();
-    auto roots = RootObjects();
-    for (auto* go : roots) DestroyNow(go);
-    for (auto& o : objects_)
-        if (o && !o->transform_.parent_) DestroyNow(o.get());
+    // The hooks of a dying object may make, move or destroy others: what they make goes in the
+    // next round; what is left after the last round goes without hooks.
+    for (size_t round = 0; round < kMaxDestroyRounds; ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (auto& o : objects_)
+            if (o && !o->transform_.parent_) roots.push_back(o->ref());
+        if (roots.empty()) break;
+        for (auto& r : roots)
+            if (auto* go = r.get(); go && !go->transform_.parent_) DestroyNow(go);
+    }
     objects_.clear();
     behaviours_.clear();
     pendingDestroy_.clear();

@@ -1,6 +1,7 @@
 // Hook order, activation, destruction and messages of the engine's objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,67 @@ TEST_F(LifecycleTest, TransformHierarchy) {
     c->transform()->SetParent(p->transform(), false);
     EXPECT_EQ(p->transform()->Find("c"), c->transform());
     EXPECT_THROW(p->transform()->SetParent(c->transform()), std::invalid_argument);
+}
+
+// Hooks of a dying object may add to it: a component made in OnDisable and a child made in
+// OnDestroy go with the object, and nothing keeps pointing at the freed parent.
+TEST_F(LifecycleTest, WhatHooksOfADyingObjectAddDiesWithIt) {
+    struct Mourner : Component {
+        void OnDisable() override {
+            for (int i = 0; i < 8; ++i) gameObject()->AddComponent<Recorder>("late" + std::to_string(i));
+        }
+        void OnDestroy() override {
+            auto* child = GameObject::Create("orphan", gameObject());
+            child->AddComponent<Recorder>("orphan");
+        }
+    };
+    auto* go = GameObject::Create("dying");
+    go->AddComponent<Mourner>();
+    auto ref = go->ref();
+    engine::Object::Destroy(go);
+    g_events.clear();
+    t.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(GameObject::Find("orphan"), nullptr);
+    EXPECT_EQ(t.world().objectCount(), 0u);
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "orphan.OnDestroy"), g_events.end());
+    t.Step(2);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "orphan.Update"), 0);
+}
+
+// OnDestroy may make objects (which may make more when they go) while the world shuts down or a
+// scene is replaced.
+TEST_F(LifecycleTest, OnDestroyMayMakeObjectsWhileEverythingIsDestroyed) {
+    struct Spawns : Component {
+        int count = 0;
+        int depth = 0;
+        void OnDestroy() override {
+            if (depth == 0) return;
+            for (int i = 0; i < count; ++i) {
+                auto* s = GameObject::Create("spawned")->AddComponent<Spawns>();
+                s->count = count;
+                s->depth = depth - 1;
+            }
+        }
+    };
+    auto make = [](const std::string& name, int count) {
+        auto* s = GameObject::Create(name)->AddComponent<Spawns>();
+        s->count = count;
+        s->depth = 2;
+        return s;
+    };
+    for (int i = 0; i < 3; ++i) make("root", 20);
+    t.world().Clear();
+    EXPECT_EQ(t.world().objectCount(), 0u);
+
+    // Destroyed during the frame that also switches scenes.
+    t.world().RegisterScene("Empty", [] {});
+    make("root", 2);
+    engine::Object::Destroy(make("doomed", 40)->gameObject());
+    engine::SceneManager::LoadScene("Empty");
+    t.Step();
+    EXPECT_EQ(GameObject::Find("root"), nullptr);
+    EXPECT_EQ(GameObject::Find("doomed"), nullptr);
 }
 
 }  // namespace

@@ -356,4 +356,49 @@ TEST(Frame, DeltaIsCappedAndScaled) {
     EXPECT_NEAR(engine::Time::deltaTime(), 0.05, 1e-6);
 }
 
+// A wait's predicate may schedule more work (timed calls, routines) while the scheduler asks it.
+TEST(Scheduler, PredicateMayScheduleWhileItIsAsked) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int calls = 0;
+    h->RegisterMethod("Tick", [&] { ++calls; });
+    bool asked = false;
+    auto waiter = [](Host* host, bool* askedFlag) -> Routine {
+        co_await engine::WaitUntil{[host, askedFlag] {
+            if (!*askedFlag) {
+                *askedFlag = true;
+                for (int i = 0; i < 32; ++i) host->Invoke("Tick", 0.05f);
+            }
+            return true;
+        }};
+    };
+    auto r = h->StartCoroutine(waiter(h, &asked));
+    t.Step(2);
+    EXPECT_FALSE(r.IsRunning());
+    t.Step(5);
+    EXPECT_EQ(calls, 32);
+}
+
+// A routine that stops itself and then awaits another routine does not start that one.
+TEST(Scheduler, RoutineStoppedInItsOwnStepStartsNoChild) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int childSteps = 0;
+    auto child = [](int* n) -> Routine {
+        for (;;) {
+            ++*n;
+            co_await engine::NextFrame{};
+        }
+    };
+    auto parent = [](Host* host, int* n, Routine (*make)(int*)) -> Routine {
+        co_await engine::NextFrame{};
+        host->StopAllCoroutines();
+        co_await make(n);
+    };
+    auto handle = h->StartCoroutine(parent(h, &childSteps, +child));
+    t.Step(5);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(childSteps, 0);
+}
+
 }  // namespace
