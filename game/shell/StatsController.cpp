@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -173,7 +174,8 @@ void StatsController::CheckEnergyGot() {
         gain = m / f;
         lostMinutes = m % f;
     }
-    SetEnergy(static_cast<int>(std::min<long long>(energy_ + gain, maxEnergy_ + 1LL)));
+    // Capped only against overflow: a credit never lowers the meter (the setter keeps the ceiling).
+    SetEnergy(static_cast<int>(std::min<long long>(energy_ + gain, std::numeric_limits<int>::max())));
     timeRemainingCountdownEnergy = static_cast<int>(r - (s % 60) - 60 * lostMinutes);
 }
 

@@ -102,6 +102,26 @@ TEST_F(StatsTest, TimeAwayBecomesEnergyAndCountdown) {
     }
 }
 
+TEST_F(StatsTest, CreditOnAStoredEnergyAboveTheCeilingOnlyCapsIt) {
+    // A credit never lowers the meter, so it is no spending for quest "10", with or without gain.
+    struct Case {
+        const char* what;
+        int awaySeconds;
+    };
+    const Case cases[] = {{"no whole interval", 30}, {"two intervals", 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::testing::TestWorld& local = Fresh();
+        now = At(2024, 3, 10, 12, 0, 0) + seconds{c.awaySeconds};
+        LeftAt(At(2024, 3, 10, 12, 0, 0), 100, 9);
+        auto* stats = engine::GameObject::Create("Stats")->AddComponent<StatsController>();
+        local.Step();
+        EXPECT_EQ(stats->Energy(), 5);
+        EXPECT_EQ(engine::Prefs::GetInt("Energy"), 5);
+        EXPECT_EQ(QuestProgress("10"), 0);
+    }
+}
+
 TEST_F(StatsTest, SubSecondAbsenceIsTruncatedTowardZero) {
     LeftAt(At(2024, 3, 10, 12, 0, 0), 50, 2);
     now = At(2024, 3, 10, 12, 0, 0) + milliseconds{59999};
