@@ -241,8 +241,9 @@ std::string CutToCodePoints(const std::string& s, size_t count) {
     return s;
 }
 
-InputField*& Selected() {
-    static InputField* sel = nullptr;
+// A handle: a field destroyed without its OnDisable/OnDestroy (it never woke) reads as none.
+Ref<InputField>& Selected() {
+    static Ref<InputField> sel;
     return sel;
 }
 }  // namespace
@@ -282,18 +283,18 @@ void InputField::Submit() {
         if (fn) fn(v);
 }
 
-bool InputField::isSelected() const { return Selected() == this; }
+bool InputField::isSelected() const { return Selected().get() == this; }
 
 void InputField::Select(bool on) {
-    if (on) Selected() = this;
-    else if (Selected() == this) Selected() = nullptr;
+    if (on) Selected() = Ref<InputField>::From(this);
+    else if (Selected().get() == this) Selected().reset();
     Refresh();
 }
 
-InputField* InputField::selection() { return Selected(); }
+InputField* InputField::selection() { return Selected().get(); }
 
 void InputField::OnClick(const PointerEvent&) {
-    if (InputField* old = Selected(); old && old != this) old->Select(false);
+    if (InputField* old = Selected().get(); old && old != this) old->Select(false);
     Select(true);
 }
 
@@ -304,7 +305,7 @@ void InputField::Refresh() {
 void InputField::LateUpdate() { Refresh(); }
 void InputField::OnDisable() { Select(false); }
 void InputField::OnDestroy() {
-    if (Selected() == this) Selected() = nullptr;
+    if (Selected().get() == this) Selected().reset();
 }
 
 // ---- slider ----

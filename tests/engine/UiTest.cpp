@@ -618,6 +618,22 @@ TEST_F(UiTest, KeyboardTextReachesOnlyTheSelectedField) {
     EXPECT_EQ(submits, std::vector<std::string>{"玩家7"});
 }
 
+// A field selected from code while its object was never active is no longer the selection once
+// it is destroyed, and later keyboard text goes nowhere.
+TEST_F(UiTest, ADestroyedFieldIsNoLongerSelected) {
+    ui::UIRoot* root = Root();
+    GameObject* go = GameObject::Create("HiddenField", root->gameObject(), /*active=*/false);
+    auto* field = go->AddComponent<ui::InputField>();
+    field->Select(true);
+    ASSERT_EQ(ui::InputField::selection(), field);
+    Object::Destroy(go);
+    tw.Step();
+    EXPECT_EQ(ui::InputField::selection(), nullptr);
+    tw.Type("x");
+    tw.PressBackspace();
+    tw.Step();
+}
+
 // ---- slider ----
 
 TEST_F(UiTest, SliderShowsItsValueAndFollowsThePointer) {
