@@ -102,7 +102,8 @@ bool Prefs::Save() {
         else if (auto* f = std::get_if<float>(&value)) json[key] = {{"t", "f"}, {"v", *f}};
         else json[key] = {{"t", "s"}, {"v", std::get<std::string>(value)}};
     }
-    std::string text = json.dump(1);
+    // Bytes that are not UTF-8 are written as U+FFFD rather than failing the whole store.
+    std::string text = json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto target = FilePath();
     auto temp = target;
     temp += ".tmp";

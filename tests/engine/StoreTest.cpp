@@ -47,6 +47,18 @@ TEST(Prefs, InterruptedWriteLeavesThePreviousFileWhole) {
     EXPECT_EQ(Prefs::GetInt("Star"), 8);
 }
 
+// A text that is not valid UTF-8 (bytes cut from a longer text, say) does not stop the store
+// from being saved: the broken bytes are written as U+FFFD and every other value is kept.
+TEST(Prefs, TextWithBrokenUtf8StillSaves) {
+    TestWorld t;
+    Prefs::SetInt("Coins", 5);
+    Prefs::SetString("Name", "ab\xE7\x8E");  // the first two bytes of a three-byte character
+    EXPECT_TRUE(Prefs::Save());
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Coins"), 5);
+    EXPECT_EQ(Prefs::GetString("Name"), "ab\xEF\xBF\xBD");
+}
+
 TEST(Prefs, DamagedFileStartsEmptyWithAnError) {
     TestWorld t;
     std::ofstream(Prefs::FilePath()) << "not json";
