@@ -62,6 +62,14 @@ public:
                 if (auto s = w.lock()) s->Resume();
             };
         }
+        template <class P>
+        std::function<bool()> MakeAliveCheck(std::coroutine_handle<P>) {
+            std::weak_ptr<detail::RoutineState> w = state;
+            return [w] {
+                auto s = w.lock();
+                return s && s->Active();
+            };
+        }
     };
 
     Routine() = default;
@@ -145,7 +153,12 @@ struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { SchedulePredicate(predicate, detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) {
+        // Once the coroutine is gone the predicate is not asked again; the entry ends.
+        auto alive = detail::AliveCheckOf(h);
+        auto p = predicate;
+        SchedulePredicate([alive, p] { return !alive() || p(); }, detail::ResumerOf(h));
+    }
     void await_resume() const noexcept {}
 };
 
@@ -154,8 +167,9 @@ struct WaitWhile {
     bool await_ready() const { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
+        auto alive = detail::AliveCheckOf(h);
         auto p = predicate;
-        SchedulePredicate([p] { return !p(); }, detail::ResumerOf(h));
+        SchedulePredicate([alive, p] { return !alive() || !p(); }, detail::ResumerOf(h));
     }
     void await_resume() const noexcept {}
 };

@@ -52,6 +52,12 @@ template <class Promise>
 std::function<void()> ResumerOf(std::coroutine_handle<Promise> h) {
     return h.promise().MakeResumer(h);
 }
+// Whether a suspended coroutine is still there to be resumed (a wait's predicate may refer to
+// its frame, so it is asked only while this holds).
+template <class Promise>
+std::function<bool()> AliveCheckOf(std::coroutine_handle<Promise> h) {
+    return h.promise().MakeAliveCheck(h);
+}
 }  // namespace detail
 
 template <class T = void>
@@ -159,6 +165,14 @@ struct TaskPromiseBase {
         std::weak_ptr<bool> w = alive;
         return [w, h] {
             if (auto a = w.lock(); a && *a) h.resume();
+        };
+    }
+    template <class P>
+    std::function<bool()> MakeAliveCheck(std::coroutine_handle<P>) {
+        std::weak_ptr<bool> w = alive;
+        return [w] {
+            auto a = w.lock();
+            return a && *a;
         };
     }
 };

@@ -379,6 +379,34 @@ TEST(Scheduler, PredicateMayScheduleWhileItIsAsked) {
     EXPECT_EQ(calls, 32);
 }
 
+// A wait's predicate may refer to the routine's own locals: once the routine is gone (its owner
+// destroyed, or the routine stopped) the predicate is not asked again.
+TEST(Scheduler, PredicateOfAnEndedRoutineIsNotAskedAgain) {
+    auto waiter = [](int* asked) -> Routine {
+        int local = 0;
+        co_await engine::WaitUntil{[&local, asked] {
+            ++*asked;
+            return local > 0;
+        }};
+        co_await engine::WaitWhile{[&local, asked] {
+            ++*asked;
+            return local == 0;
+        }};
+    };
+    for (bool destroyOwner : {true, false}) {
+        TestWorld t;
+        auto* h = MakeHost();
+        int asked = 0;
+        auto handle = h->StartCoroutine(waiter(&asked));
+        t.Step(2);
+        EXPECT_EQ(asked, 2);
+        if (destroyOwner) engine::Object::Destroy(h->gameObject());
+        else h->StopCoroutine(handle);
+        t.Step(3);
+        EXPECT_EQ(asked, 2) << (destroyOwner ? "owner destroyed" : "routine stopped");
+    }
+}
+
 // A routine that stops itself and then awaits another routine does not start that one.
 TEST(Scheduler, RoutineStoppedInItsOwnStepStartsNoChild) {
     TestWorld t;
