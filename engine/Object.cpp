@@ -215,10 +215,11 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
         Log::Warning("routine not started: its object '" + name() + "' is inactive or destroyed");
         return {};
     }
-    auto state = routine.Start(ref());
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& w) { return w.expired(); }),
                     routines_.end());
-    if (state && state->Active()) routines_.push_back(state);
+    // Listed before its first step runs, so that a StopAllCoroutines in that step stops it too.
+    auto state =
+        routine.Start(ref(), [this](const std::shared_ptr<detail::RoutineState>& s) { routines_.push_back(s); });
     return RoutineHandle(state);
 }
 

@@ -67,13 +67,15 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::shared_ptr<detail::RoutineState> Routine::Start(Ref<Component> owner) {
+std::shared_ptr<detail::RoutineState> Routine::Start(
+    Ref<Component> owner, const std::function<void(const std::shared_ptr<detail::RoutineState>&)>& created) {
     if (!h_) return nullptr;
     auto state = std::make_shared<detail::RoutineState>();
     state->owner = owner;
     state->handle = h_;
     h_.promise().state = state;
     h_ = {};
+    if (created) created(state);
     state->Resume();
     return state;
 }
@@ -85,6 +87,11 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     if (parentState && !parentState->Active()) return true;
     auto child = Start(parentState ? parentState->owner : Ref<Component>());
     started_ = child;
+    if (parentState && !parentState->Active()) {
+        // The child's first step stopped the parent: the child goes no further either.
+        if (child) child->Stop();
+        return true;
+    }
     if (!child || !child->Active()) return false;  // ended within its first step: go on at once
     if (parentState) parentState->children.push_back(child);
     std::weak_ptr<detail::RoutineState> wp = parentState;

@@ -88,7 +88,9 @@ public:
     }
 
     // Hands the coroutine over to a new running state owned by `owner`, and runs its first step.
-    std::shared_ptr<detail::RoutineState> Start(Ref<Component> owner);
+    // `created` gets the state before that step runs (so that the step can already stop it).
+    std::shared_ptr<detail::RoutineState> Start(
+        Ref<Component> owner, const std::function<void(const std::shared_ptr<detail::RoutineState>&)>& created = {});
 
     // co_await of a routine inside a routine: the child runs under the parent's owner, and the
     // parent resumes when it ends (at once when the child ends within its first step).

@@ -429,4 +429,30 @@ TEST(Scheduler, RoutineStoppedInItsOwnStepStartsNoChild) {
     EXPECT_EQ(childSteps, 0);
 }
 
+// A child whose first step stops every routine of the owner stops its parent there too: neither
+// goes on afterwards.
+TEST(Scheduler, ChildThatStopsItsOwnerInItsFirstStepEndsBoth) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int childSteps = 0, parentSteps = 0;
+    auto child = [](Host* host, int* n, bool suspend) -> Routine {
+        host->StopAllCoroutines();
+        ++*n;
+        if (suspend) co_await engine::NextFrame{};
+        ++*n;
+    };
+    auto parent = [](Host* host, int* n, int* after, bool suspend, Routine (*make)(Host*, int*, bool)) -> Routine {
+        co_await make(host, n, suspend);
+        ++*after;
+    };
+    for (bool suspend : {true, false}) {
+        childSteps = parentSteps = 0;
+        auto handle = h->StartCoroutine(parent(h, &childSteps, &parentSteps, suspend, +child));
+        t.Step(3);
+        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_EQ(childSteps, suspend ? 1 : 2) << "child suspends: " << suspend;
+        EXPECT_EQ(parentSteps, 0) << "child suspends: " << suspend;
+    }
+}
+
 }  // namespace
