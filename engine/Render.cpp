@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,13 +68,32 @@ Vec2 NullBackend::MeasureText(const std::string& text, float fontSize) {
 
 // ---- renderer ----
 
+namespace {
+// Owned by the draw system's closure: when the world drops its systems (it is being destroyed),
+// a renderer still attached to it is detached.
+struct AttachGuard {
+    explicit AttachGuard(World* w) : world(w) {}
+    AttachGuard(const AttachGuard&) = delete;
+    AttachGuard& operator=(const AttachGuard&) = delete;
+    World* world;
+    ~AttachGuard() {
+        auto& r = R();
+        if (r.world != world) return;
+        r.world = nullptr;
+        r.systemId = 0;
+        r.backend = nullptr;
+    }
+};
+}  // namespace
+
 void Renderer::Attach(World& world, Backend* backend) {
     auto& r = R();
     if (r.world && r.systemId) r.world->RemoveSystem(r.systemId);
     r.backend = backend;
     r.world = &world;
     r.sizes.clear();
-    r.systemId = world.AddSystem(Stage::Draw, [] { DrawFrame(); });
+    auto guard = std::make_shared<AttachGuard>(&world);
+    r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
 }
 void Renderer::Detach(World& world) {
     auto& r = R();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/Render.h"
 #include "engine/testing/Harness.h"
@@ -53,6 +54,24 @@ TEST(Renderer, DrawsOnlyLiveVisibleDrawablesOnSeenLayers) {
     t.Step(2);
     EXPECT_EQ(backend.lastFrameItems(), 0);
     engine::Renderer::Detach(t.world());
+}
+
+// A world that ends while the renderer is attached to it leaves the renderer detached: nothing
+// keeps pointing at the world or at its backend.
+TEST(Renderer, AWorldThatEndsAttachedLeavesItDetached) {
+    engine::NullBackend backend;
+    auto first = std::make_unique<TestWorld>();
+    engine::Renderer::Attach(first->world(), &backend);
+    first.reset();
+    EXPECT_EQ(engine::Renderer::backend(), nullptr);
+    TestWorld second;
+    engine::NullBackend other;
+    engine::Renderer::Attach(second.world(), &other);
+    GameObject::Create("cam")->AddComponent<Camera>();
+    GameObject::Create("a")->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/Missing";
+    second.Step();
+    EXPECT_EQ(other.lastFrameItems(), 1);
+    engine::Renderer::Detach(second.world());
 }
 
 TEST(SdlBackend, OffscreenFrameShowsBackgroundAndPlaceholder) {
