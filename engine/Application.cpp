@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@ struct AppState {
     bool openUrls = true;
     bool quit = false;
     std::vector<std::string> urls;
+    std::vector<pid_t> openers;  // xdg-open children not yet reaped
     std::map<std::string, std::string> settings;
 };
 AppState& S() {
@@ -132,6 +134,11 @@ bool Application::OpenURL(const std::string& url) {
     }
     S().urls.push_back(url);
     if (!S().openUrls) return true;
+    // Reap the openers of earlier links that have finished.
+    auto& openers = S().openers;
+    openers.erase(std::remove_if(openers.begin(), openers.end(),
+                                 [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; }),
+                  openers.end());
     // xdg-open gets the link as one argument; no shell is involved.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -140,6 +147,7 @@ bool Application::OpenURL(const std::string& url) {
         Log::Warning("could not start xdg-open");
         return false;
     }
+    openers.push_back(pid);
     return true;
 }
 const std::vector<std::string>& Application::openedUrls() { return S().urls; }

@@ -1,7 +1,11 @@
 // Preference store, resource paths and settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Prefs.h"
@@ -121,4 +125,36 @@ TEST(Application, OpenUrlTakesOnlyWebLinks) {
     EXPECT_FALSE(engine::Application::OpenURL("-x; rm -rf /"));
     ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
     EXPECT_EQ(engine::Application::openedUrls()[0], "https://example.com/privacy");
+}
+
+TEST(Application, OpenedLinksLeaveNoFinishedOpenerBehind) {
+    // A stand-in xdg-open on PATH that exits at once.
+    engine::testing::TempFolder bin;
+    auto fake = bin.path() / "xdg-open";
+    std::ofstream(fake) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
+    engine::testing::TempFolder data;
+    engine::ApplicationOptions o;
+    o.assetsFolder = FERROWICK_ASSETS_DIR;
+    o.dataFolder = data.path();
+    o.openUrls = true;
+    engine::Application::Configure(o);
+    auto zombies = [] {
+        int n = 0;
+        for (auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string pid, comm, state, ppid;
+            if (stat >> pid >> comm >> state >> ppid && state == "Z" && ppid == std::to_string(::getpid())) ++n;
+        }
+        return n;
+    };
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(engine::Application::OpenURL("https://example.com/" + std::to_string(i)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Each link reaps the finished openers of the earlier ones: at most the last is left.
+    EXPECT_LE(zombies(), 1);
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
