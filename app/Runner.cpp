@@ -143,26 +143,20 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
     }
     engine::Renderer::Attach(world, backend.get());
 
-    engine::InputEvents pending;
-    bool held = false;
+    engine::ScriptedInput input;
     std::vector<std::string> shots;
-    world.SetInputSource([&] {
-        engine::InputEvents e = pending;
-        e.pointerPressed = held;
-        pending = engine::InputEvents{};
-        return e;
-    });
+    world.SetInputSource([&] { return input.Take(); });
     game::BuildFirstScene(world);
     int status = 0;
     for (std::int64_t f = 1; o.frames == 0 || f <= o.frames; ++f) {
         for (auto& s : script) {
             if (s.frame != f) continue;
             engine::Vec2 p{s.x, s.y};
-            if (s.command == "down") { pending.pointerDown = true; held = true; pending.hasPosition = true; pending.position = p; }
-            else if (s.command == "up") { pending.pointerUp = true; held = false; pending.hasPosition = true; pending.position = p; }
-            else if (s.command == "tap") { pending.pointerDown = pending.pointerUp = true; held = false; pending.hasPosition = true; pending.position = p; }
-            else if (s.command == "move") { pending.hasPosition = true; pending.position = p; }
-            else if (s.command == "back") pending.backPressed = true;
+            if (s.command == "down") input.PointerDown(p);
+            else if (s.command == "up") input.PointerUp(p);
+            else if (s.command == "tap") input.Tap(p);
+            else if (s.command == "move") input.Move(p);
+            else if (s.command == "back") input.Back();
             else if (s.command == "quit") engine::Application::Quit();
             else if (s.command == "dialog") {
                 try {

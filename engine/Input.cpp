@@ -38,4 +38,30 @@ void Input::Apply(const InputEvents& e) {
 }
 void Input::Reset() { I() = InputState{}; }
 
+void ScriptedInput::PointerDown(Vec2 p) {
+    Move(p);
+    pending_.pointerDown = true;
+    held_ = true;
+}
+void ScriptedInput::PointerUp(Vec2 p) {
+    Move(p);
+    pending_.pointerUp = true;
+    held_ = false;
+}
+void ScriptedInput::Tap(Vec2 p) {
+    PointerDown(p);
+    PointerUp(p);
+}
+void ScriptedInput::Move(Vec2 p) {
+    pending_.position = p;
+    pending_.hasPosition = true;
+}
+InputEvents ScriptedInput::Take() {
+    InputEvents e = pending_;
+    e.pointerPressed = held_;
+    pending_ = InputEvents{};
+    pending_.position = e.position;
+    return e;
+}
+
 }  // namespace engine

@@ -38,4 +38,23 @@ public:
     static void Reset();
 };
 
+// Input made by a script or a test: the events queued since the last frame, handed over once a
+// frame through Take() (a world's input source).
+class ScriptedInput {
+public:
+    void PointerDown(Vec2 position);
+    void PointerUp(Vec2 position);
+    void Tap(Vec2 position);  // press and release within one frame
+    void Move(Vec2 position);
+    void Back() { pending_.backPressed = true; }
+    void Type(const std::string& utf8) { pending_.text += utf8; }
+    void Backspace() { ++pending_.backspaces; }
+    void Return() { pending_.submit = true; }
+    InputEvents Take();
+
+private:
+    InputEvents pending_;
+    bool held_ = false;
+};
+
 }  // namespace engine

@@ -44,13 +44,7 @@ TestWorld::TestWorld(HarnessOptions options) : data_(MakeTemp()) {
     Random::Seed(options.seed);
     Prefs::Reload();
     Input::Reset();
-    world_.SetInputSource([this] {
-        InputEvents e = pending_;
-        e.pointerPressed = held_;
-        pending_ = InputEvents{};
-        pending_.position = e.position;
-        return e;
-    });
+    world_.SetInputSource([this] { return input_.Take(); });
 }
 
 TestWorld::~TestWorld() {
@@ -74,30 +68,14 @@ bool TestWorld::StepUntil(const std::function<bool()>& done, int maxFrames) {
     return false;
 }
 
-void TestWorld::PointerDown(Vec2 p) {
-    pending_.position = p;
-    pending_.hasPosition = true;
-    pending_.pointerDown = true;
-    held_ = true;
-}
-void TestWorld::PointerUp(Vec2 p) {
-    pending_.position = p;
-    pending_.hasPosition = true;
-    pending_.pointerUp = true;
-    held_ = false;
-}
-void TestWorld::Tap(Vec2 p) {
-    PointerDown(p);
-    PointerUp(p);
-}
-void TestWorld::MovePointer(Vec2 p) {
-    pending_.position = p;
-    pending_.hasPosition = true;
-}
-void TestWorld::PressBack() { pending_.backPressed = true; }
-void TestWorld::Type(const std::string& utf8) { pending_.text += utf8; }
-void TestWorld::PressBackspace() { ++pending_.backspaces; }
-void TestWorld::PressReturn() { pending_.submit = true; }
+void TestWorld::PointerDown(Vec2 p) { input_.PointerDown(p); }
+void TestWorld::PointerUp(Vec2 p) { input_.PointerUp(p); }
+void TestWorld::Tap(Vec2 p) { input_.Tap(p); }
+void TestWorld::MovePointer(Vec2 p) { input_.Move(p); }
+void TestWorld::PressBack() { input_.Back(); }
+void TestWorld::Type(const std::string& utf8) { input_.Type(utf8); }
+void TestWorld::PressBackspace() { input_.Backspace(); }
+void TestWorld::PressReturn() { input_.Return(); }
 
 bool TestWorld::LogContains(const std::string& text) const { return LogCount(text) > 0; }
 int TestWorld::LogCount(const std::string& text) const {

@@ -58,8 +58,7 @@ private:
     std::filesystem::path data_;
     std::vector<std::string> lines_;
     int sink_ = 0;
-    InputEvents pending_;
-    bool held_ = false;
+    ScriptedInput input_;
 };
 
 // A fresh temporary folder, removed by the destructor.
