@@ -10,20 +10,9 @@
 #include "engine/testing/Harness.h"
 #include "framework/core/QezLocalSave.h"
 #include "game/shell/PlayerData.h"
+#include "tests/framework/SaveTestRecords.h"
 
 namespace {
-
-struct CountRecord {
-    int year = 2024, month = 5, day = 1, count = 3;
-    static constexpr std::string_view kSaveTypeName = "ADPlayData";
-    template <class Self, class Visit>
-    static void SaveFields(Self& self, Visit&& visit) {
-        visit("year", self.year);
-        visit("month", self.month);
-        visit("day", self.day);
-        visit("count", self.count);
-    }
-};
 
 // A data folder whose save file holds `entries` entries: the profile and entries - 1 counters.
 struct Store {
@@ -34,14 +23,14 @@ struct Store {
         framework::QezLocalSave::Save("PLAYER_DATA", p);
         for (int i = 1; i < entries; ++i)
             framework::QezLocalSave::Save(i == 1 ? std::string("KEY_AD_PLAYDATA") : "KEY_" + std::to_string(i),
-                                          CountRecord{});
+                                          savetest::ADPlayData{2024, 5, 1, 3});
     }
     engine::testing::TestWorld world;
 };
 
 void BM_Save(benchmark::State& state) {
     Store store(static_cast<int>(state.range(0)));
-    CountRecord r;
+    savetest::ADPlayData r{2024, 5, 1, 3};
     for (auto _ : state) {
         ++r.count;
         framework::QezLocalSave::Save("KEY_AD_PLAYDATA", r);
