@@ -59,6 +59,15 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
 
 namespace {
 
+// The first failure of the start-up (a missing or damaged table, configuration or catalogue)
+// ends the run: one line naming the file, and a non-zero exit status.
+bool StartupFailed() {
+    const auto& failure = engine::Application::startupFailure();
+    if (!failure) return false;
+    std::fprintf(stderr, "ferrowick: start-up failed: %s\n", failure->c_str());
+    return true;
+}
+
 // The runner's own dialog for scripts: "<frame> dialog RunnerNote TEXT" shows TEXT in a plain
 // dialog with a close button, whatever dialogs the game itself registers.
 class RunnerNoteDialog : public game::DialogController {
@@ -102,7 +111,7 @@ void RegisterRunnerTemplates() {
 
 void SetUpEngine(const RunOptions& o) {
     engine::ApplicationOptions ao;
-    ao.assetsFolder = FERROWICK_ASSETS_DIR;
+    ao.assetsFolder = o.assetsFolder.empty() ? std::string(FERROWICK_ASSETS_DIR) : o.assetsFolder;
     ao.dataFolder = o.dataFolder;
     ao.platform = o.platform;
     ao.openUrls = !o.headless;
@@ -178,6 +187,10 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             }
         }
         shots.clear();
+        if (StartupFailed()) {
+            status = kStartupFailedStatus;
+            break;
+        }
         if (engine::Application::quitRequested()) break;
     }
     if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot)) {
@@ -208,11 +221,16 @@ int RunWindow(engine::World& world) {
     game::BuildFirstScene(world);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    int status = 0;
     while (!closed && !engine::Application::quitRequested()) {
         auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.Tick(dt);
+        if (StartupFailed()) {
+            status = kStartupFailedStatus;
+            break;
+        }
         int fps = engine::Application::targetFrameRate();
         if (fps > 0) {
             auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -223,7 +241,7 @@ int RunWindow(engine::World& world) {
     engine::Renderer::Detach(world);
     world.Clear();
     engine::Audio::EnableDevice(false);
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -236,6 +254,9 @@ int Run(const RunOptions& o) {
         game::RegisterScenes(world);
         RegisterRunnerTemplates();
         return o.headless ? RunHeadless(o, world) : RunWindow(world);
+    } catch (const engine::DataFolderError& e) {
+        std::fprintf(stderr, "ferrowick: %s\n", e.what());
+        return kDataFolderInUseStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());
         return 2;

@@ -32,7 +32,12 @@ struct RunOptions {
     std::string screenshot;  // headless: PNG written after the last frame
     std::string dataFolder;
     std::string platform;
+    std::string assetsFolder;  // empty: the game's own assets folder
 };
+
+// Exit statuses besides 0 (success), 1 (a scripted step failed) and 2 (bad options or set-up).
+constexpr int kStartupFailedStatus = 3;    // a table, configuration or catalogue cannot be read
+constexpr int kDataFolderInUseStatus = 4;  // another copy of the game holds the data folder
 
 int Run(const RunOptions& options);
 

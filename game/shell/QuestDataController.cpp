@@ -62,7 +62,7 @@ QuestDataController::QuestData QuestDataController::AtStep(const QuestData& file
 }
 
 void QuestDataController::LoadQuestData() {
-    QuestDataCollection loaded = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    QuestDataCollection loaded = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     for (QuestData& q : loaded.ListQuestData)
         q = AtStep(q, GetCurrentProgressValue(q.QuestID), GetCurrentStep(q.QuestID));
     questDataCollection = std::move(loaded);

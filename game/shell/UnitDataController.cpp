@@ -69,7 +69,7 @@ std::string UnitDataController::WriteCatalog(const UnitDataCollection& collectio
 
 void UnitDataController::LoadUnitData() {
     listUnitData.clear();
-    unitDataCollection = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    unitDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     totalUnit = static_cast<int>(listUnitData.size());
 }
 
