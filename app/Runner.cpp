@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/shell/Master.h"
+#include "game/shell/SaveRecords.h"
 #include "game/shell/Scenes.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
@@ -116,6 +117,7 @@ void SetUpEngine(const RunOptions& o) {
     ao.platform = o.platform;
     ao.openUrls = !o.headless;
     engine::Application::Configure(ao);
+    game::RegisterSaveRecordTypes();
     engine::Resources::AddSearchFolder(FERROWICK_BUILT_ASSETS_DIR);
     std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
     engine::Random::Seed(seed);
