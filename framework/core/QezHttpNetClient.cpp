@@ -1,5 +1,7 @@
 #include "framework/core/QezHttpNetClient.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/Log.h"
@@ -41,6 +43,59 @@ engine::Task<void> GetTextThen(std::string url, std::function<void(const std::op
 }
 
 }  // namespace
+
+void CheckNoNarrowing(const nlohmann::json& original, const nlohmann::json& read) {
+    using Kind = nlohmann::json::value_t;
+    struct Pending {
+        const nlohmann::json* original;
+        const nlohmann::json* read;
+        std::string path;
+    };
+    // A list of its own instead of recursion: the walk follows the record's shape.
+    std::vector<Pending> pending{{&original, &read, ""}};
+    while (!pending.empty()) {
+        Pending p = std::move(pending.back());
+        pending.pop_back();
+        const nlohmann::json& o = *p.original;
+        const nlohmann::json& r = *p.read;
+        auto fail = [&](const char* why) {
+            throw ReplyReadError("reply member '" + (p.path.empty() ? std::string("(root)") : p.path) + "' " + why);
+        };
+        switch (r.type()) {
+            case Kind::object:
+                if (!o.is_object()) break;
+                for (auto it = r.begin(); it != r.end(); ++it)
+                    if (auto found = o.find(it.key()); found != o.end())
+                        pending.push_back({&*found, &it.value(), p.path.empty() ? it.key() : p.path + "." + it.key()});
+                break;
+            case Kind::array:
+                if (!o.is_array()) break;
+                for (size_t i = 0; i < r.size() && i < o.size(); ++i)
+                    pending.push_back({&o[i], &r[i], p.path + "[" + std::to_string(i) + "]"});
+                break;
+            case Kind::number_integer:
+            case Kind::number_unsigned:
+                if (o.is_boolean()) fail("is a truth value where a whole number is expected");
+                if (o.is_number_float()) {
+                    const double d = o.get<double>();
+                    if (d != std::trunc(d)) fail("is not a whole number");
+                    if (r.get<double>() != d) fail("is out of its type's range");
+                } else if (o.is_number() && o != r) {
+                    fail("is out of its type's range");
+                }
+                break;
+            case Kind::number_float:
+                if (o.is_boolean()) fail("is a truth value where a number is expected");
+                if (o.is_number() && !std::isfinite(r.get<double>())) fail("is out of its type's range");
+                break;
+            case Kind::boolean:
+                if (o.is_number()) fail("is a number where a truth value is expected");
+                break;
+            default:
+                break;
+        }
+    }
+}
 
 std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> b) {
     static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

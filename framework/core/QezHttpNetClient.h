@@ -5,9 +5,14 @@
 //
 // Records are read and written with nlohmann-json (members by name): a type needs from_json
 // (replies) or to_json (posted records), e.g. through NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT.
+// Replies are read strictly: when the type also has a to_json that mirrors its from_json, a
+// number that its member cannot hold (99999999999 in an int, 1.9 in an int, true in a number)
+// fails the reading instead of being narrowed, and the caller gets the default.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,26 @@ struct WebImage {
     std::string format;  // "png" or "jpeg"
     std::vector<std::uint8_t> bytes;
 };
+
+// A reply member whose value its type cannot hold.
+class ReplyReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ReplyReadError when `read` (a record converted back to JSON) differs from `original`
+// (the reply) in a number or a truth value: the reading narrowed or converted it. Members that
+// the reply lacks are not compared.
+void CheckNoNarrowing(const nlohmann::json& original, const nlohmann::json& read);
+
+// The reply body read as a T, strictly (see above).
+template <class T>
+T ReadReply(const std::string& body) {
+    nlohmann::json json = nlohmann::json::parse(body);
+    T value = json.template get<T>();
+    if constexpr (std::is_constructible_v<nlohmann::json, const T&>) CheckNoNarrowing(json, nlohmann::json(value));
+    return value;
+}
 
 // The image in `bytes`, or nothing when it is not a well-formed PNG or JPEG header.
 std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> bytes);
@@ -74,7 +99,7 @@ private:
         try {
             auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
             HttpResponse r = co_await pending;
-            co_return nlohmann::json::parse(r.body).template get<T>();
+            co_return ReadReply<T>(r.body);
         } catch (...) {
             LogFailure(true, url);
         }
@@ -87,7 +112,7 @@ private:
             HttpRequest req{"POST", url, {"Content-Type: application/json"}, nlohmann::json(postInfo).dump()};
             auto pending = HttpTransport::Send(std::move(req));
             HttpResponse r = co_await pending;
-            co_return nlohmann::json::parse(r.body).template get<R>();
+            co_return ReadReply<R>(r.body);
         } catch (...) {
             LogFailure(false, url);
         }
