@@ -49,12 +49,12 @@ std::string QuestDataController::WriteCatalog(const QuestDataCollection& collect
 
 QuestDataController::QuestData QuestDataController::AtStep(const QuestData& fileRecord, int progress, int step) {
     QuestData q = fileRecord;
-    q.RequireValue.Value = static_cast<int>(
+    q.RequireValue.Value = Master::TruncateToInt(
         Master::IncreaseValues(static_cast<float>(fileRecord.RequireValue.Value), step,
                                fileRecord.RequireValue.PercentIncreasePerStep));
-    q.Reward.Star = static_cast<int>(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Star), step,
+    q.Reward.Star = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Star), step,
                                                             fileRecord.Reward.PercentIncreasePerStep));
-    q.Reward.Gem = static_cast<int>(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Gem), step,
+    q.Reward.Gem = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Gem), step,
                                                            fileRecord.Reward.PercentIncreasePerStep));
     q.CurrentStep = step;
     q.CurrentProgressValue = progress;

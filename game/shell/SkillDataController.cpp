@@ -124,7 +124,7 @@ int SkillDataController::GetUpgradeSkillByID(const std::string& skillID) const {
 int SkillDataController::GemPrice(int boughtLevel) {
     float p = static_cast<float>(firstGemRequireUpgrade);
     for (int i = 0; i < boughtLevel; ++i) p = p + p * increasePercentGemPerUpgrade / 100.0f;
-    return static_cast<int>(p);
+    return Master::TruncateToInt(p);
 }
 
 int SkillDataController::GetGemRequireUpgrade(const std::string& skillID) const {
