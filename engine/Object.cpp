@@ -328,7 +328,11 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::DontDestroyOnLoad() {
-    transform_.root()->owner_->persistent_ = true;
+    if (transform_.parent_) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: '" + name_ + "' has a parent, nothing changed");
+        return;
+    }
+    persistent_ = true;
 }
 bool GameObject::persistent() const {
     const Transform* t = &transform_;

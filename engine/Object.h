@@ -209,7 +209,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    // Survives scene loads (applies to the object's root).
+    // Makes a root object survive scene loads, with its children. On a child it logs a warning
+    // and changes nothing (neither the child's root nor its siblings become persistent).
     void DontDestroyOnLoad();
     bool persistent() const;
 

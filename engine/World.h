@@ -11,6 +11,7 @@
 //   5. pending Starts    Start() of every active, enabled component that has not started
 //   6. Update
 //   7. timed calls and routine steps that are due, by due time then order of scheduling
+//                        (a game due time counts at the real moment it fell due in this frame)
 //   8. Animate systems   animators and tweens
 //   9. LateUpdate
 //  10. Draw systems
