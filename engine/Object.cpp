@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -10,6 +12,11 @@
 namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 Vec3 Rotate(Vec3 v, float degrees) {
     if (degrees == 0) return v;
@@ -187,28 +194,81 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-void Component::RegisterMethod(const std::string& name, Method method) { methods_[name] = std::move(method); }
+namespace {
+struct MethodTable {
+    std::unordered_map<std::string, MethodId, StringHash, std::equal_to<>> ids;
+    std::vector<const std::string*> names{nullptr};
+};
+MethodTable& Methods() {
+    static MethodTable table;
+    return table;
+}
+}  // namespace
+
+MethodId MethodNames::Intern(std::string_view name) {
+    auto& t = Methods();
+    if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
+    auto id = static_cast<MethodId>(t.names.size());
+    auto [it, inserted] = t.ids.emplace(std::string(name), id);
+    t.names.push_back(&it->first);
+    return id;
+}
+MethodId MethodNames::Find(std::string_view name) {
+    auto& t = Methods();
+    auto it = t.ids.find(name);
+    return it == t.ids.end() ? 0 : it->second;
+}
+const std::string& MethodNames::Name(MethodId id) {
+    static const std::string none;
+    auto& t = Methods();
+    return id > 0 && id < t.names.size() ? *t.names[id] : none;
+}
+
+const Component::Method* Component::FindMethod(MethodId id) const {
+    if (id == 0) return nullptr;
+    for (auto& [m, fn] : methods_)
+        if (m == id) return &fn;
+    return nullptr;
+}
+void Component::RegisterMethod(const std::string& name, Method method) {
+    MethodId id = MethodNames::Intern(name);
+    for (auto& [m, fn] : methods_)
+        if (m == id) {
+            fn = std::move(method);
+            return;
+        }
+    methods_.emplace_back(id, std::move(method));
+}
 void Component::RegisterMethod(const std::string& name, std::function<void()> method) {
-    methods_[name] = [m = std::move(method)](const std::any&) { m(); };
+    RegisterMethod(name, Method([m = std::move(method)](const std::any&) { m(); }));
 }
 bool Component::CallMethod(const std::string& name, const std::any& arg) {
-    auto it = methods_.find(name);
-    if (it == methods_.end()) return false;
-    auto fn = it->second;  // the method may replace itself
-    World::Safe(name.c_str(), [&] { fn(arg); });
+    return CallMethod(MethodNames::Find(name), arg);
+}
+bool Component::CallMethod(MethodId id, const std::any& arg) {
+    const Method* found = FindMethod(id);
+    if (!found) return false;
+    auto fn = *found;  // the method may replace itself
+    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
     return true;
 }
 
 void Component::Invoke(const std::string& method, float delay) {
-    gameObject_->world()->ScheduleInvoke(this, method, delay, -1);
+    gameObject_->world()->ScheduleInvoke(this, MethodNames::Intern(method), delay, -1);
 }
 void Component::InvokeRepeating(const std::string& method, float first, float rate) {
-    gameObject_->world()->ScheduleInvoke(this, method, first, rate > 0 ? rate : -1);
+    gameObject_->world()->ScheduleInvoke(this, MethodNames::Intern(method), first, rate > 0 ? rate : -1);
 }
-void Component::CancelInvoke(const std::string& method) { gameObject_->world()->CancelInvokesOf(this, &method); }
-void Component::CancelInvoke() { gameObject_->world()->CancelInvokesOf(this, nullptr); }
-bool Component::IsInvoking(const std::string& method) const { return gameObject_->world()->Invoking(this, &method); }
-bool Component::IsInvoking() const { return gameObject_->world()->Invoking(this, nullptr); }
+void Component::CancelInvoke(const std::string& method) {
+    // A name never interned has no timed call to cancel.
+    if (MethodId id = MethodNames::Find(method)) gameObject_->world()->CancelInvokesOf(this, id);
+}
+void Component::CancelInvoke() { gameObject_->world()->CancelInvokesOf(this, 0); }
+bool Component::IsInvoking(const std::string& method) const {
+    MethodId id = MethodNames::Find(method);
+    return id != 0 && gameObject_->world()->Invoking(this, id);
+}
+bool Component::IsInvoking() const { return gameObject_->world()->Invoking(this, 0); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     if (destroyPending_ || !gameObject_->activeInHierarchy()) {
@@ -268,7 +328,11 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::DontDestroyOnLoad() {
-    transform_.root()->owner_->persistent_ = true;
+    if (transform_.parent_) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: '" + name_ + "' has a parent, nothing changed");
+        return;
+    }
+    persistent_ = true;
 }
 bool GameObject::persistent() const {
     const Transform* t = &transform_;
@@ -285,11 +349,13 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 
 void GameObject::SendMessage(const std::string& name, const std::any& arg) {
     if (destroyPending_ || !activeInHierarchy()) return;
+    MethodId id = MethodNames::Find(name);
+    if (id == 0) return;  // nothing ever registered that name
     std::vector<Ref<Component>> targets;
     for (auto& c : components_)
-        if (!c->destroyPending_ && c->HasMethod(name)) targets.push_back(c->ref());
+        if (!c->destroyPending_ && c->HasMethod(id)) targets.push_back(c->ref());
     for (auto& t : targets)
-        if (auto* c = t.get(); c && !c->destroyPending_) c->CallMethod(name, arg);
+        if (auto* c = t.get(); c && !c->destroyPending_) c->CallMethod(id, arg);
 }
 
 void GameObject::BroadcastMessage(const std::string& name, const std::any& arg) {

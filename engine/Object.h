@@ -5,10 +5,11 @@
 // pointers that can outlive the object. Destroy() is deferred to the end of the frame; from the
 // moment it is called the object gets no further hooks, messages, timed calls or routine steps.
 #include <any>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +22,18 @@ namespace engine {
 class World;
 class GameObject;
 class Component;
+
+// Method names are interned once: timed calls and messages carry the id, not the text.
+// Id 0 is no method.
+using MethodId = std::uint32_t;
+class MethodNames {
+public:
+    // The id of `name`, made on first use.
+    static MethodId Intern(std::string_view name);
+    // The id of `name` if it was ever interned, else 0 (nothing can answer it then).
+    static MethodId Find(std::string_view name);
+    static const std::string& Name(MethodId id);
+};
 
 // Base of everything a Ref can point at.
 class Object {
@@ -134,9 +147,11 @@ public:
     using Method = std::function<void(const std::any&)>;
     void RegisterMethod(const std::string& name, Method method);
     void RegisterMethod(const std::string& name, std::function<void()> method);
-    bool HasMethod(const std::string& name) const { return methods_.count(name) > 0; }
+    bool HasMethod(const std::string& name) const { return FindMethod(MethodNames::Find(name)) != nullptr; }
+    bool HasMethod(MethodId id) const { return FindMethod(id) != nullptr; }
     // Calls a named method now; false when the component has none of that name.
     bool CallMethod(const std::string& name, const std::any& arg = {});
+    bool CallMethod(MethodId id, const std::any& arg = {});
 
     // Timed calls by method name, in game time. A repeating call keeps a drift-free schedule
     // (due times first, first+rate, first+2*rate, ...) and runs at most once a frame.
@@ -160,7 +175,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
-    std::map<std::string, Method> methods_;
+    const Method* FindMethod(MethodId id) const;
+    std::vector<std::pair<MethodId, Method>> methods_;  // few per component: a flat list
+    std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
 
@@ -192,7 +209,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    // Survives scene loads (applies to the object's root).
+    // Makes a root object survive scene loads, with its children. On a child it logs a warning
+    // and changes nothing (neither the child's root nor its siblings become persistent).
     void DontDestroyOnLoad();
     bool persistent() const;
 

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -24,7 +25,11 @@ World::World() {
 World::~World() {
     Clear();
     DestroySuspendedTasks();
-    entries_.clear();
+    pool_.clear();
+    gameHeap_.clear();
+    realHeap_.clear();
+    frameEntries_.clear();
+    predicates_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -88,10 +93,15 @@ void World::Tick(double realDelta) {
 }
 
 void World::RunStage(Stage stage) {
-    std::vector<std::function<void()>> fns;
+    // A snapshot of shared handles (a system may add or remove systems while it runs); the
+    // scratch list is reused, and a nested stage gets a list of its own.
+    auto fns = std::move(stageScratch_);
+    fns.clear();
     for (auto& s : systems_)
         if (s.stage == stage) fns.push_back(s.fn);
-    for (auto& fn : fns) Safe("system", fn);
+    for (auto& fn : fns) Safe("system", *fn);
+    fns.clear();
+    stageScratch_ = std::move(fns);
 }
 
 void World::RunFixedSteps() {
@@ -120,80 +130,132 @@ void World::RunStarts() {
     }
 }
 
+bool World::EntryDropped(const Entry& e) const {
+    if (e.cancelled) return true;
+    if (!e.hasOwner) return false;
+    const Component* o = e.owner.get();
+    return !o || o->destroyPending_;
+}
+
+// Where in real time an entry fell due. The game clock ran at the frame's own rate (scaled and
+// capped) from the start of the frame to its end, so a game due time maps onto that stretch of
+// real time; due times of both clocks are then one order. Whole microseconds: entries closer
+// than that run in order of scheduling.
+double World::DueMoment(const Entry& e) const {
+    const double frameStart = realTime_ - realDelta_;
+    double moment = frameStart;
+    switch (e.kind) {
+        case Entry::Frame:
+        case Entry::Predicate: break;  // due at the start of the frame
+        case Entry::Timed:
+        case Entry::Invoke:
+            if (e.clock == Clock::Real) {
+                moment = e.due;
+            } else {
+                const double late = gameTime_ - e.due;  // game seconds since it fell due
+                if (gameDelta_ > 0 && realDelta_ > 0) moment = realTime_ - late * (realDelta_ / gameDelta_);
+                else moment = frameStart - std::max(0.0, late);  // a frozen clock: due before the frame
+            }
+            break;
+    }
+    return std::round(moment * 1e6);
+}
+
+void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
+    const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
+    auto later = [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; };
+    notYet_.clear();
+    while (!heap.empty() && heap.front().due <= now) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        HeapItem item = heap.back();
+        heap.pop_back();
+        Entry& e = pool_[item.index];
+        if (EntryDropped(e)) {
+            FreeEntry(item.index);
+        } else if (e.seq >= limit || e.frame >= frameCount_) {
+            notYet_.push_back(item);  // scheduled in this frame: runs from the next one
+        } else {
+            due_.push_back({DueMoment(e), e.seq, item.index});
+        }
+    }
+    for (auto& item : notYet_) {
+        heap.push_back(item);
+        std::push_heap(heap.begin(), heap.end(), later);
+    }
+}
+
 void World::RunScheduler() {
     const std::uint64_t limit = nextSeq_;
     inScheduler_ = true;
-    std::vector<Entry> due;
-    std::vector<Entry> keep;
-    keep.reserve(entries_.size());
-    // By index, and no reference held across a predicate: a predicate may schedule more entries
-    // (they are kept for a later frame).
-    const size_t count = entries_.size();
-    std::vector<char> isDue(count, 0), dropped(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = entries_[i];
-        if (e.cancelled) {
-            dropped[i] = 1;
+    due_.clear();
+    // Next-frame resumes and predicates, in order of scheduling, compacted in place. By index,
+    // and no reference held across a predicate: it may schedule more entries (they wait for a
+    // later frame).
+    size_t kept = 0;
+    for (size_t i = 0, n = frameEntries_.size(); i < n; ++i) {
+        std::uint32_t idx = frameEntries_[i];
+        const Entry& e = pool_[idx];
+        if (EntryDropped(e)) FreeEntry(idx);
+        else if (e.seq >= limit || e.frame >= frameCount_) frameEntries_[kept++] = idx;
+        else due_.push_back({DueMoment(e), e.seq, idx});
+    }
+    frameEntries_.resize(kept);
+    kept = 0;
+    const size_t asked = predicates_.size();
+    for (size_t i = 0; i < asked; ++i) {
+        std::uint32_t idx = predicates_[i];
+        if (EntryDropped(pool_[idx])) {
+            FreeEntry(idx);
             continue;
         }
-        if (e.hasOwner) {
-            Component* o = e.owner.get();
-            if (!o || o->destroyPending_) {
-                dropped[i] = 1;
-                continue;
-            }
+        if (pool_[idx].seq >= limit || pool_[idx].frame >= frameCount_) {
+            predicates_[kept++] = idx;
+            continue;
         }
-        if (e.seq >= limit || e.frame >= frameCount_) continue;
-        switch (e.kind) {
-            case Entry::Timed:
-            case Entry::Invoke:
-                isDue[i] = e.due <= (e.clock == Clock::Game ? gameTime_ : realTime_) + kEps;
-                break;
-            case Entry::Frame: isDue[i] = 1; break;
-            case Entry::Predicate: {
-                auto pred = std::move(e.ready);
-                bool r = false;
-                if (!Safe("WaitUntil", [&] { r = pred(); })) r = true;
-                entries_[i].ready = std::move(pred);
-                isDue[i] = r;
-                break;
-            }
-        }
+        auto pred = std::move(pool_[idx].ready);
+        bool ready = false;
+        if (!Safe("WaitUntil", [&] { ready = pred(); })) ready = true;
+        pool_[idx].ready = std::move(pred);
+        if (ready) due_.push_back({DueMoment(pool_[idx]), pool_[idx].seq, idx});
+        else predicates_[kept++] = idx;
     }
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (i < count && dropped[i]) continue;
-        (i < count && isDue[i] ? due : keep).push_back(std::move(entries_[i]));
-    }
-    entries_ = std::move(keep);
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-        if (a.due != b.due) return a.due < b.due;
-        return a.seq < b.seq;
+    // Entries a predicate scheduled went to the end of the list; keep them after the survivors.
+    predicates_.erase(predicates_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      predicates_.begin() + static_cast<std::ptrdiff_t>(asked));
+    CollectDue(gameHeap_, Clock::Game, limit);
+    CollectDue(realHeap_, Clock::Real, limit);
+    std::sort(due_.begin(), due_.end(), [](const DueItem& a, const DueItem& b) {
+        return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
     });
-    for (auto& e : due) {
-        if (e.hasOwner) {
-            Component* o = e.owner.get();
-            if (!o || o->destroyPending_) continue;
+    // Run them. A call may cancel, destroy or schedule anything: each entry is checked again
+    // just before it runs, and is read by index (the pool may grow).
+    for (size_t i = 0; i < due_.size(); ++i) {
+        const std::uint32_t idx = due_[i].index;
+        if (EntryDropped(pool_[idx])) {
+            FreeEntry(idx);
+            continue;
         }
+        Entry& e = pool_[idx];
         if (e.kind == Entry::Invoke) {
-            // Cancelled while this stage ran?
-            bool cancelled = false;
-            for (auto& c : cancelledDuringStage_)
-                if (c.first == e.owner.get() && (c.second.empty() || c.second == e.method)) cancelled = true;
-            if (cancelled) continue;
-            if (e.rate > 0) {
-                Entry next = e;
-                next.due = e.due + e.rate;
-                next.frame = frameCount_;  // at most once a frame
-                entries_.push_back(std::move(next));
-            }
             Component* o = e.owner.get();
-            if (!o->CallMethod(e.method))
-                Log::Warning("Trying to Invoke method: " + e.method + " couldn't be called.");
+            const MethodId method = e.method;
+            if (e.rate > 0) {
+                e.due += e.rate;          // drift-free
+                e.frame = frameCount_;    // at most once a frame
+                PushTimed(idx);
+            } else {
+                FreeEntry(idx);
+            }
+            if (!o->CallMethod(method))
+                Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
         } else {
-            Safe("timed call", e.fn);
+            auto fn = std::move(e.fn);
+            FreeEntry(idx);
+            Safe("timed call", fn);
         }
     }
-    cancelledDuringStage_.clear();
+    due_.clear();
+    PruneCancelled();
     inScheduler_ = false;
 }
 
@@ -219,7 +281,7 @@ void World::EndOfFrame() {
 
 int World::AddSystem(Stage stage, std::function<void()> fn) {
     int id = nextSystemId_++;
-    systems_.push_back({id, stage, std::move(fn)});
+    systems_.push_back({id, stage, std::make_shared<std::function<void()>>(std::move(fn))});
     return id;
 }
 void World::RemoveSystem(int id) {
@@ -229,60 +291,118 @@ void World::RemoveSystem(int id) {
 
 // ---- scheduler ----
 
-void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner) {
-    Entry e;
-    e.kind = Entry::Timed;
+std::uint32_t World::NewEntry(Entry::Kind kind, Clock clock, double due) {
+    std::uint32_t idx;
+    if (!freeEntries_.empty()) {
+        idx = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        idx = static_cast<std::uint32_t>(pool_.size());
+        pool_.emplace_back();
+    }
+    Entry& e = pool_[idx];
+    e.kind = kind;
     e.clock = clock;
-    e.due = (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay);
+    e.inUse = true;
+    e.cancelled = false;
+    e.hasOwner = false;
+    e.due = due;
+    e.rate = -1;
     e.seq = nextSeq_++;
     e.frame = frameCount_;
+    e.method = 0;
+    return idx;
+}
+
+void World::FreeEntry(std::uint32_t idx) {
+    Entry& e = pool_[idx];
+    if (!e.inUse) return;
+    if (e.cancelled && cancelledInHeaps_ > 0) --cancelledInHeaps_;
+    if (e.kind == Entry::Invoke) {
+        if (Component* o = e.owner.get()) {
+            auto& list = o->invokes_;
+            list.erase(std::remove(list.begin(), list.end(), idx), list.end());
+        }
+    }
+    e.inUse = false;
+    e.owner.reset();
+    e.fn = nullptr;
+    e.ready = nullptr;
+    freeEntries_.push_back(idx);
+}
+
+void World::PushTimed(std::uint32_t idx) {
+    const Entry& e = pool_[idx];
+    auto& heap = HeapOf(e.clock);
+    heap.push_back({e.due, e.seq, idx});
+    std::push_heap(heap.begin(), heap.end(),
+                   [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; });
+}
+
+// Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
+// them at once.
+void World::PruneCancelled() {
+    const size_t total = gameHeap_.size() + realHeap_.size();
+    if (cancelledInHeaps_ < 64 || cancelledInHeaps_ * 2 < total) return;
+    auto later = [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; };
+    for (auto* heap : {&gameHeap_, &realHeap_}) {
+        std::erase_if(*heap, [&](const HeapItem& item) {
+            if (!pool_[item.index].cancelled) return false;
+            FreeEntry(item.index);
+            return true;
+        });
+        std::make_heap(heap->begin(), heap->end(), later);
+    }
+    cancelledInHeaps_ = 0;
+}
+
+void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner) {
+    std::uint32_t idx = NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
+    Entry& e = pool_[idx];
     e.fn = std::move(fn);
     e.hasOwner = static_cast<bool>(owner);
-    e.owner = owner;
-    entries_.push_back(std::move(e));
+    e.owner = std::move(owner);
+    PushTimed(idx);
 }
 void World::ScheduleNextFrame(std::function<void()> fn) {
-    Entry e;
-    e.kind = Entry::Frame;
-    e.due = gameTime_;
-    e.seq = nextSeq_++;
-    e.frame = frameCount_;
-    e.fn = std::move(fn);
-    entries_.push_back(std::move(e));
+    std::uint32_t idx = NewEntry(Entry::Frame, Clock::Game, gameTime_);
+    pool_[idx].fn = std::move(fn);
+    frameEntries_.push_back(idx);
 }
 void World::SchedulePredicate(std::function<bool()> ready, std::function<void()> fn) {
-    Entry e;
-    e.kind = Entry::Predicate;
-    e.due = gameTime_;
-    e.seq = nextSeq_++;
-    e.frame = frameCount_;
-    e.fn = std::move(fn);
-    e.ready = std::move(ready);
-    entries_.push_back(std::move(e));
+    std::uint32_t idx = NewEntry(Entry::Predicate, Clock::Game, gameTime_);
+    pool_[idx].fn = std::move(fn);
+    pool_[idx].ready = std::move(ready);
+    predicates_.push_back(idx);
 }
-void World::ScheduleInvoke(Component* c, const std::string& method, double first, double rate) {
+void World::ScheduleInvoke(Component* c, MethodId method, double first, double rate) {
     if (c->destroyPending_) return;
-    Entry e;
-    e.kind = Entry::Invoke;
-    e.clock = Clock::Game;
-    e.due = gameTime_ + std::max(0.0, first);
-    e.seq = nextSeq_++;
-    e.frame = frameCount_;
+    std::uint32_t idx = NewEntry(Entry::Invoke, Clock::Game, gameTime_ + std::max(0.0, first));
+    Entry& e = pool_[idx];
     e.owner = c->ref();
     e.hasOwner = true;
     e.method = method;
     e.rate = rate;
-    entries_.push_back(std::move(e));
+    c->invokes_.push_back(idx);
+    PushTimed(idx);
 }
-void World::CancelInvokesOf(Component* c, const std::string* method) {
-    for (auto& e : entries_)
-        if (e.kind == Entry::Invoke && e.owner.get() == c && (!method || e.method == *method)) e.cancelled = true;
-    if (inScheduler_) cancelledDuringStage_.push_back({c, method ? *method : std::string()});
+void World::CancelInvokesOf(Component* c, MethodId method) {
+    auto& list = c->invokes_;
+    size_t kept = 0;
+    for (std::uint32_t idx : list) {
+        Entry& e = pool_[idx];
+        if (method == 0 || e.method == method) {
+            if (!e.cancelled) ++cancelledInHeaps_;
+            e.cancelled = true;
+        } else {
+            list[kept++] = idx;
+        }
+    }
+    list.resize(kept);
 }
-bool World::Invoking(const Component* c, const std::string* method) const {
-    for (auto& e : entries_)
-        if (e.kind == Entry::Invoke && !e.cancelled && e.owner.get() == c && (!method || e.method == *method))
-            return true;
+bool World::Invoking(const Component* c, MethodId method) const {
+    for (std::uint32_t idx : c->invokes_)
+        if (method == 0 || pool_[idx].method == method) return true;
     return false;
 }
 

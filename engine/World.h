@@ -11,6 +11,7 @@
 //   5. pending Starts    Start() of every active, enabled component that has not started
 //   6. Update
 //   7. timed calls and routine steps that are due, by due time then order of scheduling
+//                        (a game due time counts at the real moment it fell due in this frame)
 //   8. Animate systems   animators and tweens
 //   9. LateUpdate
 //  10. Draw systems
@@ -132,20 +133,43 @@ private:
     friend class Object;
     friend class Transform;
 
+    // One scheduled entry, kept in a pool and referred to by index. Timed calls and invokes sit
+    // in a min-heap per clock keyed by (due, seq); next-frame resumes and predicates in lists in
+    // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
     struct Entry {
-        enum Kind { Timed, Frame, Predicate, Invoke } kind = Timed;
+        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke } kind = Timed;
         Clock clock = Clock::Game;
+        bool inUse = false;
+        bool cancelled = false;
+        bool hasOwner = false;
         double due = 0;
+        double rate = -1;  // repeating invoke
         std::uint64_t seq = 0;
-        std::int64_t frame = 0;
+        std::int64_t frame = 0;  // frame of scheduling: an entry never runs in that frame
+        MethodId method = 0;
+        Ref<Component> owner;
         std::function<void()> fn;
         std::function<bool()> ready;
-        Ref<Component> owner;
-        bool hasOwner = false;
-        std::string method;
-        double rate = -1;  // repeating invoke
-        bool cancelled = false;
     };
+    struct HeapItem {
+        double due;
+        std::uint64_t seq;
+        std::uint32_t index;
+    };
+    struct DueItem {
+        double moment;  // the real time at which the entry fell due, in whole microseconds
+        std::uint64_t seq;
+        std::uint32_t index;
+    };
+
+    std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
+    void FreeEntry(std::uint32_t index);
+    void PushTimed(std::uint32_t index);
+    std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
+    bool EntryDropped(const Entry& e) const;
+    void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
+    double DueMoment(const Entry& e) const;
+    void PruneCancelled();
 
     void RunStage(Stage stage);
     void RunFixedSteps();
@@ -166,9 +190,10 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void StopRoutinesOf(Component* c);
-    void CancelInvokesOf(Component* c, const std::string* method);
-    bool Invoking(const Component* c, const std::string* method) const;
-    void ScheduleInvoke(Component* c, const std::string& method, double first, double rate);
+    // `method` 0 means every method of the component.
+    void CancelInvokesOf(Component* c, MethodId method);
+    bool Invoking(const Component* c, MethodId method) const;
+    void ScheduleInvoke(Component* c, MethodId method, double first, double rate);
     // Runs a hook; an error it throws is logged and ends only that hook.
     template <class F>
     static bool Safe(const char* what, F&& fn) {
@@ -197,16 +222,22 @@ private:
     std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> pendingDestroy_;
     bool inScheduler_ = false;
 
-    std::vector<Entry> entries_;
-    std::vector<std::pair<const Component*, std::string>> cancelledDuringStage_;
+    std::vector<Entry> pool_;
+    std::vector<std::uint32_t> freeEntries_;
+    std::vector<HeapItem> gameHeap_, realHeap_;
+    std::vector<std::uint32_t> frameEntries_, predicates_;
+    std::vector<DueItem> due_;          // scratch of RunScheduler
+    std::vector<HeapItem> notYet_;      // scratch: due but scheduled in this frame
+    size_t cancelledInHeaps_ = 0;
     std::uint64_t nextSeq_ = 1;
 
     struct System {
         int id;
         Stage stage;
-        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> fn;
     };
     std::vector<System> systems_;
+    std::vector<std::shared_ptr<std::function<void()>>> stageScratch_;
     int nextSystemId_ = 1;
     std::function<InputEvents()> inputSource_;
 

@@ -31,6 +31,9 @@ bool SaveTypes::IsKnown(std::string_view typeName) { return KnownTypes().count(t
 // ---- text ----
 
 namespace savetext {
+
+Node::Node() = default;
+
 namespace {
 
 constexpr int kMaxDepth = 128;

@@ -83,6 +83,9 @@ struct Node {
     std::vector<std::pair<std::string, Node>> members;  // Object, in text order
     std::vector<Node> items;                            // Array
     size_t begin = 0, end = 0;
+    // Out of line: `members` holds Nodes, and some compilers check the pair's element type
+    // while this class is still incomplete when the constructor is implicit.
+    Node();
 };
 
 // Parses a whole plaintext; the root must be an object. Throws SaveFileError.
@@ -142,7 +145,9 @@ void ReadValue(const Node& node, T& field, std::string_view member);
 
 template <SaveRecordType R>
 void ReadRecord(const Node& node, R& record) {
-    for (const auto& [name, value] : node.members) {
+    for (const auto& member : node.members) {
+        const std::string& name = member.first;  // named, not bound: a lambda captures it below
+        const Node& value = member.second;
         R::SaveFields(record, [&](std::string_view fieldName, auto& field) {
             if (fieldName == name) ReadValue(value, field, fieldName);
         });

@@ -203,6 +203,35 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
     EXPECT_EQ(builds, 2);
 }
 
+TEST_F(LifecycleTest, DontDestroyOnLoadOnAChildWarnsAndKeepsNothing) {
+    t.world().RegisterScene("A", [] {});
+    t.world().RegisterScene("B", [] {});
+    t.world().LoadSceneNow("A");
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child", root);
+    auto* sibling = GameObject::Create("sibling", root);
+    auto* grandchild = GameObject::Create("grandchild", child);
+    auto refs = std::vector{root->ref(), child->ref(), sibling->ref(), grandchild->ref()};
+    child->DontDestroyOnLoad();
+    EXPECT_TRUE(t.LogContains("DontDestroyOnLoad only works for root objects: 'child'"));
+    EXPECT_FALSE(root->persistent());
+    EXPECT_FALSE(child->persistent());
+    EXPECT_FALSE(sibling->persistent());
+    engine::SceneManager::LoadScene("B");
+    t.Step();
+    for (auto& r : refs) EXPECT_FALSE(r) << "nothing of the tree survives the load";
+    // On the root itself it keeps the whole tree, without a warning.
+    t.ClearLog();
+    auto* keeper = GameObject::Create("keeper");
+    auto kept = GameObject::Create("kept", keeper)->ref();
+    keeper->DontDestroyOnLoad();
+    EXPECT_TRUE(kept->persistent());
+    EXPECT_FALSE(t.LogContains("DontDestroyOnLoad"));
+    engine::SceneManager::LoadScene("A");
+    t.Step();
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(LifecycleTest, InstancingDefersAwakeUntilTemplateIsComplete) {
     struct Needs : Component {
         bool sawPeer = false;

@@ -146,6 +146,72 @@ TEST(Scheduler, DueCallsRunByDueTimeThenOrderOfScheduling) {
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "C"}));
 }
 
+// Entries of the game and the real clock due in one frame run in the order in which they fell
+// due, each on its own clock: at time scale 2 a game wait of 0.79 s falls due at 0.395 s of
+// real time, before a real wait of 0.4 s, although 0.79 > 0.4.
+struct TwoClockCase {
+    const char* name;
+    int pausedFrames;  // frames at time scale 0 first: the real clock runs ahead of the game's
+    double gameDelay, realDelay;
+    bool gameByInvoke;
+    const char* first;  // "game", "real", or "scheduled" (the one scheduled first)
+};
+
+void PrintTo(const TwoClockCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoClocksTest : public ::testing::TestWithParam<TwoClockCase> {};
+
+TEST_P(TwoClocksTest, DueEntriesOfBothClocksRunInTheOrderTheyFellDue) {
+    const auto& k = GetParam();
+    for (bool gameScheduledFirst : {true, false}) {
+        SCOPED_TRACE(gameScheduledFirst ? "game scheduled first" : "real scheduled first");
+        TestWorld t;
+        auto* h = MakeHost();
+        std::vector<std::string> order;
+        std::vector<std::int64_t> frames;
+        auto record = [&](const char* what) {
+            order.push_back(what);
+            frames.push_back(engine::Time::frameCount());
+        };
+        h->RegisterMethod("Game", [&] { record("game"); });
+        auto gameWait = [&]() -> Routine {
+            co_await engine::WaitForSeconds{k.gameDelay};
+            record("game");
+        };
+        auto realWait = [&]() -> Routine {
+            co_await engine::WaitForSecondsRealtime{k.realDelay};
+            record("real");
+        };
+        engine::Time::SetTimeScale(0);
+        t.Step(k.pausedFrames);
+        engine::Time::SetTimeScale(2);
+        auto scheduleGame = [&] {
+            if (k.gameByInvoke) h->Invoke("Game", static_cast<float>(k.gameDelay));
+            else h->StartCoroutine(gameWait());
+        };
+        if (gameScheduledFirst) scheduleGame();
+        h->StartCoroutine(realWait());
+        if (!gameScheduledFirst) scheduleGame();
+        t.Step(60);
+        ASSERT_EQ(order.size(), 2u);
+        EXPECT_EQ(frames[0], frames[1]) << "both fall due in one frame";
+        EXPECT_EQ(frames[0], k.pausedFrames + 24);
+        std::string first = k.first;
+        if (first == "scheduled") first = gameScheduledFirst ? "game" : "real";
+        EXPECT_EQ(order[0], first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeScale2, TwoClocksTest,
+    ::testing::Values(TwoClockCase{"GameFellDueFirst", 0, 0.79, 0.4, false, "game"},
+                      TwoClockCase{"GameInvokeFellDueFirst", 0, 0.79, 0.4, true, "game"},
+                      TwoClockCase{"RealFellDueFirstAfterAPause", 60, 0.8, 0.39, false, "real"},
+                      TwoClockCase{"RealFellDueFirstBeforeAnInvoke", 60, 0.8, 0.39, true, "real"},
+                      TwoClockCase{"SameMomentGoesByScheduling", 0, 0.8, 0.4, false, "scheduled"},
+                      TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Scheduler, RoutinesEndWithTheirOwnerAndOnDeactivation) {
     TestWorld t;
     auto* a = MakeHost("a");

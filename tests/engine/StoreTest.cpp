@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <fcntl.h>
@@ -63,6 +64,26 @@ TEST(Prefs, InterruptedWriteLeavesThePreviousFileWhole) {
     ASSERT_TRUE(Prefs::Save());
     t.ReloadPrefs();
     EXPECT_EQ(Prefs::GetInt("Star"), 8);
+}
+
+TEST(Prefs, SaveAfterAnInterruptedWriteThatLeftALongerTempFileReadsBackWhole) {
+    TestWorld t;
+    Prefs::SetInt("Star", 7);
+    ASSERT_TRUE(Prefs::Save());
+    const auto saved = std::filesystem::file_size(Prefs::FilePath());
+    // A dead write left a temporary file far longer than what the next save writes.
+    auto temp = Prefs::FilePath();
+    temp += ".tmp";
+    std::ofstream(temp) << "{\"Star\": {\"t\":\"i\",\"v\":9}, \"Padding\": \"" << std::string(4096, 'x') << "\"";
+    ASSERT_GT(std::filesystem::file_size(temp), saved + 1000);
+    Prefs::SetInt("Star", 8);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_LT(std::filesystem::file_size(Prefs::FilePath()), saved + 100);  // nothing of the old tail
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Star"), 8);
+    EXPECT_FALSE(Prefs::HasKey("Padding"));
+    EXPECT_FALSE(t.LogContains("preferences"));
 }
 
 // A text that is not valid UTF-8 (bytes cut from a longer text, say) does not stop the store

@@ -272,7 +272,7 @@ TEST_F(ConfigTableTest, MissingAssetFailsTheLoadAndInitTablesStops) {
 }
 
 struct Unnamed : framework::QezConfigTable<Unnamed, framework::LanguageConfigDefine> {
-    static constexpr const char* kClassName = "Unnamed";
+    [[maybe_unused]] static constexpr const char* kClassName = "Unnamed";
 };
 
 TEST_F(ConfigTableTest, TableWithoutNameLooksForUnOverride) {
@@ -376,7 +376,7 @@ TEST_F(ConfigTableTest, SizePrefixedFileIsNotReadable) {
 
 // The cell parsers, reached through a table class (two of them are for table classes only).
 struct Cells : framework::QezConfigTable<Cells, framework::LanguageConfigDefine> {
-    static constexpr const char* kClassName = "Cells";
+    [[maybe_unused]] static constexpr const char* kClassName = "Cells";
     using QezConfigTable::ParseFloatArray;
     using QezConfigTable::ParseIntArray;
 };

@@ -20,6 +20,12 @@ using framework::WebImage;
 using loopback::LoopbackServer;
 using loopback::StepUntilDone;
 
+// Each record goes one way only (Score is read, Upload written); the other half of each
+// definition is unused.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
 struct Score {
     std::string name;
     int score = 0;
@@ -32,6 +38,9 @@ struct Upload {
     int level = 0;
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Upload, uid, name, level)
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                         0,    0,   0,   40,  0,    0,    0,    30,   8, 6, 0, 0,  0};

@@ -237,6 +237,22 @@ TEST_F(MasterTest, GameTimeWaitStandsStillAtTimeScaleZeroButRealTimeDoesNot) {
     EXPECT_EQ(real, 1) << "each action runs once";
 }
 
+TEST_F(MasterTest, AOneSecondWaitEndsOnTheSixtiethFrameAtSixtyFramesASecond) {
+    MakeMaster();
+    // Started at once, then again at later points of the same run (the clocks no longer round).
+    for (int gap : {0, 1, 7, 600}) {
+        tw.Step(gap);
+        for (bool real : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "from frame " << engine::Time::frameCount() << (real ? " real" : " game"));
+            const std::int64_t start = engine::Time::frameCount();
+            std::int64_t ranOn = -1;
+            Master::WaitAndDo(1.0f, [&] { ranOn = engine::Time::frameCount(); }, nullptr, real);
+            tw.Step(70);
+            EXPECT_EQ(ranOn, start + 60);
+        }
+    }
+}
+
 TEST_F(MasterTest, GameTimeWaitFollowsTheTimeScale) {
     MakeMaster();
     int ran = 0;
