@@ -4,9 +4,10 @@
 // The one rule a caller must know: every enabled collider takes part, whether or not its object
 // has a Rigidbody2D. A collider without one belongs to a body that the engine gives its object,
 // which follows the object's transform (move such objects through their transforms, every frame
-// if you like); overlaps of two colliders are reported whatever their bodies are, as triggers
-// when either collider is a trigger, else as collisions. Only a Dynamic Rigidbody2D is pushed by
-// collisions; only it falls under gravity.
+// if you like). Two overlapping colliders where either is a trigger report trigger contacts
+// whatever their bodies are (unless both objects have Static bodies); two solid colliders
+// collide, and report collision contacts, when one of them has a Dynamic Rigidbody2D. Only a
+// Dynamic Rigidbody2D is pushed by collisions and falls under gravity.
 //
 // Stepping runs in the world's fixed step (Stage::FixedStep, after FixedUpdate): transforms are
 // read into the bodies, Box2D steps, dynamic and kinematic bodies are written back to their
@@ -20,7 +21,9 @@
 // A collider that is disabled or destroyed (or whose object is), during the calls, gets no
 // further calls from that list. Hooks also reach disabled components of a live object.
 //
-// A collider belongs to the body of its own object (never to a parent's Rigidbody2D).
+// A collider belongs to the body of its own object (never to a parent's Rigidbody2D). Colliders
+// of an object and of its descendants make no contacts with each other, unless the descendant
+// has a Rigidbody2D of its own.
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -28,6 +31,8 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+
+class b2Fixture;
 
 namespace engine {
 
@@ -69,61 +74,42 @@ public:
 
     // The Rigidbody2D on the same object, or nullptr.
     Rigidbody2D* attachedRigidbody() const;
-    // Whether the world point lies inside the collider as it is now.
+    // Whether the world point lies inside the collider as it is now (false while disabled).
     bool OverlapPoint(Vec2 worldPoint) const;
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Collider2D() override;
 
 protected:
-    friend struct detail::PhysicsWorld2D;
-    // Box2D shape in body space, with the object's lossy scale applied.
-    virtual void BuildShape(Vec2 scale, void* shapeStorage) const = 0;
-    virtual bool IsCircle() const = 0;
-    // A value that changes whenever the shape must be rebuilt.
-    virtual bool ShapeChanged(Vec2 scale) const = 0;
-    virtual void RememberShape(Vec2 scale) = 0;
+    enum class Shape { Box, Circle };
+    explicit Collider2D(Shape shape) : shape_(shape) {}
 
 private:
-    friend struct detail::BodyRecord;
+    friend struct detail::PhysicsWorld2D;
+    Shape shape_;
     detail::BodyRecord* record_ = nullptr;
-    void* fixture_ = nullptr;  // b2Fixture*
-    unsigned id_ = 0;          // fresh on every enable (0: not in the physics world)
-    bool appliedTrigger_ = false;
-    Vec2 appliedOffset_{};
+    b2Fixture* fixture_ = nullptr;
+    unsigned id_ = 0;  // fresh on every enable (0: not in the physics world)
+    // What the fixture was built from.
+    bool builtTrigger_ = false;
+    Vec2 builtOffset_{}, builtSize_{}, builtScale_{};
 };
 
 // A box of `size` world units (before the object's scale), centred on `offset`.
 class BoxCollider2D : public Collider2D {
 public:
+    BoxCollider2D() : Collider2D(Shape::Box) {}
     Vec2 size{1, 1};
     void SetSize(Vec2 s) { size = s; }
-
-protected:
-    void BuildShape(Vec2 scale, void* shapeStorage) const override;
-    bool IsCircle() const override { return false; }
-    bool ShapeChanged(Vec2 scale) const override;
-    void RememberShape(Vec2 scale) override;
-
-private:
-    Vec2 appliedSize_{}, appliedScale_{};
 };
 
 // A circle of `radius` world units (scaled by the larger of the object's x and y scale).
 class CircleCollider2D : public Collider2D {
 public:
+    CircleCollider2D() : Collider2D(Shape::Circle) {}
     float radius = 0.5f;
     void SetRadius(float r) { radius = r; }
-
-protected:
-    void BuildShape(Vec2 scale, void* shapeStorage) const override;
-    bool IsCircle() const override { return true; }
-    bool ShapeChanged(Vec2 scale) const override;
-    void RememberShape(Vec2 scale) override;
-
-private:
-    float appliedRadius_ = -1;
-    Vec2 appliedScale_{};
 };
 
 enum class ForceMode2D {
@@ -153,10 +139,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Rigidbody2D() override;
 
 private:
     friend struct detail::PhysicsWorld2D;
-    friend struct detail::BodyRecord;
     detail::BodyRecord* record_ = nullptr;
     Vec2 velocity_{};  // kept here while there is no body, and for kinematic bodies
     Vec2 pendingForce_{}, pendingImpulse_{};
