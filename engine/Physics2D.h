@@ -89,11 +89,9 @@ private:
     friend struct detail::PhysicsWorld2D;
     Shape shape_;
     detail::BodyRecord* record_ = nullptr;
-    b2Fixture* fixture_ = nullptr;
-    unsigned id_ = 0;  // fresh on every enable (0: not in the physics world)
-    // What the fixture was built from.
-    bool builtTrigger_ = false;
-    Vec2 builtOffset_{}, builtSize_{}, builtScale_{};
+    int slot_ = -1;                // in the physics world's collider table (-1: not in it)
+    b2Fixture* fixture_ = nullptr;  // solid colliders on a body only
+    unsigned id_ = 0;              // fresh on every enable (0: not in the physics world)
 };
 
 // A box of `size` world units (before the object's scale), centred on `offset`.
