@@ -220,8 +220,10 @@ void PhysicsWorld2D::Teleport(BodyRecord& r, Vec3 p, float rot) {
 void PhysicsWorld2D::CreateFixture(BodyRecord& r, Collider2D& c) {
     const ColliderSlot& s = slots[static_cast<size_t>(c.slot_)];
     if (s.trigger || !r.body) return;
+    b2PolygonShape skinned = s.poly;
+    skinned.m_radius = b2_polygonRadius;
     b2FixtureDef def;
-    def.shape = &s.shape();
+    def.shape = s.circle ? static_cast<const b2Shape*>(&s.round) : &skinned;
     def.density = 1;
     def.friction = 0.4f;
     def.userData.pointer = static_cast<std::uintptr_t>(c.slot_);
@@ -249,6 +251,7 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
         const float hx = std::max(kMinHalfExtent, std::abs(size.x * scale.x) / 2);
         const float hy = std::max(kMinHalfExtent, std::abs(size.y * scale.y) / 2);
         s.poly.SetAsBox(hx, hy, centre, 0);
+        s.poly.m_radius = 0;  // exact edges for our tests; fixtures get Box2D's skin back
     }
     s.trigger = c.isTrigger;
     s.builtTrigger = c.isTrigger;
@@ -267,7 +270,7 @@ void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
         s.box.lowerBound = {s.centre.x - s.radius, s.centre.y - s.radius};
         s.box.upperBound = {s.centre.x + s.radius, s.centre.y + s.radius};
     } else {
-        s.poly.ComputeAABB(&s.box, s.xf, 0);
+        s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
         s.centre = s.box.GetCenter();
     }
 }
@@ -465,8 +468,7 @@ bool PhysicsWorld2D::MayTouch(const ColliderSlot& a, const ColliderSlot& b) {
     if (!a.trigger && !b.trigger) return false;
     if (a.record == b.record) return false;
     if (a.record->kind == BodyRecord::Kind::Static && b.record->kind == BodyRecord::Kind::Static) return false;
-    if (a.collider->destroyPending() || b.collider->destroyPending()) return false;
-    return !Descends(a.record, b.record) && !Descends(b.record, a.record);
+    return !a.collider->destroyPending() && !b.collider->destroyPending();
 }
 
 PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
@@ -499,7 +501,8 @@ void PhysicsWorld2D::SweepTriggers() {
             const ColliderSlot& b = slots[order[j]];
             if (b.box.lowerBound.x > right) break;
             if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) continue;
-            if (!MayTouch(a, b) || !Overlap(a, b)) continue;
+            if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
+                continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
             if (ca->id_ > cb->id_) std::swap(ca, cb);
