@@ -53,6 +53,9 @@ def src(cr, hexcol, a=1.0):
 # ---------------------------------------------------------------------------------------------
 # Registry. Sections call sprite(...) at import time; the generator draws everything registered.
 REGISTRY = {}
+# Animator clip files: resource path ("Animations/Units/Unit_01") -> {"states": ..., "default": ...};
+# the generator writes them as assets/<path>.json.
+CLIPS = {}
 
 
 class Sprite:
@@ -400,10 +403,10 @@ def badge(cr, cx, cy, R, colours, outline=INK):
     cr.fill()
 
 
-def text(cr, s, cx, cy, size, colour=WHITE, outline=INK, weight=True, width=None):
+def text(cr, s, cx, cy, size, colour=WHITE, outline=INK, weight=True, width=None, face="DejaVu Sans"):
     """Bold centred text with a thick outline (used only for digits and single glyphs in art)."""
     cr.save()
-    cr.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL,
+    cr.select_font_face(face, cairo.FONT_SLANT_NORMAL,
                         cairo.FONT_WEIGHT_BOLD if weight else cairo.FONT_WEIGHT_NORMAL)
     cr.set_font_size(size)
     ext = cr.text_extents(s)
