@@ -448,8 +448,8 @@ def _creature(cr, eid, d, cx, foot, p):
         else:
             lx = cx - w * 0.38 + i * w * 0.15
             ph = p.leg + (i % 2) * math.pi
-        swing = 7 * math.sin(ph) if p.leg else 0
-        lift = max(0, 4 * math.cos(ph)) if p.leg else 0
+        swing = 10 * math.sin(ph) if p.leg else 0
+        lift = max(0, 7 * math.cos(ph)) if p.leg else 0
         lw = 12 if d["shape"] != "beetle" else 6
         if d["shape"] == "boss":
             lw = 22
