@@ -136,8 +136,8 @@ TEST_F(ResourcePathWalk, ScenesAndTemplatesNameOnlyImagesThatExist) {
 }
 
 // Every complete "Textures/..." literal in the game's code resolves: a sprite, or a numbered frame
-// folder (its frame 0 exists). Literals ending in "/" or "_" are prefixes, completed from the
-// catalogues below.
+// folder (its frame 0 exists). Literals ending in "/" or "_", and format strings, are completed at
+// run time from the catalogues (checked below).
 TEST(ResourcePathLiterals, EveryTexturePathInTheCodeExists) {
     engine::testing::TestWorld tw;
     const std::regex literal("\"(Textures/[^\"\\\\]*)\"");
@@ -152,7 +152,8 @@ TEST(ResourcePathLiterals, EveryTexturePathInTheCodeExists) {
             std::string text((std::istreambuf_iterator<char>(in)), {});
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 std::string path = (*it)[1];
-                if (path.back() == '/' || path.back() == '_') continue;
+                // prefixes and format strings are completed at run time (checked from the catalogues)
+                if (path.back() == '/' || path.back() == '_' || path.find_first_of("{%") != std::string::npos) continue;
                 ++seen;
                 if (!SpriteExists(path) && !SpriteExists(path + "/0"))
                     missing.push_back(fs::relative(entry.path(), kSourceRoot).string() + ": \"" + path + "\"");
