@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/World.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine::ui {
 
@@ -27,9 +28,22 @@ void Button::ScaleTo(Vec3 s) {
     tween_ = Tween::Scale(gameObject(), s, scaleDuration).SetClock(Clock::Real);
 }
 
+void Button::ShowPressed(bool pressed) {
+    if (pressedSprite.empty()) return;
+    auto* image = gameObject()->GetComponent<Image>();
+    if (!image) return;
+    if (pressed) {
+        if (image->imageId() != pressedSprite) normalSprite_ = image->imageId();
+        image->SetImage(pressedSprite);
+    } else if (image->imageId() == pressedSprite && !normalSprite_.empty()) {
+        image->SetImage(normalSprite_);
+    }
+}
+
 void Button::OnPress(bool pressed, const PointerEvent&) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
+    ShowPressed(pressed);
     if (!scaleOnPress) return;
     if (pressed) {
         if (!tween_.IsActive()) normalScale_ = transform()->localScale();
@@ -42,6 +56,7 @@ void Button::OnPress(bool pressed, const PointerEvent&) {
 void Button::OnClick(const PointerEvent&) { Click(); }
 
 void Button::OnDisable() {
+    if (pressed_) ShowPressed(false);
     if (pressed_ && scaleOnPress) {
         tween_.Kill();
         transform()->SetLocalScale(normalScale_);

@@ -21,6 +21,9 @@ public:
     float pressedScale = 1.05f;
     float scaleDuration = 0.1f;
     bool scaleOnPress = true;
+    // The pressed look: while pressed, the Image on the button's object shows this sprite (and
+    // its own sprite again on release). Empty: the image stays as it is.
+    SpriteId pressedSprite;
 
     void AddOnClick(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
     // Runs the click callbacks now, as a click of the pointer does. A callback that destroys the
@@ -34,7 +37,9 @@ public:
 
 private:
     void ScaleTo(Vec3 s);
+    void ShowPressed(bool pressed);
     bool pressed_ = false;
+    SpriteId normalSprite_;
     Vec3 normalScale_ = Vec3::one();
     Tween tween_;
 };
