@@ -8,8 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -253,23 +251,11 @@ std::optional<Vec2> Renderer::SpriteSize(SpriteId sprite) {
 SliceBorder Renderer::SpriteBorder(SpriteId sprite) {
     if (sprite.empty()) return {};
     SpriteEntry& e = Sprites().entries[sprite.id()];
-    if (e.borderKnown) return e.border;
-    e.borderKnown = true;
-    std::string sidecar = e.path + ".9";
-    if (!Resources::Exists(sidecar, ResourceKind::Text)) return e.border;
-    try {
-        auto text = Resources::LoadText(sidecar);
-        if (!text) throw std::runtime_error("unreadable");
-        auto j = nlohmann::json::parse(*text);
-        SliceBorder b;
-        b.left = j.at("left").get<float>();
-        b.right = j.at("right").get<float>();
-        b.top = j.at("top").get<float>();
-        b.bottom = j.at("bottom").get<float>();
-        if (b.left < 0 || b.right < 0 || b.top < 0 || b.bottom < 0) throw std::runtime_error("negative border");
-        e.border = b;
-    } catch (const std::exception& ex) {
-        Log::Error("bad nine-slice borders in " + sidecar + ".json: " + ex.what());
+    if (!e.borderKnown) {
+        e.borderKnown = true;
+        SpriteMeta m = Resources::LoadSpriteMeta(e.path);
+        e.border = {static_cast<float>(m.left), static_cast<float>(m.right), static_cast<float>(m.top),
+                    static_cast<float>(m.bottom)};
     }
     return e.border;
 }

@@ -241,8 +241,8 @@ public:
     // Sprite size in pixels from the backend (or the image header), asked once per image;
     // nothing when missing.
     static std::optional<Vec2> SpriteSize(SpriteId sprite);
-    // The nine-slice borders of an image, read once from its sidecar "<image path>.9.json"
-    // ({"left": px, "right": px, "top": px, "bottom": px}); empty when it has none.
+    // The nine-slice borders of an image, read once from its sidecar (Resources::LoadSpriteMeta:
+    // "<image path>.9.json"); empty when it has none or it is damaged.
     static SliceBorder SpriteBorder(SpriteId sprite);
     static Vec2 MeasureText(const std::string& text, float fontSize, FontStyle style = FontStyle::Regular);
 };
