@@ -21,6 +21,9 @@
 namespace game {
 namespace {
 
+bool gStartUpDone = false;
+std::optional<int> gRequestedLevel;
+
 // The persistent services of the game: the registry, sound, effects and the data model.
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
@@ -75,6 +78,14 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene(kStartScene, BuildStartScene);
 }
 
-void BuildFirstScene(engine::World& world) { world.LoadSceneNow(kStartScene); }
+void BuildFirstScene(engine::World& world) {
+    gStartUpDone = false;
+    world.LoadSceneNow(kStartScene);
+}
+
+void MarkStartUpDone() { gStartUpDone = true; }
+bool StartUpDone() { return gStartUpDone; }
+std::optional<int> RequestedLevel() { return gRequestedLevel; }
+void SetRequestedLevel(std::optional<int> level) { gRequestedLevel = level; }
 
 }  // namespace game
