@@ -52,8 +52,10 @@ void BuildStartScene() {
 
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<engine::Camera>()->background = engine::Color{0.10f, 0.12f, 0.18f, 1};
-    if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(cam->GetComponent<engine::Camera>());
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->background = engine::Color{0.10f, 0.12f, 0.18f, 1};
+    camera->cullingMask &= ~(1u << engine::ui::kUILayer);  // the UI roots draw their own layer
+    if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(camera);
 
     auto* title = engine::GameObject::Create("Title");
     auto* text = title->AddComponent<engine::TextRenderer>();

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Core.h"
 #include "game/shell/Transition.h"
 
@@ -24,6 +25,15 @@ engine::Ref<engine::Camera> CameraOf(GameObject* parent) {
 
 engine::Vec3 WorldPos(const engine::Ref<GameObject>& anchor) {
     if (!anchor) throw std::runtime_error("dialog anchor missing");
+    // Anchors follow the screen's edges: lay them out for the screen of this frame, outermost
+    // rectangle first.
+    std::vector<engine::ui::RectTransform*> chain;
+    for (engine::Transform* t = anchor->transform(); t; t = t->parent()) {
+        auto* rt = t->gameObject()->GetComponent<engine::ui::RectTransform>();
+        if (!rt) break;
+        chain.push_back(rt);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Layout();
     return anchor->transform()->position();
 }
 

@@ -243,7 +243,9 @@ TEST_F(DialogTest, DialogsSlideAndFadeInRealTimeAtTimeScaleZero) {
     EXPECT_EQ(panel->alpha, 0);
     tw.StepSeconds(0.2);
     EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
-    EXPECT_NEAR(a->transform()->position().x, -640, 30);
+    const float leftEdge = ui->pos[0]->transform()->position().x;
+    EXPECT_FLOAT_EQ(leftEdge, -640) << "Pos_Left is the left edge of a 1280x720 screen";
+    EXPECT_NEAR(a->transform()->position().x, leftEdge / 2, 30);
     tw.StepSeconds(0.2);
     EXPECT_EQ(a->transform()->position(), ui->pos[4]->transform()->position());
     EXPECT_EQ(panel->alpha, 1);
@@ -253,7 +255,8 @@ TEST_F(DialogTest, DialogsSlideAndFadeInRealTimeAtTimeScaleZero) {
     Controller(a)->Close();
     tw.StepSeconds(0.2);
     EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
-    EXPECT_NEAR(a->transform()->position().y, 360, 30);  // on its way to Pos_Top
+    EXPECT_FLOAT_EQ(ui->pos[1]->transform()->position().y, 360) << "Pos_Top is the top edge";
+    EXPECT_NEAR(a->transform()->position().y, 180, 30);  // half way to Pos_Top
     tw.StepSeconds(0.21);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(Shown(UIController::Dialog::root));
