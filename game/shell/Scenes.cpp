@@ -14,6 +14,7 @@
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/SkillDataController.h"
 #include "game/shell/StatsController.h"
+#include "game/shell/TutorialController.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
 #include "game/shell/UnitDataController.h"
@@ -36,6 +37,8 @@ void BuildServices() {
     audio->AddComponent<AudioController>();
 
     engine::GameObject::Create("Effect", master)->AddComponent<EffectController>();
+    // The tutorial hooks that the menus and the battle consult, in every scene.
+    engine::GameObject::Create("Tutorial", master)->AddComponent<TutorialController>();
 
     auto* data = engine::GameObject::Create("Data", master);
     data->AddComponent<StatsController>();

@@ -309,9 +309,15 @@ TEST_F(DialogTest, TheDialogSoundPlaysOnTheFirstFrameUnlessSwitchedOffAndAlwaysO
         EXPECT_EQ(oneShot->oneShotsPlaying(), 0);  // not before the dialog's first frame
         tw.Step();
         EXPECT_EQ(oneShot->oneShotsPlaying(), c.onOpen) << c.quiet;
+        for (auto& heard : oneShot->playing()) {
+            EXPECT_EQ(heard.clip, "snd_showHideDialog");
+            EXPECT_FLOAT_EQ(heard.level, 0.3f);
+        }
         Settle();
         Controller(d)->Close();
-        EXPECT_EQ(oneShot->oneShotsPlaying(), 1) << c.quiet;
+        ASSERT_EQ(oneShot->playing().size(), 1u) << c.quiet;
+        EXPECT_EQ(oneShot->playing()[0].clip, "snd_showHideDialog");
+        EXPECT_FLOAT_EQ(oneShot->playing()[0].level, 0.3f);
         Settle();
     }
     TestDialog::quiet = false;
@@ -382,6 +388,40 @@ TEST_F(DialogTest, TheTouchBlockerSwallowsTouchesMeantForTheSceneButTheDialogTak
     tw.Tap(onButton);
     tw.Step();
     EXPECT_EQ(sceneClicks, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- scene loads ----
+
+TEST_F(DialogTest, ADialogLeftOpenAcrossASceneLoadLeavesTheNextSceneAStackThatStartsClean) {
+    tw.world().RegisterScene("Next", [this] { ui = MakeScene(); });
+    Show("A");
+    Settle();
+    ASSERT_EQ(UIController::Dialog::listDialogShowing.size(), 1u);
+    ASSERT_TRUE(Shown(UIController::Dialog::blockTouch));
+
+    engine::SceneManager::LoadScene("Next");
+    tw.Step(2);
+    ASSERT_TRUE(Master::IsLive(Master::UI));
+    EXPECT_EQ(Master::UI.get(), ui) << "the new scene's controller";
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty()) << "no dead entry";
+    ASSERT_TRUE(UIController::Dialog::root);
+    EXPECT_FALSE(UIController::Dialog::root->destroyPending());
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+
+    // A dialog of the new scene opens over a fresh layer and, closed, takes every overlay with it.
+    GameObject* b = Show("B");
+    Settle();
+    EXPECT_EQ(Depth(b), 50) << "nothing below it to restack";
+    Controller(b)->Close();
+    Settle();
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty());
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch)) << "touches reach the scene again";
+    EXPECT_FALSE(Shown(UIController::Dialog::blackPanel));
 }
 
 }  // namespace
