@@ -102,6 +102,11 @@ public:
     Vec2 MeasureText(const std::string& text, float fontSize) override;
     Color ReadPixel(int, int) override { return Color::clear(); }
     int lastFrameItems() const { return lastFrameItems_; }
+    // A new screen size from the next frame on (a window resized, in tests).
+    void SetSize(int width, int height) {
+        w_ = width;
+        h_ = height;
+    }
 
 private:
     int w_, h_;
