@@ -57,9 +57,11 @@ constexpr float kDialogTitleBandCentre = 61;
 // "Textures/UI/Common/Button_<Colour>", and "..._Pressed" (empty for Grey, which has none).
 std::string ButtonSprite(ButtonColor color, bool pressed);
 
-// Camera depths of the UI layers: the scene's UI root, the dialog layer and the doors.
+// Camera depths of the UI layers: the scene's UI root, the dialog layer, the named effects
+// ("Prefabs/UI/Effect Root") and the doors.
 constexpr float kSceneUiCameraDepth = 10;
 constexpr float kDialogCameraDepth = 20;
+constexpr float kEffectCameraDepth = 25;
 constexpr float kTransitionCameraDepth = 30;
 
 }  // namespace game
