@@ -314,7 +314,7 @@ void Renderer::DrawFrame() {
             if (!r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
             if (!go || go->destroyPending() || !go->activeInHierarchy() || !cam->Sees(go->layer())) continue;
-            if (auto* c = dynamic_cast<Component*>(d); c && !c->enabled()) continue;
+            if (Component* c = d->drawSwitch(); c && !c->enabled()) continue;
             d->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then

@@ -156,6 +156,8 @@ public:
     virtual ~Drawable() = default;
     virtual void CollectDraw(DrawContext& ctx) = 0;
     virtual GameObject* drawOwner() = 0;
+    // The component whose enabled flag switches the drawing (nullptr: always on).
+    virtual Component* drawSwitch() { return nullptr; }
 };
 
 class DrawableComponent : public Component, public Drawable {
@@ -163,6 +165,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     GameObject* drawOwner() override { return gameObject(); }
+    Component* drawSwitch() override { return this; }
 };
 
 class Backend {
@@ -210,6 +213,7 @@ public:
     Vec2 MeasureText(const std::string& text, float fontSize) override;
     Color ReadPixel(int, int) override { return Color::clear(); }
     int lastFrameItems() const { return lastFrameItems_; }
+    FrameStats frameStats() const override { return {drawn_, 0, 0}; }
     // A new screen size from the next frame on (a window resized, in tests).
     void SetSize(int width, int height) {
         w_ = width;
