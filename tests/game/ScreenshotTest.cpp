@@ -1,6 +1,6 @@
 // The offscreen SDL backend draws the shell at 4:3, 16:9 and 21:9; the frames' pixels show the
-// dialog where it must be on every screen, the shut doors covering every pixel, and a named
-// effect touching nothing but its own part of the screen.
+// dialog's framed board, its title band and close button where they must be on every screen, the
+// shut doors covering every pixel, and a named effect touching nothing but its own part of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +30,17 @@ using game::UIController;
 namespace ui = engine::ui;
 
 constexpr Color kSceneBackground{0.10f, 0.12f, 0.18f, 1};
-constexpr Color kFrame{0.93f, 0.90f, 0.82f, 1};
-constexpr Color kTitleBand{0.75f, 0.25f, 0.15f, 1};
-constexpr Color kButton{0.20f, 0.65f, 0.30f, 1};
+constexpr Color kBar{0.20f, 0.65f, 0.30f, 1};
 // The scene seen through the dialog layer's dimming overlay (60 % black).
 constexpr Color kDimmedScene{0.04f, 0.048f, 0.072f, 1};
+
+// The board's cream, the rim's gold, the title band's blue, the close button's red, the
+// caption's white.
+bool Cream(const Color& c) { return c.r > 0.9f && c.g > 0.8f && c.b > 0.6f && c.b < 0.93f && c.r > c.b + 0.05f; }
+bool Gold(const Color& c) { return c.r > 0.7f && c.b < 0.55f && c.r > c.g && c.g > c.b + 0.1f; }
+bool Blue(const Color& c) { return c.b > 0.75f && c.r < 0.55f && c.b > c.g; }
+bool Red(const Color& c) { return c.r > 0.75f && c.g < 0.55f && c.b < 0.5f && c.r > c.g + 0.3f; }
+bool White(const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
 
 class ShotDialog : public game::DialogController {};
 
@@ -48,23 +54,17 @@ GameObject* FlatSprite(const char* name, GameObject* parent, Vec2 at, Vec2 size,
     return go;
 }
 
-// A dialog of 760x480 design pixels: its frame, a title band across its top, a button below.
+// The shell's dialog of 760x480 design pixels: framed board, title band, close button, a message.
 void RegisterShotDialog() {
     engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/ShotDialog", [] {
         GameObject* go = game::MakeDialogShell("ShotDialog", 760, 480);
-        FlatSprite("Frame", go, {0, 0}, {760, 480}, kFrame, 1);
-        GameObject* band = FlatSprite("TitleBand", go, {0, 200}, {760, 80}, kTitleBand, 2);
-        auto* title = GameObject::Create("Title", band)->AddComponent<ui::Label>();
-        title->text = "提示";
-        title->fontSize = 40;
-        title->depth = 3;
-        FlatSprite("Button", go, {0, -160}, {240, 72}, kButton, 2);
+        game::SetDialogTitle(go, "提示");
         GameObject* msg = GameObject::Create("MsgText", go);
         auto* text = msg->AddComponent<ui::Label>();
         text->text = "名字不可以为空";
         text->fontSize = 36;
         text->color = {0.2f, 0.2f, 0.2f, 1};
-        text->depth = 3;
+        text->depth = 2;
         go->AddComponent<ShotDialog>();
         return go;
     });
@@ -159,30 +159,38 @@ TEST_P(ScreenshotTest, ADialogsFrameTitleBandAndButtonAreWhereTheyMustBe) {
     GameObject* dialog = OpenShotDialog();
     ASSERT_TRUE(dialog);
 
+    // Points of the dialog in design pixels from the screen's centre: it spans x -380..380 and
+    // y -240..240, scaled with the UI to the screen.
     struct Probe {
         const char* what;
-        Vec2 design;  // from the screen's centre, design pixels
-        Color want;
+        Vec2 design;
+        bool (*is)(const Color&);
     };
     const Probe probes[] = {
-        {"frame, left part", {-300, 60}, kFrame},
-        {"frame, right part", {300, -60}, kFrame},
-        {"frame, just inside its left edge", {-376, 0}, kFrame},
-        {"frame, just inside its bottom edge", {-300, -236}, kFrame},
-        {"title band, left", {-340, 200}, kTitleBand},
-        {"title band, right", {340, 225}, kTitleBand},
-        {"button, centre left", {-100, -160}, kButton},
-        {"button, centre right", {100, -150}, kButton},
-        {"frame beside the button", {-140, -160}, kFrame},
-        {"frame below the band", {-340, 150}, kFrame},
-        {"outside the frame, left", {-386, 0}, kDimmedScene},
-        {"outside the frame, above", {0, 246}, kDimmedScene},
-        {"outside the frame, below", {0, -246}, kDimmedScene},
+        {"the board below the text", {0, -170}, Cream},
+        // The golden rim 18 px inside the left edge, at the middle and near the corner (the
+        // corner keeps its size, so the rim still runs straight 45 px above the bottom edge),
+        // the board from 30 px in.
+        {"rim, left middle", {-362, 0}, Gold},
+        {"rim, near the bottom corner", {-362, -195}, Gold},
+        {"board inside the rim", {-348, 0}, Cream},
+        // The title band across the top, the board below it.
+        {"title band, left", {-240, 180}, Blue},
+        {"title band, right", {260, 180}, Blue},
+        {"board below the band", {0, 120}, Cream},
+        // The close button over the top-right corner: red disc, white cross.
+        {"close button's disc", {340, 224}, Red},
+        {"close button's cross", {364, 224}, White},
     };
     for (const Probe& p : probes) {
         Color got = At(Px(p.design.x, p.design.y));
-        EXPECT_TRUE(Near(got, p.want)) << p.what << ": got " << got.r << " " << got.g << " " << got.b;
+        EXPECT_TRUE(p.is(got)) << p.what << ": got " << got.r << " " << got.g << " " << got.b;
     }
+    EXPECT_TRUE(Near(At(Px(-384, 0)), kDimmedScene)) << "left of the dialog";
+    int white = 0;
+    for (float dy = 160; dy < 200; dy += 1)
+        for (float dx = -40; dx < 40; dx += 1) white += White(At(Px(dx, dy)));
+    EXPECT_GT(white, static_cast<int>(60 * scale * scale)) << "the title's strokes";
     // The dimming reaches every corner of the real screen.
     for (Vec2 corner : {Vec2{1, 1}, Vec2{W - 2, 1}, Vec2{1, H - 2}, Vec2{W - 2, H - 2}})
         EXPECT_TRUE(Near(At(corner), kDimmedScene)) << corner.x << "," << corner.y;
@@ -198,7 +206,19 @@ TEST_P(ScreenshotTest, ADialogsFrameTitleBandAndButtonAreWhereTheyMustBe) {
     // Closed again, the scene shows undimmed.
     dialog->GetComponent<ShotDialog>()->Close();
     tw.StepSeconds(0.5);
-    EXPECT_TRUE(Near(At(Px(0, -60)), kSceneBackground));
+    EXPECT_TRUE(Near(At(Px(0, -170)), kSceneBackground));
+}
+
+TEST_P(ScreenshotTest, TheCloseButtonClosesTheDialogWhereItIsDrawn) {
+    tw.world().SetTimeScale(0);
+    game::Master::UI->ShowDialog("ShotDialog", 0.2f);
+    tw.StepSeconds(0.4);
+    auto& list = UIController::Dialog::listDialogShowing;
+    ASSERT_EQ(list.size(), 1u);
+    tw.Tap(Px(364, 224));
+    tw.StepSeconds(0.6);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(Near(At(Px(0, -170)), kSceneBackground)) << "scene after the dialog closed";
 }
 
 TEST_P(ScreenshotTest, TheShutDoorsCoverEveryPixelAndOpenLeaveNoneCovered) {
@@ -210,6 +230,18 @@ TEST_P(ScreenshotTest, TheShutDoorsCoverEveryPixelAndOpenLeaveNoneCovered) {
     tw.Step();  // drawn with the doors at x = 0
     const Frame first = Grab();
     Save("doors-shut");
+    // The doors are opaque steel: most of each half of the screen is their blue-grey plate.
+    for (int half = 0; half < 2; ++half) {
+        int steel = 0, all = 0;
+        for (int y = 0; y < first.height; y += 3) {
+            for (int x = half * first.width / 2; x < (half + 1) * first.width / 2; x += 3) {
+                const Color& c = first.at(x, y);
+                steel += c.b > 0.15f && c.r < 0.35f && c.b > c.r;
+                ++all;
+            }
+        }
+        EXPECT_GT(steel, all / 2) << (half ? "right door" : "left door");
+    }
 
     // Whatever lies behind them changes, not one pixel of the picture does.
     sceneCamera->background = Color{0.9f, 0.1f, 0.1f, 1};
@@ -234,7 +266,7 @@ TEST_P(ScreenshotTest, ANamedEffectChangesOnlyItsOwnPartOfTheScreen) {
     // Something on the scene's UI root as well: a bar along the top edge.
     GameObject* root = GameObject::Find("UI Root");
     ASSERT_TRUE(root);
-    GameObject* bar = FlatSprite("TopBar", root, {0, 0}, {0, 0}, kButton, 0);
+    GameObject* bar = FlatSprite("TopBar", root, {0, 0}, {0, 0}, kBar, 0);
     auto* rt = bar->AddComponent<ui::RectTransform>();
     rt->anchorMin = {0, 1};
     rt->anchorMax = {1, 1};
@@ -242,8 +274,8 @@ TEST_P(ScreenshotTest, ANamedEffectChangesOnlyItsOwnPartOfTheScreen) {
     rt->offsetMax = {0, 0};
     tw.Step(2);
     const Frame before = Grab();
-    EXPECT_TRUE(Near(before.at(2, static_cast<int>(H) - 3), kButton)) << "the bar reaches the top-left corner";
-    EXPECT_TRUE(Near(before.at(static_cast<int>(W) - 3, static_cast<int>(H) - 3), kButton)) << "and the top-right";
+    EXPECT_TRUE(Near(before.at(2, static_cast<int>(H) - 3), kBar)) << "the bar reaches the top-left corner";
+    EXPECT_TRUE(Near(before.at(static_cast<int>(W) - 3, static_cast<int>(H) - 3), kBar)) << "and the top-right";
 
     ASSERT_TRUE(game::Master::IsLive(game::Master::Effect));
     game::Master::Effect->CreateEffect("Effect_Star", {0, 0, 0});
