@@ -16,6 +16,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/battle/PlayScene.h"
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
 #include "engine/ui/UI.h"
@@ -234,6 +235,7 @@ int Run(const RunOptions& o) {
         engine::World world;
         world.MakeCurrent();
         game::RegisterScenes(world);
+        game::RegisterPlayScene(world);
         RegisterRunnerTemplates();
         return o.headless ? RunHeadless(o, world) : RunWindow(world);
     } catch (const std::exception& e) {

@@ -19,9 +19,7 @@
 #include "game/shell/UnitDataController.h"
 
 namespace game {
-namespace {
 
-// The persistent services of the game: the registry, sound, effects and the data model.
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
@@ -43,6 +41,8 @@ void BuildServices() {
     data->AddComponent<QuestDataController>();
     data->AddComponent<ProductDataController>();
 }
+
+namespace {
 
 void BuildStartScene() {
     BuildServices();
