@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Input.h"
@@ -184,6 +185,12 @@ public:
     void CollectDraw(DrawContext& ctx) override;
     // World size of the sprite (the placeholder size when missing).
     Vec2 size() const;
+    // The frame name: the last component of the sprite path ("Idle_3" of ".../Idle/Idle_3").
+    std::string_view spriteName() const {
+        std::string_view s = sprite;
+        auto slash = s.find_last_of('/');
+        return slash == std::string_view::npos ? s : s.substr(slash + 1);
+    }
 };
 
 // Text in the world, centred on the object.

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
@@ -50,11 +51,7 @@ void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {
 void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipFile, const std::string& frameFolder,
                             std::initializer_list<ClipSpec> states) {
     if (!animator) return;
-    try {
-        animator->LoadController(clipFile);
-        return;
-    } catch (const std::exception&) {
-    }
+    if (engine::Resources::LoadText(clipFile) && animator->LoadController(clipFile)) return;
     for (const ClipSpec& s : states)
         animator->AddState({s.name, {frameFolder + s.name + "/" + s.name + "_0"}, s.length, s.loop, 1});
 }
