@@ -24,6 +24,11 @@ public:
     static std::optional<std::string> LoadText(const std::string& path);
     static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path);
     static bool Exists(const std::string& path, ResourceKind kind);
+    // The resource paths (folder + "/" + name, without extension) of every resource of `kind`
+    // directly in `folder`, searched like Locate: the assets folder, then the extra folders; a
+    // name found in several is listed once, from the first. Sorted by file name within each
+    // folder searched. Empty for an invalid path or a folder that exists nowhere.
+    static std::vector<std::string> LoadAll(const std::string& folder, ResourceKind kind);
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);

@@ -13,7 +13,6 @@
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
-#include "game/shell/TutorialController.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
 
@@ -92,13 +91,12 @@ void BuildPlayScene() {
     sg->cellWidth = 94;
     sg->pivot = engine::ui::Pivot::Left;
 
-    // The scene's UI root and controller (the dialog stack), the pointer and the tutorial hooks.
+    // The scene's UI root and controller (the dialog stack), and the pointer.
     GameObject* uiRoot = GameObject::Create("UI Root");
     GameObject::Create("Camera", uiRoot)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     uiRoot->AddComponent<engine::ui::UIRoot>();
     GameObject::Create("UI")->AddComponent<UIController>();
     GameObject::Create("Touch")->AddComponent<TouchController>();
-    GameObject::Create("Tutorial")->AddComponent<TutorialController>();
 
     // Start order: the level set-up (LevelController) starts before the battle driver, which
     // reads the level record. Components start in creation order, so the level object comes
