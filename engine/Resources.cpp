@@ -118,6 +118,8 @@ std::vector<std::string> Resources::LoadAll(const std::string& folder, ResourceK
         }
     }
     return out;
+}
+
 SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
     SpriteMeta meta;
     if (!IsValidPath(spritePath)) return meta;
