@@ -92,8 +92,11 @@ GameObject* MakeUnit(const std::string& id) {
     GameObject* upgrade = Node("UpgradeAlert", root, {30, 130, 0});
     upgrade->transform()->SetLocalScale({0.6f, 0.6f, 1});
     Sprite(upgrade, "Textures/Battle/UpgradeAlert", 3000);
-    Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
-    Text(Node("PriceLabelUpgrade", root, {0, 162, 0}), "", 18, {1, 0.93f, 0.2f, 1}, 3002);
+    GameObject* upgradeBar = Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
+    // The level-up price shows with its bar (the bar's scale is undone for the text).
+    GameObject* price = Node("PriceLabelUpgrade", upgradeBar, {0, 40, 0});
+    price->transform()->SetLocalScale({1 / 0.55f, 1 / 0.4f, 1});
+    Text(price, "", 18, {1, 0.93f, 0.2f, 1}, 3002);
     Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
     auto* unit = root->AddComponent<Kind>();
     unit->unitID = id;

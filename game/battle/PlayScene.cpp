@@ -67,12 +67,15 @@ void BuildPlayScene() {
     bgSprite->placeholderSize = {1680, 720};
     bgSprite->sortingOrder = -5000;
 
+    // The field sits a little below the centre, under the card row; enemies enter relative to
+    // the rows' own local height, so their root shares the rows' offset.
+    constexpr float kFieldY = -60;
     Node("Units", root);
-    Node("Enemies", root);
+    Node("Enemies", root, {0, kFieldY, 0});
     Node("Skills", root);
     AddMarkers(root);
 
-    GameObject* positions = Node("UnitsPosition", root, {0, -60, 0});
+    GameObject* positions = Node("UnitsPosition", root, {0, kFieldY, 0});
     auto* rows = positions->AddComponent<engine::ui::Grid>();
     rows->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     rows->maxPerLine = 1;
