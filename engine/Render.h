@@ -324,7 +324,7 @@ public:
     Vec2 size() const;
     // The frame name: the last component of the sprite path ("Idle_3" of ".../Idle/Idle_3").
     std::string_view spriteName() const {
-        std::string_view s = sprite;
+        std::string_view s = sprite.path();
         auto slash = s.find_last_of('/');
         return slash == std::string_view::npos ? s : s.substr(slash + 1);
     }

@@ -20,15 +20,15 @@
 #include "game/shell/UnitDataController.h"
 
 namespace game {
-namespace {
 
+namespace {
 // The start screen's backdrop (tools/art/start.py draws it).
 constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
 
 bool gStartUpDone = false;
 std::optional<int> gRequestedLevel;
+}  // namespace
 
-// The persistent services of the game: the registry, sound, effects and the data model.
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
@@ -53,6 +53,7 @@ void BuildServices() {
     data->AddComponent<ProductDataController>();
 }
 
+namespace {
 // Anchors a widget's object inside its parent's rectangle (the screen, directly under a root).
 engine::ui::RectTransform* Anchor(engine::GameObject* go, engine::Vec2 min, engine::Vec2 max, engine::Vec2 offsetMin,
                                   engine::Vec2 offsetMax) {
