@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
+#include "game/menus/MenuScene.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -76,6 +77,7 @@ void RegisterScenes(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
+    RegisterMenuScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {
