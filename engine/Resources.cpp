@@ -4,6 +4,8 @@
 #include <iterator>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 
@@ -82,6 +84,42 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(const std::string&
 }
 
 bool Resources::Exists(const std::string& path, ResourceKind kind) { return Locate(path, kind).has_value(); }
+
+SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
+    SpriteMeta meta;
+    if (!IsValidPath(spritePath)) return meta;
+    auto text = LoadText(spritePath + ".9");
+    if (!text) return meta;
+    const std::string file = spritePath + ".9.json";
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        Log::Error("sprite hints " + file + " are not a JSON object; ignored");
+        return meta;
+    }
+    SpriteMeta read;
+    const std::pair<const char*, int*> sides[] = {
+        {"left", &read.left}, {"right", &read.right}, {"top", &read.top}, {"bottom", &read.bottom}};
+    for (auto& [key, slot] : sides) {
+        if (!json.contains(key)) continue;
+        const auto& v = json[key];
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1 << 20) {
+            Log::Error("sprite hints " + file + ": \"" + key + "\" must be a whole number of pixels >= 0; ignored");
+            return meta;
+        }
+        *slot = v.get<int>();
+    }
+    if (json.contains("pivot")) {
+        const auto& p = json["pivot"];
+        if (!p.is_object() || !p.value("x", nlohmann::json()).is_number() ||
+            !p.value("y", nlohmann::json()).is_number()) {
+            Log::Error("sprite hints " + file + ": \"pivot\" must be {\"x\": number, \"y\": number}; ignored");
+            return meta;
+        }
+        read.pivotX = p["x"].get<float>();
+        read.pivotY = p["y"].get<float>();
+    }
+    return read;
+}
 
 void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }
 void Resources::ClearSearchFolders() { Folders().clear(); }

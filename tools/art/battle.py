@@ -1,0 +1,1 @@
+"""Battle screen sprites (filled in below)."""
