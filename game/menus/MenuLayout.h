@@ -18,22 +18,29 @@ class Panel;
 
 namespace game::menus {
 
-// Sprites of the menu's own frames, buttons and icons.
+// Sprites of the menu's own frames, tabs and icons, and the shared ones it uses.
 namespace art {
 inline constexpr const char* kBackdrop = "Textures/UI/Menu/Backdrop";
 inline constexpr const char* kTopBar = "Textures/UI/Menu/TopBar";
-inline constexpr const char* kPanel = "Textures/UI/Menu/Panel";
-inline constexpr const char* kInset = "Textures/UI/Menu/Inset";
-inline constexpr const char* kPill = "Textures/UI/Menu/Pill";
+inline constexpr const char* kMap = "Textures/UI/Menu/Map";
+inline constexpr const char* kTab = "Textures/UI/Menu/Tab";
+inline constexpr const char* kButtonRound = "Textures/UI/Menu/ButtonRound";
 inline constexpr const char* kRow = "Textures/UI/Menu/Row";
 inline constexpr const char* kCardFrame = "Textures/UI/Menu/CardFrame";
-inline constexpr const char* kButtonGreen = "Textures/UI/Menu/ButtonGreen";
-inline constexpr const char* kButtonBlue = "Textures/UI/Menu/ButtonBlue";
-inline constexpr const char* kButtonRound = "Textures/UI/Menu/ButtonRound";
-inline constexpr const char* kTab = "Textures/UI/Menu/Tab";
-inline constexpr const char* kBarBack = "Textures/UI/Menu/BarBack";
-inline constexpr const char* kBarFill = "Textures/UI/Menu/BarFill";
-inline constexpr const char* kMap = "Textures/UI/Menu/Map";
+inline constexpr const char* kPanel = "Textures/UI/Common/Panel";
+inline constexpr const char* kInset = "Textures/UI/Common/Panel_Inner";
+inline constexpr const char* kPill = "Textures/UI/Common/Counter";
+inline constexpr const char* kButtonGreen = "Textures/UI/Common/Button_Green";
+inline constexpr const char* kButtonBlue = "Textures/UI/Common/Button_Blue";
+inline constexpr const char* kButtonBack = "Textures/UI/Common/Button_Back";
+inline constexpr const char* kButtonPlus = "Textures/UI/Common/Button_Plus";
+inline constexpr const char* kButtonSettings = "Textures/UI/Common/Button_Settings";
+inline constexpr const char* kBarBack = "Textures/UI/Common/Bar_Back";
+inline constexpr const char* kBarFill = "Textures/UI/Common/Bar_Fill_Green";
+inline constexpr const char* kStar = "Textures/UI/Common/Icon_Star";
+inline constexpr const char* kGem = "Textures/UI/Common/Icon_Gem";
+inline constexpr const char* kEnergy = "Textures/UI/Common/Icon_Energy";
+inline constexpr const char* kLock = "Textures/UI/Common/Icon_Lock";
 inline std::string Icon(const std::string& name) { return "Textures/UI/Menu/Icons/" + name; }
 }  // namespace art
 

@@ -43,12 +43,19 @@ void Frame(GameObject* parent, Vec2 at, Vec2 size, const char* sprite = art::kPa
     AddSprite(Node("Frame", parent, at), sprite, size.x, size.y, -5);
 }
 
-GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, float size,
-                       std::function<void()> onClick, const char* back = art::kButtonRound) {
+// A round button that is one sprite (its glyph drawn in).
+GameObject* RoundButton(GameObject* parent, const std::string& name, Vec2 at, const char* sprite, float size,
+                        std::function<void()> onClick) {
     GameObject* go = Node(name, parent, at);
-    AddSprite(go, back, size, size, 0);
-    AddSprite(Node("Icon", go), art::Icon(icon), size * 0.62f, size * 0.62f, 1);
+    AddSprite(go, sprite, size, size, 0);
     MakeButton(go, size, size, std::move(onClick));
+    return go;
+}
+// A round button with one of the menu's icons on it.
+GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, float size,
+                       std::function<void()> onClick) {
+    GameObject* go = RoundButton(parent, name, at, art::kButtonRound, size, std::move(onClick));
+    AddSprite(Node("Icon", go), art::Icon(icon), size * 0.62f, size * 0.62f, 1);
     return go;
 }
 
@@ -57,7 +64,7 @@ GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, con
 void Counter(GameObject* bar, const char* name, Vec2 at, float width, const char* icon, const char* label) {
     GameObject* pill = Node(name, bar, at);
     AddSprite(pill, art::kPill, width, 52, 1);
-    AddSprite(Node("Icon", pill, {-width / 2 + 14, 0}), art::Icon(icon), 58, 58, 3);
+    AddSprite(Node("Icon", pill, {-width / 2 + 14, 0}), icon, 58, 58, 3);
     LabelAt(pill, label, "0", {12, 1}, 30, kCream, 4, true, true);
 }
 
@@ -66,23 +73,23 @@ void BuildTopBar(GameObject* root) {
     AddPanel(bar, 20);
     AddSprite(bar, art::kTopBar, 1300, 92, 0);
 
-    IconButton(bar, "BackButton", {-588, 0}, "Back", 70, nullptr);
+    RoundButton(bar, "BackButton", {-588, 0}, art::kButtonBack, 70, nullptr);
     auto* title = LabelAt(bar, "TitleUpperBar", "", {-536, 2}, 36, kCream, 4, true, true);
     title->pivot = ui::Pivot::Left;
     title->alignment = ui::TextAlign::Left;
 
-    Counter(bar, "Stars", {40, 0}, 170, "Star", "StarLabel");
-    Counter(bar, "Gems", {236, 0}, 170, "Gem", "GemLabel");
-    Counter(bar, "Energy", {452, 0}, 200, "Energy", "EnergyLabel");
+    Counter(bar, "Stars", {40, 0}, 170, art::kStar, "StarLabel");
+    Counter(bar, "Gems", {236, 0}, 170, art::kGem, "GemLabel");
+    Counter(bar, "Energy", {452, 0}, 200, art::kEnergy, "EnergyLabel");
     GameObject* energy = Master::GetChildByName(bar, "Energy");
-    IconButton(energy, "PlusEnergyButton", {116, 0}, "Plus", 50,
-               OnMenu([](UIControllerMenu* m) { m->FillFullEnergyButton_OnClick(); }), art::kButtonGreen);
+    RoundButton(energy, "PlusEnergyButton", {116, 0}, art::kButtonPlus, 54,
+                OnMenu([](UIControllerMenu* m) { m->FillFullEnergyButton_OnClick(); }));
     GameObject* countdown = Node("TimeCountdownEnergy", energy, {0, -42});
     AddSprite(Node("Back", countdown), art::kPill, 96, 28, 1);
     AddLabel(countdown, "00:00", 20, kCream, 2, true, true);
 
-    GameObject* exchange = IconButton(bar, "ExchangeButton", {598, -86}, "Exchange", 64,
-                                      OnMenu([](UIControllerMenu* m) { m->ExchangeButton_OnClick(); }), art::kButtonBlue);
+    GameObject* exchange = IconButton(bar, "ExchangeButton", {598, -86}, "Exchange", 72,
+                                      OnMenu([](UIControllerMenu* m) { m->ExchangeButton_OnClick(); }));
     exchange->SetActive(false);
     GameObject* back = Master::GetChildByName(bar, "BackButton");
     back->GetComponent<ui::Button>()->AddOnClick(PanelButton(back));
@@ -128,7 +135,7 @@ GameObject* BuildHomePanel(GameObject* panels) {
     AddTexture(music, art::Icon("Music"), 48, 48, 1);
     AddSprite(Node("X", music), art::Icon("X"), 44, 44, 2);
     MakeButton(music, 76, 76, toggle(music));
-    IconButton(side, "Setting", {-586, -10}, "Settings", 76, [homeRef] {
+    RoundButton(side, "Setting", {-586, -10}, art::kButtonSettings, 76, [homeRef] {
         if (homeRef) homeRef->SettingBtn_OnClick();
     });
     IconButton(side, "Rank", {-586, -100}, "Rank", 76, [homeRef] {
@@ -142,7 +149,7 @@ GameObject* BuildHomePanel(GameObject* panels) {
     });
     GameObject* gift = IconButton(side, "FreeReward", {586, 176}, "Gift", 84, [homeRef] {
         if (homeRef) homeRef->FreeRewardButton_OnClick();
-    }, art::kButtonBlue);
+    });
     LabelAt(gift, "FreeRewardTitle", "免费奖励", {0, -52}, 20, kGold, 3, true, true);
 
     // The panel buttons along the bottom.
@@ -279,7 +286,7 @@ GameObject* BuildSkillPanel(GameObject* panels) {
         AddPanel(buttonPanel, 1);
         GameObject* hit = Node("Hit", buttonPanel);
         AddSprite(hit, art::kButtonGreen, 210, 72, 0);
-        AddSprite(Node("GemIcon", hit, {-58, 2}), art::Icon("Gem"), 42, 42, 1);
+        AddSprite(Node("GemIcon", hit, {-58, 2}), art::kGem, 42, 42, 1);
         LabelAt(hit, "GemRequireValueLabel", "0", {18, 2}, 30, kCream, 2, true, true);
         hit->AddComponent<ui::Collider>()->SetBox({0, 0}, {210, 72});
         hit->AddComponent<ui::Button>()->SetEnabled(false);

@@ -33,7 +33,7 @@ GameObject* MakeUnitSelectButton() {
     GameObject* go = Node("UnitSelect_UnitPanel", nullptr);
     AddTexture(Node("Icon", go), UnitPanelController::kLockedIcon, 96, 96, 1);
     AddSprite(Node("Frame", go), art::kCardFrame, 108, 108, 2);
-    AddSprite(Node("LockIcon", go, {32, -32}), art::Icon("Lock"), 34, 34, 3);
+    AddSprite(Node("LockIcon", go, {32, -32}), art::kLock, 34, 34, 3);
     GameObject* unlock = Node("UnlockAtLevel", go, {0, -38});
     AddSprite(unlock, art::kPill, 90, 28, 3);
     LabelAt(unlock, "UnlockAtLevelValue", "", {0, 0}, 20, kCream, 4, true, true);
@@ -67,7 +67,7 @@ GameObject* MakeStatsUpgradeItem() {
     GameObject* body = Node("Body", buttonPanel);
     GameObject* hit = Node("Hit", body);
     AddSprite(hit, art::kButtonGreen, 136, 64, 0);
-    AddSprite(Node("StarIcon", hit, {-38, 2}), art::Icon("Star"), 36, 36, 1);
+    AddSprite(Node("StarIcon", hit, {-38, 2}), art::kStar, 36, 36, 1);
     LabelAt(hit, "StarRequireValueLabel", "0", {16, 2}, 26, kCream, 2, true, true);
     hit->AddComponent<ui::Collider>()->SetBox({0, 0}, {136, 64});
     hit->AddComponent<UpgradeUnitButton>();
@@ -96,10 +96,10 @@ GameObject* MakeQuestItem() {
     slider->SetValue(0);
     LabelAt(go, "ProgressValue", "0/0", {-220, -22}, 20, kCream, 3, true, true);
 
-    AddSprite(Node("StarIcon", go, {250, 0}), art::Icon("Star"), 46, 46, 1);
+    AddSprite(Node("StarIcon", go, {250, 0}), art::kStar, 46, 46, 1);
     auto* star = LabelAt(go, "StarValueLabel", "0", {282, 0}, 30, kGold, 2, true, true);
     star->pivot = ui::Pivot::Left;
-    AddSprite(Node("GemIcon", go, {410, 0}), art::Icon("Gem"), 46, 46, 1);
+    AddSprite(Node("GemIcon", go, {410, 0}), art::kGem, 46, 46, 1);
     auto* gem = LabelAt(go, "GemValueLabel", "0", {442, 0}, 30, kCream, 2, true, true);
     gem->pivot = ui::Pivot::Left;
     go->AddComponent<QuestItemController>();
