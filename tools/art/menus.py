@@ -4,7 +4,7 @@ import math
 
 import cairo
 
-from art import kit
+from art import kit, shell
 from art.kit import (INK, WHITE, src, rrect, circle, ellipse, poly, vgrad, lgrad, rgrad, fill_stroke, soft_shadow,
                      glossy_rrect, lighter, darker, sprite, add)
 
@@ -149,16 +149,8 @@ def tab(cr, w, h):
 
 @sprite(MENU + "ButtonRound", 96, 96)
 def button_round(cr, w, h):
-    """A plain round button that an icon sits on."""
-    r = w / 2 - 8
-    cx, cy = w / 2, h / 2 - 2
-    soft_shadow(cr, lambda c: circle(c, cx, cy + 4, r), dy=2, spread=5, alpha=0.4)
-    fill_stroke(cr, lambda c: circle(c, cx, cy + 4, r), darker(kit.BLUE[1], 0.25), INK, 5)
-    fill_stroke(cr, lambda c: circle(c, cx, cy, r), vgrad(cy - r, cy + r, lighter(kit.BLUE[0], 0.15), kit.BLUE[0],
-                                                          kit.BLUE[1]), INK, 5)
-    ellipse(cr, cx, cy - r * 0.45, r * 0.66, r * 0.34)
-    cr.set_source(vgrad(cy - r * 0.8, cy - r * 0.1, (0, WHITE, 0.6), (1, WHITE, 0.05)))
-    cr.fill()
+    """A plain round button that an icon sits on: the shell's round button without a glyph."""
+    shell._round_button(cr, w, h, kit.BLUE, lambda cr, cx, cy, r: None)
 
 
 @sprite(MENU + "Row", 128, 64, border=(24, 24, 24, 24))
