@@ -17,6 +17,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/battle/PlayScene.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
 #include "game/shell/LevelDataController.h"
@@ -320,6 +321,7 @@ int Run(const RunOptions& o) {
         engine::World world;
         world.MakeCurrent();
         game::RegisterScenes(world);
+        game::RegisterPlayScene(world);
         RegisterRunnerTemplates();
         if (!o.scene.empty() && !world.HasScene(o.scene)) {
             std::fprintf(stderr, "ferrowick: --scene %s: the game has no scene of that name\n", o.scene.c_str());

@@ -290,6 +290,23 @@ void Renderer::DrawFrame() {
     // A copy: drawing may register or unregister drawables.
     auto& drawables = r.frameDrawables;
     drawables.assign(r.drawables.begin(), r.drawables.end());
+    // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
+    // draws exclusively; nullptr for the rest, which every camera seeing their layer draws.
+    std::vector<GameObject*> roots;
+    for (Camera* cam : cams)
+        if (GameObject* x = cam->exclusiveRoot()) roots.push_back(x);
+    std::vector<GameObject*> ownerRoot(drawables.size(), nullptr);
+    if (!roots.empty()) {
+        for (size_t i = 0; i < drawables.size(); ++i) {
+            GameObject* go = drawables[i]->drawOwner();
+            for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+                if (std::find(roots.begin(), roots.end(), t->gameObject()) != roots.end()) {
+                    ownerRoot[i] = t->gameObject();
+                    break;
+                }
+            }
+        }
+    }
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->background) {
@@ -300,7 +317,10 @@ void Renderer::DrawFrame() {
             b.Draw(bg);
         }
         DrawContext ctx(*cam, r.frameItems);
-        for (Drawable* d : drawables) {
+        GameObject* only = cam->exclusiveRoot();
+        for (size_t i = 0; i < drawables.size(); ++i) {
+            Drawable* d = drawables[i];
+            if (ownerRoot[i] != only) continue;
             // A drawable may have been unregistered by an earlier one's draw.
             if (!r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
@@ -342,7 +362,18 @@ void Camera::OnDestroy() {
     auto& v = R().cameras;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
-float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * orthographicSize); }
+float Camera::viewHalfHeight() const {
+    const float sw = static_cast<float>(std::max(1, Screen::width())), sh = static_cast<float>(std::max(1, Screen::height()));
+    if (designSize.x <= 0 || designSize.y <= 0) return orthographicSize;
+    // The design rectangle fits inside the screen; the screen's spare length extends the view.
+    const float scale = std::min(sw / designSize.x, sh / designSize.y);
+    return sh / scale / 2;
+}
+Vec2 Camera::viewSize() const {
+    const float h = 2 * viewHalfHeight();
+    return {h * static_cast<float>(std::max(1, Screen::width())) / static_cast<float>(std::max(1, Screen::height())), h};
+}
+float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * viewHalfHeight()); }
 Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
     Vec3 c = transform()->position();
     float ppu = pixelsPerUnit();

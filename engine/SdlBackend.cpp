@@ -99,8 +99,11 @@ public:
             error = SDL_GetError();
             return false;
         }
-        // Draw in the design resolution whatever the window's size.
-        SDL_RenderSetLogicalSize(renderer_, w_, h_);
+        // Draw in the window's own pixels: the cameras fit whatever size it has (no letterbox).
+        if (window_) {
+            SDL_SetWindowMinimumSize(window_, 320, 240);
+            UpdateOutputSize();
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
         OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
@@ -133,6 +136,10 @@ public:
                     }
                     break;
                 case SDL_MOUSEMOTION: SetPos(e, ev.motion.x, ev.motion.y); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                        UpdateOutputSize();
+                    break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.backPressed = true;
                     else if (ev.key.keysym.sym == SDLK_BACKSPACE) ++e.backspaces;
@@ -264,16 +271,24 @@ private:
         if (!face.font && style != FontStyle::Regular) fallbackBold_ = true;
     }
 
+    // The drawing size follows the window (in renderer pixels, which may be more than the
+    // window's points on a high-density screen).
+    void UpdateOutputSize() {
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            w_ = ow;
+            h_ = oh;
+        }
+    }
+
     void SetPos(InputEvents& e, int x, int y) {
-        // Window pixels to design pixels (logical size), then flip y.
+        // Window points to renderer pixels, then flip y.
         float lx = static_cast<float>(x), ly = static_cast<float>(y);
         int ww = 0, wh = 0;
         if (window_) SDL_GetWindowSize(window_, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
-            float ox = (ww - w_ * scale) / 2, oy = (wh - h_ * scale) / 2;
-            lx = (lx - ox) / scale;
-            ly = (ly - oy) / scale;
+            lx *= static_cast<float>(w_) / static_cast<float>(ww);
+            ly *= static_cast<float>(h_) / static_cast<float>(wh);
         }
         e.hasPosition = true;
         e.position = {lx, static_cast<float>(h_) - ly};

@@ -22,9 +22,11 @@ void RegisterUiTemplates();
 // background sprite of `width` x `height`, ready for its DialogController and controls.
 engine::GameObject* MakeDialogShell(const std::string& name, float width = 760, float height = 480, int depth = 50);
 
-// Camera depths of the UI layers: the scene's UI root, the dialog layer and the doors.
+// Camera depths of the UI layers: the scene's UI root, the dialog layer, the named effects
+// ("Prefabs/UI/Effect Root") and the doors.
 constexpr float kSceneUiCameraDepth = 10;
 constexpr float kDialogCameraDepth = 20;
+constexpr float kEffectCameraDepth = 25;
 constexpr float kTransitionCameraDepth = 30;
 
 }  // namespace game
