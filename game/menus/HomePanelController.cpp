@@ -66,7 +66,13 @@ SpringMover* HomePanelController::spring() const {
     return content ? content->GetComponent<SpringMover>() : nullptr;
 }
 
-void HomePanelController::Start() {
+void HomePanelController::Start() { SetUpMap(); }
+
+// The map's start step. The menu opens its first panel before the panels start, so the first
+// "OnOpen" runs it early: the glide to the next level then knows the scroll bounds.
+void HomePanelController::SetUpMap() {
+    if (isMapSetUp) return;
+    isMapSetUp = true;
     CheckFreeReward();
     InvokeRepeating("CheckFreeReward", 2, 2);
 
@@ -99,6 +105,7 @@ void HomePanelController::Update() {
 }
 
 void HomePanelController::OnOpen() {
+    SetUpMap();
     isStartingLevel = false;
     SetSettings();
     SetLevelButton();

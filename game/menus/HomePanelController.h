@@ -68,7 +68,9 @@ public:
     void Update() override;
 
 private:
+    void SetUpMap();
     float ViewWidth() const;
+    bool isMapSetUp = false;
 };
 
 }  // namespace game

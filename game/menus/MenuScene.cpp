@@ -107,8 +107,10 @@ GameObject* BuildHomePanel(GameObject* panels) {
     auto* clip = AddPanel(map, 0);
     clip->SetClipping({0, 0}, {1280, 720});
     GameObject* content = Node("Map", map);
-    auto* bg = AddTexture(Node("BG", content, {-650, 0}), art::kMap, HomePanelController::kMapWidth, 720, 0);
+    GameObject* bgObject = Node("BG", content, {-650, 0});
+    auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
     bg->pivot = ui::Pivot::Left;
+    bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
     content->AddComponent<SpringMover>();
     GameObject* slots = Node("LevelButtons", content);
     for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n));

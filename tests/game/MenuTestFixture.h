@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/battle/PlayScene.h"
 #include "game/menus/HomePanelController.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIControllerMenu.h"
@@ -36,6 +37,7 @@ protected:
         game::UIController::Dialog::Reset();
         Master::defaultPanelMenu = 0;
         game::RegisterScenes(tw.world());
+        game::RegisterPlayScene(tw.world());
     }
     void TearDown() override {
         game::UIController::Dialog::Reset();
