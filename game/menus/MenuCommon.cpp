@@ -13,7 +13,7 @@ bool ShowDialogIfBuilt(UIController* ui, const std::string& dialogName, float du
         engine::Log::Warning("no dialog stack to open " + dialogName + " on");
         return false;
     }
-    if (!Master::GetGameObjectInPrefabs("UI/Dialogs/" + dialogName)) {
+    if (!UIController::IsDialogBuilt(dialogName)) {
         engine::Log::Info("dialog " + dialogName + " is not built yet; nothing opens");
         return false;
     }

@@ -144,5 +144,14 @@ TEST_F(MenuShellTest, ButtonsOfDialogsNotBuiltYetOnlySaySo) {
     EXPECT_FALSE(game::UIController::Dialog::root->activeSelf());  // no overlay left blocking the menu
 }
 
+TEST_F(MenuShellTest, AnnouncementWithoutItsDialogLetsTheFlowGoOn) {
+    EnterMenu();
+    int ran = 0;
+    menu()->ShowDialogOrContinue("NewSkillUnlockDialog", 0.3f, {"02-"}, [&ran] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(tw.LogContains("dialog NewSkillUnlockDialog is not built yet; going on without it"));
+    EXPECT_FALSE(game::UIController::Dialog::root->activeSelf());
+}
+
 }  // namespace
 }  // namespace menutest
