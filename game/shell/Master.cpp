@@ -266,8 +266,7 @@ void Master::CheckShowRatingDialog(std::function<void()> actionAfterClose) {
     if (every < 1) throw std::runtime_error("timesLevelCompleteToShowRatingDialog must be at least 1");
     if (!Stats->isClickedRating && Stats->TimesLevelComplete() % every == 0) {
         if (!IsLive(UI)) throw std::runtime_error("no scene UI controller to show the rating dialog on");
-        UI->ShowDialog(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, nullptr, std::move(actionAfterClose),
-                       UIController::ShowDialogType::FromTop, true, false, true);
+        UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, std::move(actionAfterClose));
         return;
     }
     if (actionAfterClose) actionAfterClose();

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
+#include "game/menus/MenuScene.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -135,6 +136,7 @@ void RegisterScenes(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
+    RegisterMenuScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {

@@ -181,6 +181,22 @@ void UIController::CloseDialog(GameObject* dialog, float speed, std::function<vo
         });
 }
 
+bool UIController::IsDialogBuilt(const std::string& dialogName) {
+    return static_cast<bool>(Master::GetGameObjectInPrefabs("UI/Dialogs/" + dialogName));
+}
+
+void UIController::ShowDialogOrContinue(const std::string& dialogName, float duration,
+                                        const std::vector<std::string>& agruments,
+                                        std::function<void()> onCloseComplete) {
+    if (!IsDialogBuilt(dialogName)) {
+        engine::Log::Info("dialog " + dialogName + " is not built yet; going on without it");
+        if (onCloseComplete) onCloseComplete();
+        return;
+    }
+    ShowDialog(dialogName, duration, agruments, nullptr, std::move(onCloseComplete), ShowDialogType::FromTop, true,
+               false, true);
+}
+
 void UIController::MessageBox(const std::string& msg) {
     ShowDialog(Dialog::ListDialogs::MessageBoxDialog, 0.3f, {msg}, nullptr, nullptr, ShowDialogType::FromTop, true,
                false, true);
