@@ -38,18 +38,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws ReplyReadError when `read` (a record converted back to JSON) differs from `original`
-// (the reply) in a number or a truth value: the reading narrowed or converted it. Members that
-// the reply lacks are not compared.
+namespace reply {
+// Every number of `json` that is not a whole number becomes 0.5 (a probe that any member type
+// can take without undefined behaviour).
+void ProbeNumbers(nlohmann::json& json);
+// Where `shape` (the probe read into the record and written back) has a whole-number member,
+// the reply's number there must be a whole number within 64 bits; it is then given as one, so
+// that reading it never converts a floating value out of range. Throws ReplyReadError.
+void PrepareWholeNumbers(nlohmann::json& json, const nlohmann::json& shape);
+// Throws ReplyReadError when `read` (the record written back as JSON) differs from `original`
+// in a number or a truth value: the reading narrowed or converted it. Members that the reply
+// lacks are not compared.
 void CheckNoNarrowing(const nlohmann::json& original, const nlohmann::json& read);
+// Parses a reply body, nesting bounded (engine/JsonText.h).
+nlohmann::json Parse(const std::string& body);
+}  // namespace reply
 
 // The reply body read as a T, strictly (see above).
 template <class T>
 T ReadReply(const std::string& body) {
-    nlohmann::json json = nlohmann::json::parse(body);
-    T value = json.template get<T>();
-    if constexpr (std::is_constructible_v<nlohmann::json, const T&>) CheckNoNarrowing(json, nlohmann::json(value));
-    return value;
+    nlohmann::json json = reply::Parse(body);
+    if constexpr (std::is_constructible_v<nlohmann::json, const T&>) {
+        nlohmann::json probe = json;
+        reply::ProbeNumbers(probe);
+        reply::PrepareWholeNumbers(json, nlohmann::json(probe.template get<T>()));
+        T value = json.template get<T>();
+        reply::CheckNoNarrowing(json, nlohmann::json(value));
+        return value;
+    } else {
+        return json.template get<T>();
+    }
 }
 
 // The image in `bytes`, or nothing when it is not a well-formed PNG or JPEG header.

@@ -249,6 +249,14 @@ TEST_F(HttpTest, TypedRepliesRefuseNumbersTheirMembersCannotHold) {
     EXPECT_FLOAT_EQ(task.Result()->ratio, 0.1f);
     EXPECT_EQ(task.Result()->scores, std::vector<int>{3});
     EXPECT_EQ(task.Result()->best.score, 7);
+    // A reply nested without end is refused before anything walks it.
+    server.AnswerText("/deep", "{\"level\":" + std::string(100000, '[') + std::string(100000, ']') + "}", 200,
+                      "application/json");
+    t.ClearLog();
+    auto deep = client().Get<Stats>(server.Url("/deep"));
+    ASSERT_TRUE(StepUntilDone(t, deep));
+    EXPECT_FALSE(deep.Result().has_value());
+    EXPECT_TRUE(t.LogContains("nested deeper than 64 levels"));
     // Posted records' replies are read the same way.
     server.AnswerText("/api/user", R"({"name":"ok","score":99999999999})", 200, "application/json");
     auto posted = client().Post<Upload, Score>(server.Url("/api/user"), Upload{"dev-1", "名字", 3});
