@@ -17,6 +17,32 @@ constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
+// World position, rotation and scale of a transform in one walk up its parents (the same
+// arithmetic as Transform's own three walks).
+struct Pose {
+    Vec3 position;
+    float rotation;
+    Vec2 scale;
+};
+Pose PoseOf(const Transform* t) {
+    Vec3 p = t->localPosition();
+    const Vec3 ls = t->localScale();
+    Vec2 scale{ls.x, ls.y};
+    float rotation = 0 + t->localRotation();
+    for (const Transform* q = t->parent(); q; q = q->parent()) {
+        const Vec3 s = q->localScale();
+        p = {p.x * s.x, p.y * s.y, p.z * s.z};
+        if (const float deg = q->localRotation(); deg != 0) {
+            const float r = deg * kDegToRad, c = std::cos(r), sn = std::sin(r);
+            p = {p.x * c - p.y * sn, p.x * sn + p.y * c, p.z};
+        }
+        p = p + q->localPosition();
+        scale = {scale.x * s.x, scale.y * s.y};
+        rotation += q->localRotation();
+    }
+    return {p, rotation, scale};
+}
+
 std::uint64_t Key(unsigned a, unsigned b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
 template <class F>
@@ -119,8 +145,9 @@ BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
     auto r = std::make_unique<BodyRecord>();
     r->go = go;
     r->index = records.size();
-    r->lastPosition = go->transform()->position();
-    r->lastRotation = go->transform()->rotation();
+    const Pose pose = PoseOf(go->transform());
+    r->lastPosition = pose.position;
+    r->lastRotation = pose.rotation;
     BodyRecord* raw = r.get();
     records.push_back(std::move(r));
     byObject[go] = raw;
@@ -164,9 +191,9 @@ void PhysicsWorld2D::DestroyBody(BodyRecord& r) {
 }
 
 void PhysicsWorld2D::CreateBody(BodyRecord& r) {
-    Transform* t = r.go->transform();
-    r.lastPosition = t->position();
-    r.lastRotation = t->rotation();
+    const Pose pose = PoseOf(r.go->transform());
+    r.lastPosition = pose.position;
+    r.lastRotation = pose.rotation;
     b2BodyDef def;
     def.position = {r.lastPosition.x, r.lastPosition.y};
     def.angle = r.lastRotation * kDegToRad;
@@ -293,12 +320,11 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     c.slot_ = static_cast<int>(index);
     c.id_ = nextId++;
     r->colliders.push_back(&c);
-    Transform* t = r->go->transform();
-    const Vec3 sc = t->lossyScale();
-    BuildShape(s, {sc.x, sc.y});
+    const Pose pose = PoseOf(r->go->transform());
+    BuildShape(s, pose.scale);
     if (r->kind == BodyRecord::Kind::Follow || r->kind == BodyRecord::Kind::Static) {
-        r->lastPosition = t->position();
-        r->lastRotation = t->rotation();
+        r->lastPosition = pose.position;
+        r->lastRotation = pose.rotation;
         if (r->body) Teleport(*r, r->lastPosition, r->lastRotation);
     }
     Place(s, *r);
@@ -357,13 +383,10 @@ void PhysicsWorld2D::Sync() {
         BodyRecord& r = *records[i];
         if (r.go->destroyPending()) continue;
         if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
-        Transform* t = r.go->transform();
-        const Vec3 p = t->position();
-        const float rot = t->rotation();
-        const bool moved = !(p == r.lastPosition) || rot != r.lastRotation;
-        if (moved) Teleport(r, p, rot);
-        const Vec3 s3 = t->lossyScale();
-        const Vec2 scale{s3.x, s3.y};
+        const Pose pose = PoseOf(r.go->transform());
+        const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
+        if (moved) Teleport(r, pose.position, pose.rotation);
+        const Vec2 scale = pose.scale;
         bool rebuilt = false;
         for (auto* c : r.colliders) {
             ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
@@ -424,14 +447,14 @@ void PhysicsWorld2D::WriteBack() {
         const b2Vec2 bp = r.body->GetPosition();
         bool moved = false;
         if (bp.x != r.lastPosition.x || bp.y != r.lastPosition.y) {
-            t->SetPosition({bp.x, bp.y, t->position().z});
-            r.lastPosition = t->position();
+            t->SetPosition({bp.x, bp.y, r.lastPosition.z});
+            r.lastPosition = PoseOf(t).position;
             moved = true;
         }
         const float deg = r.body->GetAngle() * kRadToDeg;
         if (deg != r.lastRotation) {
             t->SetRotation(deg);
-            r.lastRotation = t->rotation();
+            r.lastRotation = PoseOf(t).rotation;
             moved = true;
         }
         if (moved)
