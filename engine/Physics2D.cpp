@@ -35,7 +35,7 @@ std::vector<Collider2D*> PhysicsWorld2D::PointAll(Vec2 point, unsigned mask) {
     std::vector<Collider2D*> out;
     const b2Vec2 p = B2(point);
     for (const auto& s : slots)
-        if (Matches(s.collider, mask) && Contains(s, p)) out.push_back(s.collider);
+        if (s.collider && Contains(s, p) && Matches(s.collider, mask)) out.push_back(s.collider);
     std::sort(out.begin(), out.end(), EarlierEnabled);
     return out;
 }
@@ -50,7 +50,7 @@ std::vector<Collider2D*> PhysicsWorld2D::CircleAll(Vec2 centre, float radius, un
     q.centre = B2(centre);
     q.xf.Set(q.centre, 0);
     for (const auto& s : slots)
-        if (Matches(s.collider, mask) && Overlap(q, s)) out.push_back(s.collider);
+        if (s.collider && Overlap(q, s) && Matches(s.collider, mask)) out.push_back(s.collider);
     std::sort(out.begin(), out.end(), EarlierEnabled);
     return out;
 }
@@ -84,12 +84,12 @@ std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, f
     span.upperBound = b2Max(input.p1, input.p2);
     for (const auto& s : slots) {
         Collider2D* c = s.collider;
-        if (!Matches(c, mask)) continue;
+        if (!c || !b2TestOverlap(span, s.box) || !Matches(c, mask)) continue;
         if (std::any_of(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(inside),
                         [c](const RaycastHit2D& h) { return h.collider == c; }))
             continue;
         b2RayCastOutput out;
-        if (!b2TestOverlap(span, s.box) || !s.shape().RayCast(&out, input, s.xf, 0)) continue;
+        if (!s.shape().RayCast(&out, input, s.xf, 0)) continue;
         hits.push_back({c, c->gameObject(), V2(input.p1 + out.fraction * (input.p2 - input.p1)), out.fraction * reach});
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& x, const RaycastHit2D& y) {
