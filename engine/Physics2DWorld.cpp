@@ -278,6 +278,7 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
         const float hx = std::max(kMinHalfExtent, std::abs(size.x * scale.x) / 2);
         const float hy = std::max(kMinHalfExtent, std::abs(size.y * scale.y) / 2);
         s.poly.SetAsBox(hx, hy, centre, 0);
+        s.half = {hx, hy};
         s.poly.m_radius = 0;  // exact edges for our tests; fixtures get Box2D's skin back
     }
     s.trigger = c.isTrigger;
@@ -296,6 +297,10 @@ void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
         s.radius = s.round.m_radius;
         s.box.lowerBound = {s.centre.x - s.radius, s.centre.y - s.radius};
         s.box.upperBound = {s.centre.x + s.radius, s.centre.y + s.radius};
+    } else if (s.aligned) {
+        s.centre = s.xf.p + s.poly.m_centroid;
+        s.box.lowerBound = s.centre - s.half;
+        s.box.upperBound = s.centre + s.half;
     } else {
         s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
         s.centre = s.box.GetCenter();
@@ -509,21 +514,29 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
 
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
-    // Insertion sort: the order of the last step is nearly right.
-    for (size_t i = 1; i < order.size(); ++i) {
-        const std::uint32_t v = order[i];
-        const float x = slots[v].box.lowerBound.x;
-        size_t j = i;
-        for (; j > 0 && slots[order[j - 1]].box.lowerBound.x > x; --j) order[j] = order[j - 1];
-        order[j] = v;
+    // The boxes in the order of the last step (nearly right), copied close together, then
+    // insertion-sorted by their left edges.
+    sweep.clear();
+    for (std::uint32_t i : order) {
+        const ColliderSlot& s = slots[i];
+        sweep.push_back({s.box, i, s.trigger});
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-        const ColliderSlot& a = slots[order[i]];
-        const float right = a.box.upperBound.x;
-        for (size_t j = i + 1; j < order.size(); ++j) {
-            const ColliderSlot& b = slots[order[j]];
-            if (b.box.lowerBound.x > right) break;
-            if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) continue;
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        const SweepEntry v = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1].box.lowerBound.x > v.box.lowerBound.x; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = v;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) order[i] = sweep[i].slot;
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const SweepEntry& ea = sweep[i];
+        for (size_t j = i + 1; j < sweep.size(); ++j) {
+            const SweepEntry& eb = sweep[j];
+            if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
+            if (!ea.trigger && !eb.trigger) continue;  // solid pairs are the b2World's
+            if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+            const ColliderSlot& a = slots[ea.slot];
+            const ColliderSlot& b = slots[eb.slot];
             if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
                 continue;
             Collider2D* ca = a.collider;
