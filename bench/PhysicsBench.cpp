@@ -46,23 +46,33 @@ struct Field {
     std::vector<Transform*> enemies, bullets;
 };
 
-GameObject* Thing(const char* name, Vec2 at, Vec2 size, int layer) {
+GameObject* Thing(const char* name, Vec2 at, Vec2 size, int layer, bool trigger = true) {
     GameObject* go = GameObject::Create(name);
     go->SetLayer(layer);
     go->transform()->SetPosition({at.x, at.y, 0});
     auto* c = go->AddComponent<BoxCollider2D>();
     c->size = size;
-    c->isTrigger = true;
+    c->isTrigger = trigger;
     go->AddComponent<Listener>();
     return go;
 }
 
-// Five lanes 1.2 units apart; the field is 12 units wide.
-Field Build() {
+// Five lanes 1.2 units apart; the field is 12 units wide. Units and enemies are triggers, or
+// solid with trigger weapons (children) and trigger bullets, as the battle's templates make them.
+Field Build(bool solidBodies = false) {
     Field f;
-    for (int i = 0; i < 35; ++i) Thing("Unit", {-6 + (i / 5) * 0.9f, (i % 5) * 1.2f}, {0.8f, 0.8f}, 8);
-    for (int i = 0; i < 100; ++i)
-        f.enemies.push_back(Thing("Enemy", {-1 + (i / 5) * 0.35f, (i % 5) * 1.2f}, {0.6f, 0.9f}, 8)->transform());
+    for (int i = 0; i < 35; ++i)
+        Thing("Unit", {-6 + (i / 5) * 0.9f, (i % 5) * 1.2f}, {0.8f, 0.8f}, 8, !solidBodies);
+    for (int i = 0; i < 100; ++i) {
+        GameObject* e = Thing("Enemy", {-1 + (i / 5) * 0.35f, (i % 5) * 1.2f}, {0.6f, 0.9f}, 8, !solidBodies);
+        if (solidBodies) {
+            GameObject* weapon = GameObject::Create("WeaponEnemy", e);
+            weapon->transform()->SetLocalPosition({-0.4f, 0, 0});
+            weapon->AddComponent<BoxCollider2D>()->isTrigger = true;
+            weapon->GetComponent<BoxCollider2D>()->size = {0.5f, 0.7f};
+        }
+        f.enemies.push_back(e->transform());
+    }
     for (int i = 0; i < 200; ++i)
         f.bullets.push_back(Thing("Bullet", {-5 + (i / 5) * 0.28f, (i % 5) * 1.2f}, {0.2f, 0.1f}, 8)->transform());
     return f;
@@ -86,7 +96,7 @@ void Move(Field& f) {
 
 void BM_PhysicsStepBattleField(benchmark::State& state) {
     engine::testing::TestWorld t;
-    Field f = Build();
+    Field f = Build(state.range(0) != 0);
     // Warm up: every pool and list reaches its steady size.
     for (int i = 0; i < 500; ++i) {
         Move(f);
@@ -105,7 +115,8 @@ void BM_PhysicsStepBattleField(benchmark::State& state) {
     state.counters["hooks/step"] = benchmark::Counter(static_cast<double>(calls) / (state.iterations() + 500));
     state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
-BENCHMARK(BM_PhysicsStepBattleField)->Unit(benchmark::kMicrosecond);
+// Arg 0: every collider a trigger; arg 1: solid units and enemies with trigger weapons.
+BENCHMARK(BM_PhysicsStepBattleField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same frame without colliders: what the frame costs besides physics.
 void BM_FrameWithoutPhysics(benchmark::State& state) {

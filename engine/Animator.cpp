@@ -251,4 +251,10 @@ void Animator::OnDisable() {
     if (auto s = gameObject()->world()->Service<detail::AnimatorSystem>()) s->Remove(this);
 }
 
+Animator::~Animator() {
+    // An object can go without its hooks (the world's last rounds of destruction).
+    if (gameObject() && gameObject()->world())
+        if (auto s = gameObject()->world()->Service<detail::AnimatorSystem>()) s->Remove(this);
+}
+
 }  // namespace engine

@@ -17,6 +17,41 @@ using detail::B2;
 using detail::PhysicsWorld2D;
 using detail::V2;
 
+namespace detail {
+namespace {
+// Squared distance from a point to an axis-aligned box (0 inside).
+float DistanceSquared(const b2AABB& box, b2Vec2 p) {
+    const float dx = std::max({box.lowerBound.x - p.x, 0.0f, p.x - box.upperBound.x});
+    const float dy = std::max({box.lowerBound.y - p.y, 0.0f, p.y - box.upperBound.y});
+    return dx * dx + dy * dy;
+}
+}  // namespace
+
+// ---- shape tests: exact shortcuts for circles and unrotated boxes, Box2D for the rest ----
+
+bool Overlap(const ColliderSlot& a, const ColliderSlot& b) {
+    if (a.circle && b.circle) {
+        const float r = a.radius + b.radius;
+        return b2DistanceSquared(a.centre, b.centre) <= r * r;
+    }
+    if (a.circle && b.aligned) return DistanceSquared(b.box, a.centre) <= a.radius * a.radius;
+    if (b.circle && a.aligned) return DistanceSquared(a.box, b.centre) <= b.radius * b.radius;
+    if (a.aligned && b.aligned && !a.circle && !b.circle)
+        return a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x &&
+               a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y;
+    return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+}
+
+bool Contains(const ColliderSlot& s, b2Vec2 p) {
+    if (s.circle) return b2DistanceSquared(s.centre, p) <= s.radius * s.radius;
+    if (s.aligned)
+        return p.x >= s.box.lowerBound.x && p.x <= s.box.upperBound.x && p.y >= s.box.lowerBound.y &&
+               p.y <= s.box.upperBound.y;
+    return s.poly.TestPoint(s.xf, p);
+}
+
+}  // namespace detail
+
 // ---- queries of the physics world (the table is small: a walk beats keeping a tree) ----
 
 namespace detail {
@@ -35,7 +70,7 @@ std::vector<Collider2D*> PhysicsWorld2D::PointAll(Vec2 point, unsigned mask) {
     std::vector<Collider2D*> out;
     const b2Vec2 p = B2(point);
     for (const auto& s : slots)
-        if (Matches(s.collider, mask) && Contains(s, p)) out.push_back(s.collider);
+        if (s.collider && Contains(s, p) && Matches(s.collider, mask)) out.push_back(s.collider);
     std::sort(out.begin(), out.end(), EarlierEnabled);
     return out;
 }
@@ -50,7 +85,7 @@ std::vector<Collider2D*> PhysicsWorld2D::CircleAll(Vec2 centre, float radius, un
     q.centre = B2(centre);
     q.xf.Set(q.centre, 0);
     for (const auto& s : slots)
-        if (Matches(s.collider, mask) && Overlap(q, s)) out.push_back(s.collider);
+        if (s.collider && Overlap(q, s) && Matches(s.collider, mask)) out.push_back(s.collider);
     std::sort(out.begin(), out.end(), EarlierEnabled);
     return out;
 }
@@ -84,12 +119,12 @@ std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, f
     span.upperBound = b2Max(input.p1, input.p2);
     for (const auto& s : slots) {
         Collider2D* c = s.collider;
-        if (!Matches(c, mask)) continue;
+        if (!c || !b2TestOverlap(span, s.box) || !Matches(c, mask)) continue;
         if (std::any_of(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(inside),
                         [c](const RaycastHit2D& h) { return h.collider == c; }))
             continue;
         b2RayCastOutput out;
-        if (!b2TestOverlap(span, s.box) || !s.shape().RayCast(&out, input, s.xf, 0)) continue;
+        if (!s.shape().RayCast(&out, input, s.xf, 0)) continue;
         hits.push_back({c, c->gameObject(), V2(input.p1 + out.fraction * (input.p2 - input.p1)), out.fraction * reach});
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& x, const RaycastHit2D& y) {

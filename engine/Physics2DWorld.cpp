@@ -17,6 +17,32 @@ constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
+// World position, rotation and scale of a transform in one walk up its parents (the same
+// arithmetic as Transform's own three walks).
+struct Pose {
+    Vec3 position;
+    float rotation;
+    Vec2 scale;
+};
+Pose PoseOf(const Transform* t) {
+    Vec3 p = t->localPosition();
+    const Vec3 ls = t->localScale();
+    Vec2 scale{ls.x, ls.y};
+    float rotation = 0 + t->localRotation();
+    for (const Transform* q = t->parent(); q; q = q->parent()) {
+        const Vec3 s = q->localScale();
+        p = {p.x * s.x, p.y * s.y, p.z * s.z};
+        if (const float deg = q->localRotation(); deg != 0) {
+            const float r = deg * kDegToRad, c = std::cos(r), sn = std::sin(r);
+            p = {p.x * c - p.y * sn, p.x * sn + p.y * c, p.z};
+        }
+        p = p + q->localPosition();
+        scale = {scale.x * s.x, scale.y * s.y};
+        rotation += q->localRotation();
+    }
+    return {p, rotation, scale};
+}
+
 std::uint64_t Key(unsigned a, unsigned b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
 template <class F>
@@ -35,36 +61,7 @@ Vec2 ShapeSize(const Collider2D& c, bool circle) {
     return static_cast<const BoxCollider2D&>(c).size;
 }
 
-// Squared distance from a point to an axis-aligned box (0 inside).
-float DistanceSquared(const b2AABB& box, b2Vec2 p) {
-    const float dx = std::max({box.lowerBound.x - p.x, 0.0f, p.x - box.upperBound.x});
-    const float dy = std::max({box.lowerBound.y - p.y, 0.0f, p.y - box.upperBound.y});
-    return dx * dx + dy * dy;
-}
 }  // namespace
-
-// ---- shape tests: exact shortcuts for circles and unrotated boxes, Box2D for the rest ----
-
-bool Overlap(const ColliderSlot& a, const ColliderSlot& b) {
-    if (a.circle && b.circle) {
-        const float r = a.radius + b.radius;
-        return b2DistanceSquared(a.centre, b.centre) <= r * r;
-    }
-    if (a.circle && b.aligned) return DistanceSquared(b.box, a.centre) <= a.radius * a.radius;
-    if (b.circle && a.aligned) return DistanceSquared(a.box, b.centre) <= b.radius * b.radius;
-    if (a.aligned && b.aligned && !a.circle && !b.circle)
-        return a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x &&
-               a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y;
-    return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
-}
-
-bool Contains(const ColliderSlot& s, b2Vec2 p) {
-    if (s.circle) return b2DistanceSquared(s.centre, p) <= s.radius * s.radius;
-    if (s.aligned)
-        return p.x >= s.box.lowerBound.x && p.x <= s.box.upperBound.x && p.y >= s.box.lowerBound.y &&
-               p.y <= s.box.upperBound.y;
-    return s.poly.TestPoint(s.xf, p);
-}
 
 // ---- the service ----
 
@@ -119,8 +116,9 @@ BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
     auto r = std::make_unique<BodyRecord>();
     r->go = go;
     r->index = records.size();
-    r->lastPosition = go->transform()->position();
-    r->lastRotation = go->transform()->rotation();
+    const Pose pose = PoseOf(go->transform());
+    r->lastPosition = pose.position;
+    r->lastRotation = pose.rotation;
     BodyRecord* raw = r.get();
     records.push_back(std::move(r));
     byObject[go] = raw;
@@ -164,9 +162,9 @@ void PhysicsWorld2D::DestroyBody(BodyRecord& r) {
 }
 
 void PhysicsWorld2D::CreateBody(BodyRecord& r) {
-    Transform* t = r.go->transform();
-    r.lastPosition = t->position();
-    r.lastRotation = t->rotation();
+    const Pose pose = PoseOf(r.go->transform());
+    r.lastPosition = pose.position;
+    r.lastRotation = pose.rotation;
     b2BodyDef def;
     def.position = {r.lastPosition.x, r.lastPosition.y};
     def.angle = r.lastRotation * kDegToRad;
@@ -251,6 +249,7 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
         const float hx = std::max(kMinHalfExtent, std::abs(size.x * scale.x) / 2);
         const float hy = std::max(kMinHalfExtent, std::abs(size.y * scale.y) / 2);
         s.poly.SetAsBox(hx, hy, centre, 0);
+        s.half = {hx, hy};
         s.poly.m_radius = 0;  // exact edges for our tests; fixtures get Box2D's skin back
     }
     s.trigger = c.isTrigger;
@@ -269,6 +268,10 @@ void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
         s.radius = s.round.m_radius;
         s.box.lowerBound = {s.centre.x - s.radius, s.centre.y - s.radius};
         s.box.upperBound = {s.centre.x + s.radius, s.centre.y + s.radius};
+    } else if (s.aligned) {
+        s.centre = s.xf.p + s.poly.m_centroid;
+        s.box.lowerBound = s.centre - s.half;
+        s.box.upperBound = s.centre + s.half;
     } else {
         s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
         s.centre = s.box.GetCenter();
@@ -293,12 +296,11 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     c.slot_ = static_cast<int>(index);
     c.id_ = nextId++;
     r->colliders.push_back(&c);
-    Transform* t = r->go->transform();
-    const Vec3 sc = t->lossyScale();
-    BuildShape(s, {sc.x, sc.y});
+    const Pose pose = PoseOf(r->go->transform());
+    BuildShape(s, pose.scale);
     if (r->kind == BodyRecord::Kind::Follow || r->kind == BodyRecord::Kind::Static) {
-        r->lastPosition = t->position();
-        r->lastRotation = t->rotation();
+        r->lastPosition = pose.position;
+        r->lastRotation = pose.rotation;
         if (r->body) Teleport(*r, r->lastPosition, r->lastRotation);
     }
     Place(s, *r);
@@ -357,13 +359,10 @@ void PhysicsWorld2D::Sync() {
         BodyRecord& r = *records[i];
         if (r.go->destroyPending()) continue;
         if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
-        Transform* t = r.go->transform();
-        const Vec3 p = t->position();
-        const float rot = t->rotation();
-        const bool moved = !(p == r.lastPosition) || rot != r.lastRotation;
-        if (moved) Teleport(r, p, rot);
-        const Vec3 s3 = t->lossyScale();
-        const Vec2 scale{s3.x, s3.y};
+        const Pose pose = PoseOf(r.go->transform());
+        const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
+        if (moved) Teleport(r, pose.position, pose.rotation);
+        const Vec2 scale = pose.scale;
         bool rebuilt = false;
         for (auto* c : r.colliders) {
             ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
@@ -424,14 +423,14 @@ void PhysicsWorld2D::WriteBack() {
         const b2Vec2 bp = r.body->GetPosition();
         bool moved = false;
         if (bp.x != r.lastPosition.x || bp.y != r.lastPosition.y) {
-            t->SetPosition({bp.x, bp.y, t->position().z});
-            r.lastPosition = t->position();
+            t->SetPosition({bp.x, bp.y, r.lastPosition.z});
+            r.lastPosition = PoseOf(t).position;
             moved = true;
         }
         const float deg = r.body->GetAngle() * kRadToDeg;
         if (deg != r.lastRotation) {
             t->SetRotation(deg);
-            r.lastRotation = t->rotation();
+            r.lastRotation = PoseOf(t).rotation;
             moved = true;
         }
         if (moved)
@@ -486,21 +485,29 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
 
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
-    // Insertion sort: the order of the last step is nearly right.
-    for (size_t i = 1; i < order.size(); ++i) {
-        const std::uint32_t v = order[i];
-        const float x = slots[v].box.lowerBound.x;
-        size_t j = i;
-        for (; j > 0 && slots[order[j - 1]].box.lowerBound.x > x; --j) order[j] = order[j - 1];
-        order[j] = v;
+    // The boxes in the order of the last step (nearly right), copied close together, then
+    // insertion-sorted by their left edges.
+    sweep.clear();
+    for (std::uint32_t i : order) {
+        const ColliderSlot& s = slots[i];
+        sweep.push_back({s.box, i, s.trigger});
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-        const ColliderSlot& a = slots[order[i]];
-        const float right = a.box.upperBound.x;
-        for (size_t j = i + 1; j < order.size(); ++j) {
-            const ColliderSlot& b = slots[order[j]];
-            if (b.box.lowerBound.x > right) break;
-            if (b.box.lowerBound.y > a.box.upperBound.y || a.box.lowerBound.y > b.box.upperBound.y) continue;
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        const SweepEntry v = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1].box.lowerBound.x > v.box.lowerBound.x; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = v;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) order[i] = sweep[i].slot;
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const SweepEntry& ea = sweep[i];
+        for (size_t j = i + 1; j < sweep.size(); ++j) {
+            const SweepEntry& eb = sweep[j];
+            if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
+            if (!ea.trigger && !eb.trigger) continue;  // solid pairs are the b2World's
+            if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+            const ColliderSlot& a = slots[ea.slot];
+            const ColliderSlot& b = slots[eb.slot];
             if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
                 continue;
             Collider2D* ca = a.collider;

@@ -50,6 +50,7 @@ struct ColliderSlot {
     b2AABB box;       // tight world box
     b2Vec2 centre{};  // world centre
     float radius = 0;
+    b2Vec2 half{};    // a box's half extents
     // What the shape was built from.
     Vec2 builtOffset{}, builtSize{}, builtScale{};
     bool builtTrigger = false;
@@ -72,6 +73,12 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<ColliderSlot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
+    struct SweepEntry {
+        b2AABB box;
+        std::uint32_t slot;
+        bool trigger;
+    };
+    std::vector<SweepEntry> sweep;  // scratch of SweepTriggers
     unsigned nextId = 1;
 
     // Both sides of a contact, as the hooks need them (taken when the contact begins).

@@ -299,6 +299,31 @@ TEST_F(PhysicsTest, ATriggerOnAFallingBodyMovesWithIt) {
     EXPECT_GT(coin->transform()->position().y, 0.5f);
 }
 
+// Where the contact hooks fall in a frame: after FixedUpdate, before Update.
+class OrderProbe : public Component {
+public:
+    explicit OrderProbe(Lines* log) : log_(log) {}
+    void FixedUpdate() override { log_->push_back("FixedUpdate"); }
+    void Update() override { log_->push_back("Update"); }
+    void OnTriggerEnter(GameObject*) override { log_->push_back("OnTriggerEnter"); }
+
+private:
+    Lines* log_;
+};
+
+TEST_F(PhysicsTest, ContactHooksRunInTheFixedStepBeforeUpdate) {
+    GameObject* probe = GameObject::Create("probe");
+    probe->AddComponent<BoxCollider2D>()->isTrigger = true;
+    Lines order;
+    probe->AddComponent<OrderProbe>(&order);
+    Box("zone", {0.2f, 0});
+    tw.Step();  // 1/60 s: no fixed step yet
+    EXPECT_EQ(order, (Lines{"Update"}));
+    order.clear();
+    tw.Step();  // 2/60 s: one fixed step
+    EXPECT_EQ(order, (Lines{"FixedUpdate", "OnTriggerEnter", "Update"}));
+}
+
 // ---- queries ----
 
 TEST_F(PhysicsTest, RayHitsComeSortedByDistance) {
