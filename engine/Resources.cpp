@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -49,15 +51,22 @@ bool Resources::IsValidPath(const std::string& path) {
     return true;
 }
 
+namespace {
+// Where resources are searched, in order: the assets folder, then the extra folders.
+std::vector<std::filesystem::path> Roots() {
+    std::vector<std::filesystem::path> roots;
+    if (!Application::assetsFolder().empty()) roots.push_back(Application::assetsFolder());
+    for (auto& f : Folders()) roots.push_back(f);
+    return roots;
+}
+}  // namespace
+
 std::optional<std::filesystem::path> Resources::Locate(const std::string& path, ResourceKind kind) {
     if (!IsValidPath(path)) {
         Log::Error("refused resource path: " + path);
         return std::nullopt;
     }
-    std::vector<std::filesystem::path> roots;
-    if (!Application::assetsFolder().empty()) roots.push_back(Application::assetsFolder());
-    for (auto& f : Folders()) roots.push_back(f);
-    for (auto& root : roots) {
+    for (auto& root : Roots()) {
         for (auto& ext : Extensions(kind)) {
             auto p = root / (path + ext);
             std::error_code ec;
@@ -119,6 +128,32 @@ SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
         read.pivotY = p["y"].get<float>();
     }
     return read;
+}
+
+std::vector<std::string> Resources::LoadAll(const std::string& folder, ResourceKind kind) {
+    std::vector<std::string> out;
+    if (!IsValidPath(folder)) {
+        Log::Error("refused resource path: " + folder);
+        return out;
+    }
+    const auto& exts = Extensions(kind);
+    std::set<std::string> seen;
+    for (auto& root : Roots()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const auto ext = it->path().extension().string();
+            if (ext.empty() || std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            names.push_back(it->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        for (auto& name : names) {
+            std::string stem = std::filesystem::path(name).stem().string();
+            if (seen.insert(stem).second) out.push_back(folder.empty() ? stem : folder + "/" + stem);
+        }
+    }
+    return out;
 }
 
 void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }

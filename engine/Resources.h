@@ -37,6 +37,11 @@ public:
     // The sprite's sidecar hints; defaults when it has none. A damaged sidecar (not JSON, a
     // negative or non-integer border) is logged as an error naming the file and gives defaults.
     static SpriteMeta LoadSpriteMeta(const std::string& spritePath);
+    // The resource paths (folder + "/" + name, without extension) of every resource of `kind`
+    // directly in `folder`, searched like Locate: the assets folder, then the extra folders; a
+    // name found in several is listed once, from the first. Sorted by file name within each
+    // folder searched. Empty for an invalid path or a folder that exists nowhere.
+    static std::vector<std::string> LoadAll(const std::string& folder, ResourceKind kind);
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);

@@ -3,9 +3,11 @@
 //
 // A UIRoot is a top-level panel with its own orthographic camera (its child "Camera", or the
 // first camera below it) sized so that one local unit is one design pixel (1280x720 landscape
-// by default). Everything below it is laid out in those units; the root's camera draws only its
-// own root. A top-level Panel that is not under a root (for instance bars over battle units) is
-// drawn by every camera that sees its layer.
+// by default; the whole design rectangle shows on any screen, and more along its longer side).
+// Everything below it is laid out in those units; the root's camera draws only its own root, and
+// nothing below a root (sprites and particles included) is drawn by another camera. A top-level
+// Panel that is not under a root (for instance bars over battle units) is drawn by every camera
+// that sees its layer and draws no root.
 //
 // Draw order inside a root: panels form a tree; a panel draws its own widgets sorted by widget
 // depth (then tree order), then its child panels sorted by panel depth (then tree order). Across
@@ -109,12 +111,19 @@ public:
     void CollectDraw(DrawContext& ctx) override;
 };
 
-// A top-level panel with its own camera; local units are design pixels.
+// A top-level panel with its own camera; local units are design pixels. The camera shows the
+// whole design rectangle on any screen and more along the screen's longer side (1680x720 design
+// pixels at 21:9, 1280x960 at 4:3), and it draws only this root's part of the tree. Anchored
+// children (RectTransform) are laid out in screenRect(), the real screen's edges.
 class UIRoot : public Panel {
 public:
     float designWidth = 1280, designHeight = 720;
     // The root's camera (found on Awake: the child "Camera", else the first camera below).
     Ref<Camera> camera;
+
+    // The screen in the root's local units (centred on the root): what its camera shows now.
+    // Without a camera: the design rectangle.
+    engine::Rect screenRect() const;
 
     void Awake() override;
     // Finds the camera again and sizes it (after the camera was replaced or moved).

@@ -13,7 +13,9 @@
 //                          [] { /* after the dialog closed */ });
 //   Master::UI->Transition([] { engine::SceneManager::LoadScene("Play"); });
 //
-// Dialogs open and close in real time (they animate while the time scale is 0).
+// Dialogs open and close in real time (they animate while the time scale is 0). A dialog left
+// open when its scene unloads goes with the scene; the next scene's controller starts from a
+// stack without it (no entry, no overlay left up).
 #include <array>
 #include <functional>
 #include <string>
@@ -65,6 +67,8 @@ public:
 
         // Forgets the dialog layer (a new world starts from nothing; used between test runs).
         static void Reset();
+        // Drops the entries whose dialog is gone (destroyed with the scene it was left open in).
+        static void ForgetGoneDialogs();
     };
 
     // Fields found on creation.

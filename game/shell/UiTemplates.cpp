@@ -4,6 +4,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/shell/DialogController.h"
 #include "game/shell/Transition.h"
 
 namespace game {
@@ -74,6 +75,10 @@ GameObject* MakeTransition() {
     label->text = "加载中...";
     label->fontSize = 30;
     label->depth = 6;
+    label->fontStyle = engine::FontStyle::Bold;
+    label->color = {1.0f, 0.93f, 0.72f, 1};
+    label->effect = engine::TextEffect::Outline;
+    label->effectColor = {0.12f, 0.1f, 0.08f, 1};
     loading->SetActive(false);
 
     root->AddComponent<Transition>();
@@ -81,19 +86,102 @@ GameObject* MakeTransition() {
 }
 }  // namespace
 
-GameObject* MakeDialogShell(const std::string& name, float width, float height, int depth) {
+namespace {
+// The outline colour of titles and captions: the art's ink.
+constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
+
+ui::Label* AddCaption(GameObject* parent, const std::string& text, float size, int depth, engine::Color outline) {
+    GameObject* go = Child("Label", parent);
+    auto* label = go->AddComponent<ui::Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->fontStyle = engine::FontStyle::Bold;
+    label->color = engine::Color::white();
+    label->effect = engine::TextEffect::Outline;
+    label->effectColor = outline;
+    label->effectDistance = {2, 2};
+    label->depth = depth;
+    return label;
+}
+
+const char* ColorName(ButtonColor c) {
+    switch (c) {
+        case ButtonColor::Green: return "Green";
+        case ButtonColor::Orange: return "Orange";
+        case ButtonColor::Blue: return "Blue";
+        case ButtonColor::Red: return "Red";
+        case ButtonColor::Grey: return "Grey";
+    }
+    return "Grey";
+}
+
+}  // namespace
+
+std::string ButtonSprite(ButtonColor color, bool pressed) {
+    if (pressed && color == ButtonColor::Grey) return {};
+    return std::string("Textures/UI/Common/Button_") + ColorName(color) + (pressed ? "_Pressed" : "");
+}
+
+GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, ButtonColor color,
+                       engine::Vec2 size, engine::Vec3 local) {
+    GameObject* go = Child(name.c_str(), parent, local);
+    auto* image = go->AddComponent<ui::Sprite>();
+    image->SetSprite(ButtonSprite(color, false));
+    image->SetDimensions(size.x, size.y);
+    image->depth = 2;
+    go->AddComponent<ui::Collider>()->FitToWidget();
+    go->AddComponent<ui::Button>();
+    if (auto pressed = ButtonSprite(color, true); !pressed.empty())
+        go->GetComponent<ui::Button>()->pressedSprite = pressed;
+    // The caption sits on the pill's face, above its lip.
+    ui::Label* label = AddCaption(go, caption, std::min(size.y * 0.42f, 40.0f), 3, kInk);
+    label->transform()->SetLocalPosition({0, size.y * 0.04f, 0});
+    label->overflow = ui::Label::Overflow::Shrink;
+    label->width = size.x - 40;
+    return go;
+}
+
+GameObject* MakeDialogShell(const std::string& name, float width, float height, int depth, DialogDressing dressing) {
     GameObject* go = GameObject::Create(name);
     go->SetLayer(ui::kUILayer);
     auto* panel = go->AddComponent<ui::Panel>();
     panel->depth = depth;
     GameObject* bg = Child("Background", go);
     auto* s = bg->AddComponent<ui::Sprite>();
+    s->SetSprite(dressing.titleBand ? kDialogFrameSprite : kDialogBoardSprite);
     s->SetDimensions(width, height);
-    s->color = {0.93f, 0.90f, 0.82f, 1};
     s->depth = 0;
     // A dialog swallows the touches that land on it.
     bg->AddComponent<ui::Collider>()->FitToWidget();
+
+    if (dressing.titleBand) {
+        ui::Label* title = AddCaption(go, "", 38, 4, kInk);
+        title->gameObject()->SetName("Title");
+        title->transform()->SetLocalPosition({0, height / 2 - kDialogTitleBandCentre, 0});
+        title->overflow = ui::Label::Overflow::Shrink;
+        title->width = width - 160;
+    }
+    if (dressing.closeButton) {
+        // Over the board's top-right corner, a little outside it.
+        GameObject* close = Child("CloseButton", go, {width / 2 - 16, height / 2 - 16, 0});
+        auto* c = close->AddComponent<ui::Sprite>();
+        c->SetSprite(kDialogCloseSprite);
+        c->SetDimensions(84, 84);
+        c->depth = 5;
+        close->AddComponent<ui::Collider>()->FitToWidget();
+        auto dialog = go->ref();
+        close->AddComponent<ui::Button>()->AddOnClick([dialog] {
+            if (!dialog) return;
+            if (auto* d = dialog->GetComponent<DialogController>()) d->Close();
+        });
+    }
     return go;
+}
+
+void SetDialogTitle(GameObject* dialog, const std::string& title) {
+    if (!dialog) return;
+    if (engine::Transform* t = dialog->transform()->Find("Title"))
+        if (auto* label = t->gameObject()->GetComponent<ui::Label>()) label->text = title;
 }
 
 void RegisterUiTemplates() {
