@@ -268,12 +268,20 @@ Vec2 Renderer::MeasureText(const std::string& text, float size, FontStyle style)
 void Renderer::DrawFrame() {
     auto& r = R();
     Backend& b = B();
-    b.BeginFrame(r.clear);
     auto& cams = r.frameCameras;
     cams.clear();
     for (Camera* c : r.cameras)
         if (!c->destroyPending()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
+    // The first camera's opaque background is the frame's clear colour: one fill of the screen
+    // instead of two (a software rasteriser spends most of an idle frame filling pixels).
+    Camera* clearing = nullptr;
+    for (Camera* c : cams) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->background && c->background->a >= 1) clearing = c;
+        break;
+    }
+    b.BeginFrame(clearing ? *clearing->background : r.clear);
     // A copy: drawing may register or unregister drawables.
     auto& drawables = r.frameDrawables;
     drawables.assign(r.drawables.begin(), r.drawables.end());
@@ -298,7 +306,7 @@ void Renderer::DrawFrame() {
     }
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
-        if (cam->background) {
+        if (cam->background && cam != clearing) {
             DrawItem bg;
             bg.kind = DrawItem::Kind::Rect;
             bg.dst = {0, 0, static_cast<float>(b.width()), static_cast<float>(b.height())};
