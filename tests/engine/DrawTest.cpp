@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -25,6 +28,15 @@ TEST(Interning, ASpritePathIsOneIdAndComparesAsItsPath) {
     EXPECT_EQ(a.path(), "Sprites/Interned/A");
     EXPECT_TRUE(engine::SpriteId().empty());
     EXPECT_TRUE(engine::SpriteId("").empty());
+    // It reads as its path wherever a path is expected.
+    std::string_view view = a;
+    std::string copy = a;
+    std::vector<std::string> paths;
+    paths.push_back(b);
+    EXPECT_EQ(view.substr(view.find_last_of('/') + 1), "A");
+    EXPECT_EQ(copy, "Sprites/Interned/A");
+    EXPECT_TRUE(b == paths.back());
+    EXPECT_TRUE(a != paths.back());
 }
 
 TEST(Interning, ATextLivesWhileReferencedAndItsIdIsNeverReused) {
