@@ -179,6 +179,24 @@ TEST_F(OffscreenTest, ASteadyFrameUploadsNothing) {
     }
 }
 
+// The first camera's opaque background clears the frame; a later camera's translucent one is
+// laid over what is drawn below it.
+TEST_F(OffscreenTest, CameraBackgroundsClearAndLayer) {
+    root->GetComponentInChildren<engine::Camera>()->background = Color{1, 0, 0, 0.5f};
+    auto* first = GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+    first->background = Color{0, 0, 1, 1};
+    first->depth = -5;
+    tw.Step();
+    Color c = At(20, 20);
+    EXPECT_NEAR(c.r, 0.5f, 0.03f);
+    EXPECT_NEAR(c.b, 0.5f, 0.03f);
+    first->gameObject()->SetActive(false);  // now the translucent one is first: over the default clear
+    tw.Step();
+    Color d = At(20, 20);
+    EXPECT_NEAR(d.r, 0.5f + 0.5f * engine::Renderer::clearColor().r, 0.03f);
+    EXPECT_LT(d.b, 0.2f);
+}
+
 // Dark text on white: an outline spreads the glyphs' ink, a shadow copies it below-right; the
 // bold face is wider than the regular one.
 TEST_F(OffscreenTest, OutlineShadowAndBoldChangeWhatTheTextCovers) {
