@@ -163,6 +163,12 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builde
     Templates()[path] = std::move(builder);
 }
 bool Resources::HasTemplate(const std::string& path) { return Templates().count(path) > 0; }
+std::vector<std::string> Resources::TemplatePaths() {
+    std::vector<std::string> paths;
+    paths.reserve(Templates().size());
+    for (auto& [path, builder] : Templates()) paths.push_back(path);
+    return paths;
+}
 GameObject* Resources::Instantiate(const std::string& path) {
     auto it = Templates().find(path);
     if (it == Templates().end()) {

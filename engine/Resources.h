@@ -51,6 +51,8 @@ public:
     using TemplateBuilder = std::function<GameObject*()>;
     static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     static bool HasTemplate(const std::string& path);
+    // Every registered template path, sorted.
+    static std::vector<std::string> TemplatePaths();
     // Instances the template, or returns nullptr (logged) when none is registered.
     static GameObject* Instantiate(const std::string& path);
     static void ClearTemplates();

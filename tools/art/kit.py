@@ -53,6 +53,9 @@ def src(cr, hexcol, a=1.0):
 # ---------------------------------------------------------------------------------------------
 # Registry. Sections call sprite(...) at import time; the generator draws everything registered.
 REGISTRY = {}
+# Animator clip files: resource path ("Animations/Units/Unit_01") -> {"states": ..., "default": ...};
+# the generator writes them as assets/<path>.json.
+CLIPS = {}
 
 
 class Sprite:
@@ -337,7 +340,7 @@ def draw_dollar(cr, cx, cy, s):
 
 def draw_bolt(cr, cx, cy, R, colours=("#fff27a", "#ffb800"), outline=INK, shadow=True):
     pts = [(0.15, -1.0), (-0.55, 0.12), (-0.02, 0.12), (-0.22, 1.0), (0.58, -0.2), (0.05, -0.2), (0.35, -1.0)]
-    pts = [(cx + x * R * 0.9, cy + y * R) for x, y in pts]
+    pts = [(cx + x * R * 1.25, cy + y * R) for x, y in pts]
     path = lambda c: rounded_poly(c, pts, R * 0.06)
     if shadow:
         soft_shadow(cr, path, dy=R * 0.08, spread=R * 0.1)
@@ -400,10 +403,10 @@ def badge(cr, cx, cy, R, colours, outline=INK):
     cr.fill()
 
 
-def text(cr, s, cx, cy, size, colour=WHITE, outline=INK, weight=True, width=None):
+def text(cr, s, cx, cy, size, colour=WHITE, outline=INK, weight=True, width=None, face="DejaVu Sans"):
     """Bold centred text with a thick outline (used only for digits and single glyphs in art)."""
     cr.save()
-    cr.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL,
+    cr.select_font_face(face, cairo.FONT_SLANT_NORMAL,
                         cairo.FONT_WEIGHT_BOLD if weight else cairo.FONT_WEIGHT_NORMAL)
     cr.set_font_size(size)
     ext = cr.text_extents(s)
