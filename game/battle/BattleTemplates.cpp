@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/battle/BulletController.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/LevelCompleteDialog.h"
@@ -131,8 +132,7 @@ GameObject* MakeBullet(const std::string& name, Vec2 size, float speed, std::fun
     auto* b = root->AddComponent<Kind>();
     b->moveSpeed = speed;
     // The clip file names the flight state after the bullet and the hit state "<name>_Broken".
-    const std::string clips = "Animations/Bullets/" + name;
-    if (engine::Resources::LoadText(clips) && animator->LoadController(clips)) {
+    if (battle::LoadClipsCached(animator, "Animations/Bullets/" + name, {name, name + "_Broken"})) {
         b->autoPlayAnimation = true;
         b->animationName = name;
     }
@@ -154,7 +154,7 @@ GameObject* MakeGroupBullet() {
         auto* b = shell->AddComponent<BulletController>();
         b->isChild = true;
         b->moveSpeed = 7.0f + 0.6f * static_cast<float>(k);
-        if (engine::Resources::LoadText("Animations/Bullets/Bullet_04") && animator->LoadController("Animations/Bullets/Bullet_04")) {
+        if (battle::LoadClipsCached(animator, "Animations/Bullets/Bullet_04", {"Bullet_04", "Bullet_04_Broken"})) {
             b->autoPlayAnimation = true;
             b->animationName = "Bullet_04";
         }
