@@ -34,14 +34,14 @@ public:
     static std::optional<std::string> LoadText(const std::string& path);
     static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path);
     static bool Exists(const std::string& path, ResourceKind kind);
+    // The sprite's sidecar hints; defaults when it has none. A damaged sidecar (not JSON, a
+    // negative or non-integer border) is logged as an error naming the file and gives defaults.
+    static SpriteMeta LoadSpriteMeta(const std::string& spritePath);
     // The resource paths (folder + "/" + name, without extension) of every resource of `kind`
     // directly in `folder`, searched like Locate: the assets folder, then the extra folders; a
     // name found in several is listed once, from the first. Sorted by file name within each
     // folder searched. Empty for an invalid path or a folder that exists nowhere.
     static std::vector<std::string> LoadAll(const std::string& folder, ResourceKind kind);
-    // The sprite's sidecar hints; defaults when it has none. A damaged sidecar (not JSON, a
-    // negative or non-integer border) is logged as an error naming the file and gives defaults.
-    static SpriteMeta LoadSpriteMeta(const std::string& spritePath);
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);
@@ -51,6 +51,8 @@ public:
     using TemplateBuilder = std::function<GameObject*()>;
     static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     static bool HasTemplate(const std::string& path);
+    // Every registered template path, sorted.
+    static std::vector<std::string> TemplatePaths();
     // Instances the template, or returns nullptr (logged) when none is registered.
     static GameObject* Instantiate(const std::string& path);
     static void ClearTemplates();

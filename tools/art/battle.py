@@ -75,7 +75,7 @@ def _background(k):
             y = top + 20 + i * lane_h
             if i % 2 == 0:
                 cr.rectangle(0, y, w, lane_h)
-                src(cr, st["stripe"], 0.55)
+                src(cr, darker(st["stripe"], 0.12), 0.3)
                 cr.fill()
             cr.move_to(0, y)
             cr.line_to(w, y)
@@ -501,3 +501,364 @@ for _uid, (_kind, _cols) in BULLETS.items():
         if _up:  # the hit clip under the plain bullet's name too, for bullets that ask for that name
             states["Bullet_" + _uid + "_Broken"] = hit
         kit.CLIPS["Animations/Bullets/" + _name] = {"states": states, "default": _name}
+
+
+# --------------------------------------------------------------------------------------------- skills
+SKILL_IDS = ["01", "02", "03"]
+SKILL_COLS = {"01": kit.RED, "02": kit.BLUE, "03": kit.ORANGE}
+
+
+def _mine(cr, cx, cy, s, blink):
+    fill_stroke(cr, lambda c: ellipse(c, cx, cy + 6 * s, 26 * s, 10 * s), vgrad(cy, cy + 16 * s, "#6b7386", "#2e3444"), INK, 3)
+    fill_stroke(cr, lambda c: (c.new_sub_path(), c.arc(cx, cy + 4 * s, 22 * s, math.pi, 2 * math.pi), c.close_path()),
+                vgrad(cy - 18 * s, cy + 4 * s, "#9aa3b8", "#4b5366"), INK, 3.5)
+    for dx in (-12, 0, 12):
+        fill_stroke(cr, lambda c, dx=dx: rrect(c, cx + dx * s - 3 * s, cy - 22 * s + abs(dx) * 0.3 * s, 6 * s, 8 * s, 2), "#c8cfdc", INK, 2)
+    circle(cr, cx, cy - 6 * s, 6 * s)
+    cr.set_source(rgrad(cx, cy - 6 * s, 0, 7 * s, "#ffffff", "#ff3a2a" if blink else "#7a1a14"))
+    cr.fill()
+    if blink:
+        circle(cr, cx, cy - 6 * s, 14 * s)
+        cr.set_source(rgrad(cx, cy - 6 * s, 0, 14 * s, (0, "#ff5a3a", 0.6), (1, "#ff5a3a", 0)))
+        cr.fill()
+
+
+def _boom(cr, cx, cy, R, t, seed, palette=("#fffbe0", "#ffd030", "#ff7a1a", "#c8321a")):
+    """An explosion puff at phase t (0 start .. 1 gone) of radius R."""
+    r = kit.rng("boom", seed)
+    grow = 0.35 + 0.65 * min(1.0, t * 1.8)
+    fade = 1.0 if t < 0.55 else max(0.0, 1 - (t - 0.55) / 0.45)
+    # smoke
+    for i in range(9):
+        a = r.uniform(0, 2 * math.pi)
+        d = R * grow * r.uniform(0.2, 0.7)
+        rr = R * grow * r.uniform(0.3, 0.5)
+        x, y = cx + d * math.cos(a), cy + d * math.sin(a) - R * 0.25 * t
+        circle(cr, x, y, rr)
+        grey = "#6b6470" if t > 0.4 else "#8a7a70"
+        src(cr, grey, 0.55 * fade)
+        cr.fill()
+    # fire
+    if t < 0.75:
+        ft = 1 - t / 0.75
+        for i in range(7):
+            a = r.uniform(0, 2 * math.pi)
+            d = R * grow * r.uniform(0.0, 0.5)
+            rr = R * grow * r.uniform(0.3, 0.55) * (0.5 + 0.5 * ft)
+            x, y = cx + d * math.cos(a), cy + d * math.sin(a)
+            circle(cr, x, y, rr)
+            cr.set_source(rgrad(x, y, 0, rr, (0, palette[0], ft), (0.4, palette[1], ft), (0.8, palette[2], ft * 0.9), (1, palette[3], 0)))
+            cr.fill()
+    # flash ring
+    if t < 0.3:
+        circle(cr, cx, cy, R * (0.4 + t * 2))
+        src(cr, WHITE, 0.8 * (1 - t / 0.3))
+        cr.set_line_width(R * 0.08)
+        cr.stroke()
+    # sparks
+    for i in range(10):
+        a = r.uniform(0, 2 * math.pi)
+        d0 = R * (0.3 + t)
+        d1 = d0 + R * 0.18
+        cr.move_to(cx + d0 * math.cos(a), cy + d0 * math.sin(a))
+        cr.line_to(cx + d1 * math.cos(a), cy + d1 * math.sin(a))
+    src(cr, "#ffe07a", max(0.0, 1 - t * 1.4))
+    cr.set_line_width(max(1.0, R * 0.05))
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.stroke()
+
+
+def _skill01_frame(k):
+    def draw(cr, w, h):
+        if k < 20:  # armed: the mine blinks twice a second
+            _mine(cr, w / 2, h * 0.62, w / 96, blink=(k % 10) < 3)
+        else:
+            t = (k - 20) / 12
+            if t < 0.2:
+                _mine(cr, w / 2, h * 0.62, w / 96, blink=True)
+            _boom(cr, w / 2, h * 0.55, w * 0.45, t, "mine")
+    return draw
+
+
+for _k in range(33):
+    add("Textures/Skills/Skill_01/SkillAnimation/%d" % _k, 128, 128, _skill01_frame(_k))
+
+
+def _rocket_frame(k):
+    def draw(cr, w, h):
+        if k <= 4:  # a falling rocket, nose down, flame flickering
+            cx, cy = w / 2, h / 2
+            flick = (k % 2) * 4
+            poly(cr, [(cx - 7, cy - 22), (cx, cy - 40 - flick), (cx + 7, cy - 22)])
+            cr.set_source(vgrad(cy - 44, cy - 22, "#fff6a0", "#ff6a1a"))
+            cr.fill()
+            fill_stroke(cr, lambda c: poly(c, [(cx - 14, cy - 22), (cx - 6, cy - 12), (cx + 6, cy - 12), (cx + 14, cy - 22)]), "#6b7386", INK, 2.5)
+            fill_stroke(cr, lambda c: rrect(c, cx - 8, cy - 24, 16, 40, 7), lgrad(cx - 8, 0, cx + 8, 0, "#ff9a6a", "#c83a1a"), INK, 3)
+            fill_stroke(cr, lambda c: poly(c, [(cx - 8, cy + 12), (cx, cy + 28), (cx + 8, cy + 12)]), "#e8ecf4", INK, 2.5)
+            rrect(cr, cx - 8, cy - 6, 16, 5, 2)
+            src(cr, "#ffd65a")
+            cr.fill()
+        else:
+            _boom(cr, w / 2, h * 0.55, w * 0.45, (k - 5) / 12, "rocket")
+    return draw
+
+
+for _k in range(17):
+    add("Textures/Skills/Skill_03/SkillAnimation/%d" % _k, 128, 128, _rocket_frame(_k))
+
+
+@sprite("Textures/Skills/Skill_02/FreezeCircle", 256, 256)
+def freeze_circle(cr, w, h):
+    """The freezing circle's area while it is dragged (scaled by its radius)."""
+    cx, cy, R = w / 2, h / 2, w / 2 - 6
+    circle(cr, cx, cy, R)
+    cr.set_source(rgrad(cx, cy, 0, R, (0, "#e8fbff", 0.25), (0.75, "#7fd0ff", 0.35), (1, "#3a9ae8", 0.55)))
+    cr.fill()
+    circle(cr, cx, cy, R)
+    src(cr, WHITE, 0.9)
+    cr.set_line_width(6)
+    cr.set_dash([20, 12])
+    cr.stroke()
+    cr.set_dash([])
+    for a in range(6):
+        ang = math.radians(a * 30)
+        cr.move_to(cx - 46 * math.cos(ang), cy - 46 * math.sin(ang))
+        cr.line_to(cx + 46 * math.cos(ang), cy + 46 * math.sin(ang))
+    src(cr, WHITE, 0.85)
+    cr.set_line_width(7)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.stroke()
+
+
+@sprite("Textures/Skills/Skill_03/Marker", 256, 64, border=(40, 40, 0, 0))
+def strike_marker(cr, w, h):
+    """The stretch of field an air strike will cover (scaled along x by its range)."""
+    rrect(cr, 4, 8, w - 8, h - 16, (h - 16) / 2)
+    src(cr, "#ff3a2a", 0.28)
+    cr.fill_preserve()
+    src(cr, "#ff3a2a", 0.9)
+    cr.set_line_width(4)
+    cr.set_dash([14, 10])
+    cr.stroke()
+    cr.set_dash([])
+    for x in (w * 0.25, w * 0.5, w * 0.75):
+        circle(cr, x, h / 2, 10)
+        src(cr, WHITE, 0.9)
+        cr.set_line_width(3)
+        cr.stroke()
+        cr.move_to(x - 15, h / 2)
+        cr.line_to(x + 15, h / 2)
+        cr.move_to(x, h / 2 - 15)
+        cr.line_to(x, h / 2 + 15)
+        cr.stroke()
+
+
+@sprite("Textures/Skills/Skill_03/Airplane", 256, 128)
+def airplane(cr, w, h):
+    """The strike plane, flying right."""
+    cx, cy = w / 2, h / 2
+    soft_shadow(cr, lambda c: ellipse(c, cx, cy, 100, 22), dy=8, spread=6, alpha=0.25)
+    fill_stroke(cr, lambda c: poly(c, [(cx - 20, cy), (cx + 20, cy), (cx - 10, cy + 52), (cx - 40, cy + 52)]), vgrad(cy, cy + 52, "#7fa65a", "#41602a"), INK, 3.5)
+    fill_stroke(cr, lambda c: poly(c, [(cx - 96, cy - 4), (cx - 78, cy - 4), (cx - 96, cy - 38), (cx - 110, cy - 38)]), vgrad(cy - 38, cy, "#7fa65a", "#41602a"), INK, 3.5)
+    fill_stroke(cr, lambda c: rrect(c, cx - 104, cy - 16, 200, 32, 16), vgrad(cy - 16, cy + 16, "#b8d890", "#5f8a3a"), INK, 4)
+    fill_stroke(cr, lambda c: ellipse(c, cx + 46, cy - 10, 22, 10), vgrad(cy - 20, cy, "#c9f2ff", "#4aa6d8"), INK, 3)
+    fill_stroke(cr, lambda c: poly(c, [(cx - 10, cy - 4), (cx + 24, cy - 4), (cx - 4, cy - 44), (cx - 30, cy - 44)]), vgrad(cy - 44, cy, "#a8cc7a", "#5f8a3a"), INK, 3.5)
+    fill_stroke(cr, lambda c: circle(c, cx + 100, cy, 9), "#6b7386", INK, 3)
+    rrect(cr, cx - 96, cy - 12, 180, 7, 3)
+    src(cr, WHITE, 0.4)
+    cr.fill()
+    kit.draw_star(cr, cx - 50, cy + 2, 9, shadow=False, width=2)
+
+
+def _skill_glyph(sid, cr, cx, cy, s):
+    if sid == "01":
+        _mine(cr, cx, cy + 8 * s, s * 1.3, blink=True)
+    elif sid == "02":
+        for a in range(3):
+            ang = math.radians(a * 60 + 90)
+            cr.move_to(cx - 34 * s * math.cos(ang), cy - 34 * s * math.sin(ang))
+            cr.line_to(cx + 34 * s * math.cos(ang), cy + 34 * s * math.sin(ang))
+        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        src(cr, INK)
+        cr.set_line_width(14 * s)
+        cr.stroke_preserve()
+        src(cr, WHITE)
+        cr.set_line_width(7 * s)
+        cr.stroke()
+        for a in range(6):
+            ang = math.radians(a * 60 + 90)
+            x, y = cx + 22 * s * math.cos(ang), cy + 22 * s * math.sin(ang)
+            fill_stroke(cr, lambda c, x=x, y=y: circle(c, x, y, 5 * s), "#bff6ff", INK, 2)
+    else:
+        cr.save()
+        cr.translate(cx, cy)
+        cr.scale(0.42 * s, 0.42 * s)
+        cr.translate(-128, -64)
+        airplane(cr, 256, 128)
+        cr.restore()
+
+
+def _skill_icon(sid, locked=False):
+    def draw(cr, w, h):
+        cols = SKILL_COLS[sid] if not locked else kit.GREY
+        s = w / 128
+        soft_shadow(cr, lambda c: rrect(c, 6, 6, w - 12, h - 12, 22 * s), dy=4, spread=4)
+        fill_stroke(cr, lambda c: rrect(c, 6, 6, w - 12, h - 12, 22 * s), vgrad(6, h - 6, lighter(cols[0], 0.2), cols[0], cols[1]), INK, 4.5)
+        rrect(cr, 14, 12, w - 28, (h - 24) * 0.4, 14 * s)
+        cr.set_source(vgrad(12, 12 + (h - 24) * 0.4, (0, WHITE, 0.5), (1, WHITE, 0.05)))
+        cr.fill()
+        if locked:
+            kit.draw_lock(cr, w / 2, h / 2 + 2, w * 0.24)
+        else:
+            _skill_glyph(sid, cr, w / 2, h / 2, s)
+    return draw
+
+
+def _skill_card(sid):
+    def draw(cr, w, h):
+        from art.figures import _card_back
+        _card_back(cr, w, h, SKILL_COLS[sid], gold=True)
+        _skill_glyph(sid, cr, w / 2, h * 0.42, w / 110)
+        rb = [(18, h - 58), (w - 18, h - 58), (w - 26, h - 40), (w - 18, h - 22), (18, h - 22), (26, h - 40)]
+        fill_stroke(cr, lambda c: kit.rounded_poly(c, rb, 4), vgrad(h - 58, h - 22, "#c48bff", "#7a3fd0"), INK, 4)
+        for i in range(3):
+            kit.draw_star(cr, w / 2 + (i - 1) * 30, h - 40, 12, shadow=False, width=2)
+    return draw
+
+
+for _sid in SKILL_IDS:
+    add("Textures/Skills/Skill_%s/Skill_%s_Icon" % (_sid, _sid), 128, 128, _skill_icon(_sid))
+    add("Textures/Skills/Skill_%s/Skill_%s_Card" % (_sid, _sid), 200, 260, _skill_card(_sid))
+add("Textures/Skills/skill_locked", 128, 128, _skill_icon("01", locked=True))
+
+
+# --------------------------------------------------------------------------------------------- effects
+def _explosion(k):
+    return lambda cr, w, h: _boom(cr, w / 2, h / 2 + 10, w * 0.42, k / 11, "big")
+
+
+for _k in range(12):
+    add("Textures/Effects/Explosion/%d" % _k, 256, 256, _explosion(_k))
+
+
+def _rock(k):
+    def draw(cr, w, h):
+        # a boulder rolling left along the ground, bouncing, with a dust trail
+        cx = w * 0.5
+        cy = h * 0.58 - 10 * abs(math.sin(k / 5 * math.pi * 2))
+        ang = -k * 0.9
+        for i in range(3):
+            circle(cr, cx + 24 + i * 14, h * 0.74, 6 + i * 3)
+            src(cr, "#c8b8a0", 0.5 - i * 0.14)
+            cr.fill()
+        cr.save()
+        cr.translate(cx, cy)
+        cr.rotate(ang)
+        pts = [(-20, -8), (-6, -22), (14, -18), (22, 0), (12, 18), (-10, 20), (-22, 8)]
+        soft_shadow(cr, lambda c: kit.rounded_poly(c, pts, 6), dy=3, spread=3)
+        fill_stroke(cr, lambda c: kit.rounded_poly(c, pts, 6), rgrad(-6, -8, 2, 28, "#d8d0c6", "#9a9088", "#6e655e"), INK, 3.5)
+        cr.move_to(-8, -6)
+        cr.line_to(4, 2)
+        cr.line_to(2, 12)
+        src(cr, "#5e5650", 0.8)
+        cr.set_line_width(2.5)
+        cr.stroke()
+        cr.restore()
+    return draw
+
+
+for _k in range(6):
+    add("Textures/Characters/Enemies/Enemy_05/Attack/Rocks/%d" % _k, 96, 96, _rock(_k))
+
+
+def _wifi(k):
+    def draw(cr, w, h):
+        # jamming waves pulse out to the left (toward the unit cards' side of the field)
+        cx, cy = w * 0.78, h * 0.5
+        for i in range(4):
+            t = ((k / 10) + i / 4) % 1.0
+            r = 14 + t * 70
+            a = 1 - t
+            cr.arc_negative(cx, cy, r, math.radians(225), math.radians(135))
+            src(cr, INK, 0.6 * a)
+            cr.set_line_width(11)
+            cr.set_line_cap(cairo.LINE_CAP_ROUND)
+            cr.stroke_preserve()
+            cr.set_source_rgba(*kit.rgb("#7ff6ff", a))
+            cr.set_line_width(6)
+            cr.stroke()
+        fill_stroke(cr, lambda c: circle(c, cx, cy, 7), "#ff5a7a", INK, 2.5)
+    return draw
+
+
+for _k in range(10):
+    add("Textures/Characters/Enemies/Enemy_09/Wifi/%d" % _k, 128, 128, _wifi(_k))
+
+
+kit.CLIPS["Animations/Effects/Explosion"] = {
+    "states": {"Explosion": {"frames": ["Textures/Effects/Explosion/%d" % k for k in range(12)], "length": 0.6, "loop": False,
+                             "speed": 1}}, "default": "Explosion"}
+kit.CLIPS["Animations/Skills/Skill_01"] = {
+    "states": {"Armed": {"frames": ["Textures/Skills/Skill_01/SkillAnimation/%d" % k for k in range(20)], "length": 1.2, "loop": True, "speed": 1},
+               "Explode": {"frames": ["Textures/Skills/Skill_01/SkillAnimation/%d" % k for k in range(20, 33)], "length": 0.78, "loop": False,
+                           "speed": 1}}, "default": "Armed"}
+kit.CLIPS["Animations/Skills/Skill_03_Rocket"] = {
+    "states": {"Fall": {"frames": ["Textures/Skills/Skill_03/SkillAnimation/%d" % k for k in range(4)], "length": 0.4, "loop": True, "speed": 1},
+               "Explode": {"frames": ["Textures/Skills/Skill_03/SkillAnimation/%d" % k for k in range(5, 17)], "length": 0.12, "loop": False,
+                           "speed": 1}}, "default": "Fall"}
+
+
+# --------------------------------------------------------------------------------------------- level result
+def _result(victory):
+    def draw(cr, w, h):
+        cx = w / 2
+        cols = kit.GOLD if victory else kit.GREY
+        if victory:  # rays behind
+            for i in range(14):
+                a0 = math.radians(i * (360 / 14))
+                cr.move_to(cx, h * 0.45)
+                cr.arc(cx, h * 0.45, h * 0.75, a0, a0 + math.radians(11))
+                cr.close_path()
+            cr.set_source(rgrad(cx, h * 0.45, 10, h * 0.75, (0, "#fff6b0", 0.7), (1, "#ffd040", 0.0)))
+            cr.fill()
+        # ribbon
+        ry, rh = h * 0.52, h * 0.3
+        band = kit.RED if victory else ("#9aa0b0", "#5c6070")
+        for sgn in (-1, 1):
+            ox = cx + sgn * w * 0.36
+            tail = [(ox, ry + rh * 0.25), (ox + sgn * w * 0.13, ry + rh * 0.25), (ox + sgn * w * 0.09, ry + rh * 0.75),
+                    (ox + sgn * w * 0.13, ry + rh * 1.2), (ox, ry + rh * 1.2)]
+            fill_stroke(cr, lambda c, tail=tail: kit.rounded_poly(c, tail, 4), vgrad(ry, ry + rh * 1.2, darker(band[0], 0.1), darker(band[1], 0.3)), INK, 5)
+        body = [(cx - w * 0.4, ry), (cx + w * 0.4, ry), (cx + w * 0.37, ry + rh), (cx - w * 0.37, ry + rh)]
+        soft_shadow(cr, lambda c: poly(c, body), dy=5, spread=6)
+        fill_stroke(cr, lambda c: kit.rounded_poly(c, body, 8), vgrad(ry, ry + rh, lighter(band[0], 0.2), band[0], band[1]), INK, 5)
+        rrect(cr, cx - w * 0.36, ry + 6, w * 0.72, rh * 0.32, 8)
+        src(cr, WHITE, 0.35)
+        cr.fill()
+        kit.text(cr, "胜 利" if victory else "失 败", cx, ry + rh / 2 + 2, rh * 0.62, WHITE, INK, width=rh * 0.1,
+                 face="Noto Sans CJK SC")
+        # emblem above the ribbon: a crown for a win, a cracked shield for a loss
+        ey = h * 0.3
+        if victory:
+            pts = [(cx - 60, ey + 34), (cx - 70, ey - 30), (cx - 30, ey), (cx, ey - 48), (cx + 30, ey), (cx + 70, ey - 30), (cx + 60, ey + 34)]
+            soft_shadow(cr, lambda c: kit.rounded_poly(c, pts, 6), dy=5, spread=6)
+            fill_stroke(cr, lambda c: kit.rounded_poly(c, pts, 6), vgrad(ey - 48, ey + 34, "#fff3a0", cols[0], cols[1]), INK, 5)
+            for x, y in ((cx - 70, ey - 34), (cx, ey - 52), (cx + 70, ey - 34)):
+                fill_stroke(cr, lambda c, x=x, y=y: circle(c, x, y, 10), rgrad(x - 3, y - 3, 1, 10, "#ffffff", "#ff5a7a"), INK, 3)
+            kit.draw_gem(cr, cx, ey + 12, 16, shadow=False)
+        else:
+            pts = [(cx - 50, ey - 44), (cx + 50, ey - 44), (cx + 50, ey), (cx, ey + 46), (cx - 50, ey)]
+            soft_shadow(cr, lambda c: kit.rounded_poly(c, pts, 14), dy=5, spread=6)
+            fill_stroke(cr, lambda c: kit.rounded_poly(c, pts, 14), vgrad(ey - 44, ey + 46, "#c8cfdc", "#7d8699"), INK, 5)
+            cr.move_to(cx + 6, ey - 44)
+            cr.line_to(cx - 8, ey - 14)
+            cr.line_to(cx + 10, ey + 4)
+            cr.line_to(cx - 2, ey + 40)
+            src(cr, INK)
+            cr.set_line_width(5)
+            cr.stroke()
+    return draw
+
+
+add("Textures/UI/Dialog/LevelComplete/victory", 520, 260, _result(True))
+add("Textures/UI/Dialog/LevelComplete/defeat", 520, 260, _result(False))

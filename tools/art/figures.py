@@ -414,6 +414,12 @@ def draw_enemy(cr, eid, p, size=None):
     cr.translate(cx, foot)
     cr.scale(f, f)
     cr.translate(-cx, -foot)
+    if p.swing:  # attacks lean into the blow; the bomber swells up before it bursts
+        cr.translate(cx + 6 * max(0.0, p.swing), foot)
+        cr.rotate(math.radians(7) * p.swing)
+        if d.get("fuse"):
+            cr.scale(1 + 0.14 * max(0.0, p.swing), 1 + 0.14 * max(0.0, p.swing))
+        cr.translate(-cx, -foot)
     if p.fall > 0:  # keel over backwards, shrinking a little, so the body stays inside the frame
         k = 1 - 0.25 * p.fall
         cr.translate(cx + 16 * p.fall, foot)
@@ -448,8 +454,8 @@ def _creature(cr, eid, d, cx, foot, p):
         else:
             lx = cx - w * 0.38 + i * w * 0.15
             ph = p.leg + (i % 2) * math.pi
-        swing = 7 * math.sin(ph) if p.leg else 0
-        lift = max(0, 4 * math.cos(ph)) if p.leg else 0
+        swing = 10 * math.sin(ph) if p.leg else 0
+        lift = max(0, 7 * math.cos(ph)) if p.leg else 0
         lw = 12 if d["shape"] != "beetle" else 6
         if d["shape"] == "boss":
             lw = 22
@@ -479,7 +485,7 @@ def _creature(cr, eid, d, cx, foot, p):
                     vgrad(dy - 26, dy - 12, "#ffffff", "#9aa3b8"), INK, 3)
         fill_stroke(cr, lambda c: circle(c, dx, dy - 22, 4), "#ff5a7a", INK, 2)
     # arms behind
-    _enemy_arm(cr, d, cx - w * 0.1, y_body_top + h * 0.45, p, back=True)
+    _enemy_arm(cr, d, cx - w * 0.3, y_body_top + h * 0.5, p, back=True)
     # body
     shape = d["shape"]
     bx, by, bw, bh = cx - w / 2, y_body_top, w, h
@@ -568,7 +574,7 @@ def _creature(cr, eid, d, cx, foot, p):
         fx = cx + bw * 0.36
     _face(cr, d, fx, fy, bw, bh, p)
     # arm in front
-    _enemy_arm(cr, d, cx + w * 0.05, by + bh * 0.6, p, back=False)
+    _enemy_arm(cr, d, cx + w * 0.34, by + bh * 0.58, p, back=False)
 
 
 def _face(cr, d, fx, fy, bw, bh, p):
@@ -780,13 +786,13 @@ def _enemy_card(eid, locked):
         d = ENEMIES[eid]
         cols = d["body"] if not locked else ("#5a5e70", "#2a2c38")
         _card_back(cr, w, h, (darker(cols[0], 0.1), darker(cols[1], 0.2)))
-        size = w * (1.2 if eid != "08" else 1.25)
+        size = w * (1.05 if eid != "08" else 1.0)
         cr.save()
         rrect(cr, 14, 14, w - 28, h - 28, 12)
         cr.clip()
         if locked:
             cr.push_group()
-        _place(cr, w, h, lambda c, s: draw_enemy(c, eid, Pose(), size=s), size, w * 0.52, h * 0.86)
+        _place(cr, w, h, lambda c, s: draw_enemy(c, eid, Pose(), size=s), size, w * 0.52, h * 0.84)
         if locked:
             cr.set_operator(cairo.OPERATOR_ATOP)
             src(cr, "#241a34", 0.92)
@@ -797,9 +803,6 @@ def _enemy_card(eid, locked):
         cr.restore()
         if locked:
             kit.draw_lock(cr, w / 2, h * 0.74, w * 0.16)
-        else:
-            fill_stroke(cr, lambda c: rrect(c, 22, h - 52, w - 44, 28, 12), vgrad(h - 52, h - 24, "#3a2f5e", "#231a3d"), INK, 3)
-            kit.text(cr, eid, w / 2, h - 38, 18, WHITE, INK, width=3)
     return draw
 
 

@@ -340,7 +340,7 @@ def draw_dollar(cr, cx, cy, s):
 
 def draw_bolt(cr, cx, cy, R, colours=("#fff27a", "#ffb800"), outline=INK, shadow=True):
     pts = [(0.15, -1.0), (-0.55, 0.12), (-0.02, 0.12), (-0.22, 1.0), (0.58, -0.2), (0.05, -0.2), (0.35, -1.0)]
-    pts = [(cx + x * R * 0.9, cy + y * R) for x, y in pts]
+    pts = [(cx + x * R * 1.25, cy + y * R) for x, y in pts]
     path = lambda c: rounded_poly(c, pts, R * 0.06)
     if shadow:
         soft_shadow(cr, path, dy=R * 0.08, spread=R * 0.1)
