@@ -17,6 +17,41 @@ using detail::B2;
 using detail::PhysicsWorld2D;
 using detail::V2;
 
+namespace detail {
+namespace {
+// Squared distance from a point to an axis-aligned box (0 inside).
+float DistanceSquared(const b2AABB& box, b2Vec2 p) {
+    const float dx = std::max({box.lowerBound.x - p.x, 0.0f, p.x - box.upperBound.x});
+    const float dy = std::max({box.lowerBound.y - p.y, 0.0f, p.y - box.upperBound.y});
+    return dx * dx + dy * dy;
+}
+}  // namespace
+
+// ---- shape tests: exact shortcuts for circles and unrotated boxes, Box2D for the rest ----
+
+bool Overlap(const ColliderSlot& a, const ColliderSlot& b) {
+    if (a.circle && b.circle) {
+        const float r = a.radius + b.radius;
+        return b2DistanceSquared(a.centre, b.centre) <= r * r;
+    }
+    if (a.circle && b.aligned) return DistanceSquared(b.box, a.centre) <= a.radius * a.radius;
+    if (b.circle && a.aligned) return DistanceSquared(a.box, b.centre) <= b.radius * b.radius;
+    if (a.aligned && b.aligned && !a.circle && !b.circle)
+        return a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x &&
+               a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y;
+    return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+}
+
+bool Contains(const ColliderSlot& s, b2Vec2 p) {
+    if (s.circle) return b2DistanceSquared(s.centre, p) <= s.radius * s.radius;
+    if (s.aligned)
+        return p.x >= s.box.lowerBound.x && p.x <= s.box.upperBound.x && p.y >= s.box.lowerBound.y &&
+               p.y <= s.box.upperBound.y;
+    return s.poly.TestPoint(s.xf, p);
+}
+
+}  // namespace detail
+
 // ---- queries of the physics world (the table is small: a walk beats keeping a tree) ----
 
 namespace detail {

@@ -17,7 +17,8 @@
 //                                       is created or enabled while inside the other)
 //   OnTriggerStay  / OnCollisionStay    every further step they still touch
 //   OnTriggerExit  / OnCollisionExit    the step they part; when a collider is disabled or
-//                                       destroyed, only the other side is told
+//                                       destroyed, only the other side is told (and no one is
+//                                       told of an object that no longer exists)
 // A collider that is disabled or destroyed (or whose object is), during the calls, gets no
 // further calls from that list. Hooks also reach disabled components of a live object.
 //
