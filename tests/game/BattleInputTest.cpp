@@ -1,9 +1,12 @@
 // The pointer dispatcher and the lane registries of the real "Play" scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleFixture.h"
 #include "engine/Physics2D.h"
 #include "game/battle/TouchController.h"
+#include "game/shell/EffectController.h"
 
 using battletest::Battle;
 using game::Master;
@@ -104,4 +107,18 @@ TEST(BattleLanes, DestroyedMembersCountAsNone) {
     b.tw().Step(1);
     EXPECT_FALSE(lanes.isExistCharacterByTagInAllLane("Enemy"));
     EXPECT_TRUE(lanes.GetCharactersInLaneByTag(2, "Enemy").empty());
+}
+
+// The shell's shakes find the battle's cameras through the camera slots the battle sets.
+TEST(BattleShakes, ModesFindTheBattleCameras) {
+    Battle b(1);
+    engine::Camera* battleCam = b.driver().camera.get();
+    engine::Camera* uiCam = Master::UI->camera.get();
+    ASSERT_NE(battleCam, nullptr);
+    ASSERT_NE(uiCam, nullptr);
+    EXPECT_EQ(game::EffectController::CamerasToShake(1), std::vector<engine::Camera*>{battleCam});
+    EXPECT_EQ(game::EffectController::CamerasToShake(2), std::vector<engine::Camera*>{uiCam});
+    auto all = game::EffectController::CamerasToShake(5);
+    EXPECT_NE(std::find(all.begin(), all.end(), battleCam), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), uiCam), all.end());
 }
