@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -21,6 +22,11 @@ void PlaySound(const std::string& name, float volume = -1);
 void SetBarValue(engine::GameObject* bar, float value);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
+// The component T of the descendant named `name` (depth first, inactive ones included), as a
+// handle; empty when there is no such child or component.
+template <class T>
+engine::Ref<T> ChildComponent(engine::GameObject* root, const std::string& name);
+
 // Shows or hides an object held by a handle (nothing when it is gone).
 void Show(const engine::Ref<engine::GameObject>& go, bool visible);
 
@@ -30,6 +36,11 @@ engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::functi
 
 // Fades the sprite out over 1 s of game time, then destroys `go` (at once without a sprite).
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);
+
+// Gives the animator the states `stateNames` of a clip file, read and parsed once per process
+// (later animators get copies of the same clips, the file's default state first). False when
+// the file is missing or malformed.
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames);
 
 struct ClipSpec {
     const char* name;
@@ -42,3 +53,11 @@ void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipF
                             std::initializer_list<ClipSpec> states);
 
 }  // namespace game::battle
+
+#include "game/shell/Master.h"
+
+template <class T>
+engine::Ref<T> game::battle::ChildComponent(engine::GameObject* root, const std::string& name) {
+    engine::GameObject* go = Master::GetChildByName(root, name);
+    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
+}

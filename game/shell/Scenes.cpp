@@ -22,14 +22,6 @@
 
 namespace game {
 
-namespace {
-// The start screen's backdrop (tools/art/start.py draws it).
-constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
-
-bool gStartUpDone = false;
-std::optional<int> gRequestedLevel;
-}  // namespace
-
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
@@ -55,6 +47,13 @@ void BuildServices() {
 }
 
 namespace {
+
+// The start screen's backdrop (tools/art/start.py draws it).
+constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
+
+bool gStartUpDone = false;
+std::optional<int> gRequestedLevel;
+
 // Anchors a widget's object inside its parent's rectangle (the screen, directly under a root).
 engine::ui::RectTransform* Anchor(engine::GameObject* go, engine::Vec2 min, engine::Vec2 max, engine::Vec2 offsetMin,
                                   engine::Vec2 offsetMax) {
