@@ -37,6 +37,30 @@ void BM_BusySceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusySceneFrame)->Arg(100)->Arg(1000);
 
+// Timed calls by method name: every object repeats one call and re-arms a one-shot call from it,
+// the scheduler's own cost with nothing drawn.
+struct Caller : engine::Component {
+    int calls = 0;
+    void Awake() override {
+        RegisterMethod("Repeat", [this] { ++calls; });
+        RegisterMethod("Once", [this] {
+            ++calls;
+            Invoke("Once", 0.05f);
+        });
+    }
+};
+
+void BM_TimedCallsFrame(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* c = engine::GameObject::Create("o")->AddComponent<Caller>();
+        c->InvokeRepeating("Repeat", 0.01f * static_cast<float>(i % 10), 0.1f);
+        c->Invoke("Once", 0.001f * static_cast<float>(i % 50));
+    }
+    for (auto _ : state) t.world().Tick(1.0 / 60.0);
+}
+BENCHMARK(BM_TimedCallsFrame)->Arg(1000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

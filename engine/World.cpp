@@ -130,6 +130,9 @@ void World::RunStarts() {
     }
 }
 
+// The heaps keep the earliest (due, seq) on top.
+bool World::HeapLater(const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+
 bool World::EntryDropped(const Entry& e) const {
     if (e.cancelled) return true;
     if (!e.hasOwner) return false;
@@ -163,10 +166,9 @@ double World::DueMoment(const Entry& e) const {
 
 void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
-    auto later = [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; };
     notYet_.clear();
     while (!heap.empty() && heap.front().due <= now) {
-        std::pop_heap(heap.begin(), heap.end(), later);
+        std::pop_heap(heap.begin(), heap.end(), HeapLater);
         HeapItem item = heap.back();
         heap.pop_back();
         Entry& e = pool_[item.index];
@@ -180,7 +182,7 @@ void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t l
     }
     for (auto& item : notYet_) {
         heap.push_back(item);
-        std::push_heap(heap.begin(), heap.end(), later);
+        std::push_heap(heap.begin(), heap.end(), HeapLater);
     }
 }
 
@@ -335,8 +337,7 @@ void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
     auto& heap = HeapOf(e.clock);
     heap.push_back({e.due, e.seq, idx});
-    std::push_heap(heap.begin(), heap.end(),
-                   [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; });
+    std::push_heap(heap.begin(), heap.end(), HeapLater);
 }
 
 // Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
@@ -344,14 +345,13 @@ void World::PushTimed(std::uint32_t idx) {
 void World::PruneCancelled() {
     const size_t total = gameHeap_.size() + realHeap_.size();
     if (cancelledInHeaps_ < 64 || cancelledInHeaps_ * 2 < total) return;
-    auto later = [](const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; };
     for (auto* heap : {&gameHeap_, &realHeap_}) {
         std::erase_if(*heap, [&](const HeapItem& item) {
             if (!pool_[item.index].cancelled) return false;
             FreeEntry(item.index);
             return true;
         });
-        std::make_heap(heap->begin(), heap->end(), later);
+        std::make_heap(heap->begin(), heap->end(), HeapLater);
     }
     cancelledInHeaps_ = 0;
 }

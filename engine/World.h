@@ -167,6 +167,7 @@ private:
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
     std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
+    static bool HeapLater(const HeapItem& a, const HeapItem& b);
     bool EntryDropped(const Entry& e) const;
     void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
     double DueMoment(const Entry& e) const;

@@ -1,11 +1,21 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
 #include "engine/Log.h"
 
 namespace fuzz {
+namespace {
+// Plain storage: it is still there when the exit handler runs, after static objects are gone.
+char g_scratch[4096];
+void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+}  // namespace
 
 void Quiet() {
     engine::Log::SetEnabled(false);
@@ -16,6 +26,8 @@ const std::filesystem::path& Scratch() {
     static const std::filesystem::path folder = [] {
         auto p = std::filesystem::temp_directory_path() / ("ferrowick-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
+        std::snprintf(g_scratch, sizeof g_scratch, "%s", p.c_str());
+        std::atexit(RemoveScratch);
         return p;
     }();
     return folder;

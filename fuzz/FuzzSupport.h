@@ -13,7 +13,8 @@ namespace fuzz {
 // Switches the engine log off (a log line per input would dominate the run).
 void Quiet();
 
-// A folder of this process's own under the temporary folder, made on first use.
+// A folder of this process's own under the temporary folder, made on first use and removed at
+// exit.
 const std::filesystem::path& Scratch();
 
 // Writes `bytes` to `path`, replacing it.

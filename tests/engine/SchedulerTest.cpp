@@ -212,6 +212,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Many calls over many frames, scheduled out of order, a third of them cancelled: each frame
+// runs exactly the calls due in it, earliest first, ties in order of scheduling.
+TEST(Scheduler, ManyCallsRunInDueOrderAndCancelledOnesNever) {
+    TestWorld t;
+    struct Call {
+        int id;
+        int delayFrames;
+        float delay;  // seconds: within the due frame, away from its edges
+    };
+    std::vector<Call> calls;
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    std::vector<Host*> hosts;
+    for (int i = 0; i < 300; ++i) {
+        auto* h = MakeHost("h" + std::to_string(i));
+        hosts.push_back(h);
+        int frames = static_cast<int>(next() % 120);
+        float within = 0.1f + 0.8f * static_cast<float>(next() % 8) / 8.0f;  // ties happen too
+        calls.push_back({i, frames, (static_cast<float>(frames) + within) / 60.0f});
+    }
+    std::vector<std::pair<std::int64_t, int>> ran;  // (frame, id)
+    for (auto& c : calls) {
+        int id = c.id;
+        hosts[id]->RegisterMethod("Run", [&ran, id] { ran.push_back({engine::Time::frameCount(), id}); });
+        hosts[id]->Invoke("Run", c.delay);
+    }
+    for (auto& c : calls)
+        if (c.id % 3 == 0) hosts[c.id]->CancelInvoke("Run");
+    t.Step(130);
+    std::vector<Call> live;
+    for (auto& c : calls)
+        if (c.id % 3 != 0) live.push_back(c);
+    std::stable_sort(live.begin(), live.end(), [](const Call& a, const Call& b) { return a.delay < b.delay; });
+    std::vector<std::pair<std::int64_t, int>> expected;
+    for (auto& c : live) expected.push_back({c.delayFrames + 1, c.id});
+    EXPECT_EQ(ran, expected);
+    for (auto* h : hosts) EXPECT_FALSE(h->IsInvoking());
+}
+
 TEST(Scheduler, RoutinesEndWithTheirOwnerAndOnDeactivation) {
     TestWorld t;
     auto* a = MakeHost("a");
