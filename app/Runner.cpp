@@ -107,26 +107,18 @@ public:
 
 void RegisterRunnerTemplates() {
     engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/RunnerNote", [] {
-        auto* go = game::MakeDialogShell("RunnerNote", 640, 320);
+        auto* go = game::MakeDialogShell("RunnerNote", 640, 320, 50, {true, false});
+        game::SetDialogTitle(go, "提示");
         auto* text = engine::GameObject::Create("Text", go);
+        text->transform()->SetLocalPosition({0, 20, 0});
         auto* label = text->AddComponent<engine::ui::Label>();
         label->fontSize = 40;
-        label->color = {0.2f, 0.2f, 0.2f, 1};
+        label->color = {0.35f, 0.2f, 0.1f, 1};
         label->depth = 2;
-        auto* close = engine::GameObject::Create("CloseButton", go);
-        close->transform()->SetLocalPosition({0, -110, 0});
-        auto* bg = close->AddComponent<engine::ui::Sprite>();
-        bg->SetDimensions(200, 64);
-        bg->color = {0.80f, 0.25f, 0.20f, 1};
-        bg->depth = 1;
-        close->AddComponent<engine::ui::Collider>()->FitToWidget();
-        auto* caption = engine::GameObject::Create("Label", close)->AddComponent<engine::ui::Label>();
-        caption->text = "关闭";
-        caption->fontSize = 32;
-        caption->depth = 2;
+        auto* close = game::MakeButton(go, "CloseButton", "关闭", game::ButtonColor::Orange, {220, 84}, {0, -95, 0});
         auto* dialog = go->AddComponent<RunnerNoteDialog>();
         auto ref = engine::Ref<RunnerNoteDialog>::From(dialog);
-        close->AddComponent<engine::ui::Button>()->onClick.push_back([ref] {
+        close->GetComponent<engine::ui::Button>()->onClick.push_back([ref] {
             if (ref) ref->Close();
         });
         return go;

@@ -37,7 +37,7 @@ public:
 
     const std::string& image() const { return image_.path(); }
     SpriteId imageId() const { return image_; }
-    void SetImage(const std::string& path) { image_ = path; }
+    void SetImage(SpriteId path) { image_ = path; }
     // Borders of the slices in image pixels (instead of the sidecar's).
     void SetBorder(const SliceBorder& b) { border_ = b; }
     // The borders used: SetBorder's, else the sidecar's (empty when neither).

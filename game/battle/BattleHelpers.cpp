@@ -1,5 +1,8 @@
 #include "game/battle/BattleHelpers.h"
 
+#include <map>
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -48,10 +51,30 @@ void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {
     });
 }
 
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames) {
+    static std::map<std::string, std::vector<engine::AnimationClip>> cache;
+    auto it = cache.find(clipFile);
+    if (it == cache.end()) {
+        std::vector<engine::AnimationClip> clips;
+        if (engine::Resources::LoadText(clipFile) && animator->LoadController(clipFile)) {
+            const std::string first = animator->CurrentStateName();
+            if (const auto* d = animator->FindState(first)) clips.push_back(*d);
+            for (const std::string& name : stateNames)
+                if (const auto* c = animator->FindState(name); c && name != first) clips.push_back(*c);
+        }
+        it = cache.emplace(clipFile, std::move(clips)).first;
+        return !it->second.empty();
+    }
+    for (const auto& clip : it->second) animator->AddState(clip);
+    return !it->second.empty();
+}
+
 void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipFile, const std::string& frameFolder,
                             std::initializer_list<ClipSpec> states) {
     if (!animator) return;
-    if (engine::Resources::LoadText(clipFile) && animator->LoadController(clipFile)) return;
+    std::vector<std::string> names;
+    for (const ClipSpec& s : states) names.push_back(s.name);
+    if (LoadClipsCached(animator, clipFile, names)) return;
     for (const ClipSpec& s : states)
         animator->AddState({s.name, {frameFolder + s.name + "/" + s.name + "_0"}, s.length, s.loop, 1});
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -30,6 +31,11 @@ engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::functi
 
 // Fades the sprite out over 1 s of game time, then destroys `go` (at once without a sprite).
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);
+
+// Gives the animator the states `stateNames` of a clip file, read and parsed once per process
+// (later animators get copies of the same clips, the file's default state first). False when
+// the file is missing or malformed.
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames);
 
 struct ClipSpec {
     const char* name;

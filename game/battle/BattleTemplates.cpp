@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/battle/BulletController.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/LevelCompleteDialog.h"
@@ -60,31 +61,44 @@ engine::BoxCollider2D* Box(GameObject* go, Vec2 size, bool trigger) {
 // A bar: a frame with a "Fill" child scaled along x from its left edge.
 GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fill, int order) {
     GameObject* bar = Node(name, parent, local);
-    Sprite(bar, "Textures/Battle/bar_frame", order);
-    GameObject* pivot = Node("Fill", bar, {-27, 0, 0});
-    GameObject* f = Node("Image", pivot, {27, 0, 0});
+    bar->transform()->SetLocalScale({0.55f, 0.4f, 1});  // the 120 x 32 bar art at 66 x 13
+    Sprite(bar, "Textures/UI/Common/Bar_Back", order);
+    GameObject* pivot = Node("Fill", bar, {-60, 0, 0});
+    GameObject* f = Node("Image", pivot, {60, 0, 0});
     Sprite(f, fill, order + 1);
     return bar;
 }
+
+// Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
+// above the object's origin, which stands on the ground.
+constexpr float kFeet = 0.35f * 160;
 
 template <class Kind>
 GameObject* MakeUnit(const std::string& id) {
     GameObject* root = Node("Unit_" + id, nullptr);
     root->SetTag("Unit");
-    Box(root, {70, 96}, false);
+    auto* box = Box(root, {70, 96}, false);
+    box->offset = {0, 48};
     root->AddComponent<engine::Animator>();
-    GameObject* sprite = Node("Sprite", root, {0, 10, 0});
+    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
     Sprite(sprite, "Textures/Characters/Units/Unit_" + id + "/Normal/Idle/Idle_0");
-    Node("NormalSpawnBullet", root, {46, 18, 0});
-    Node("UpgradeSpawnBullet", root, {50, 20, 0});
-    GameObject* bars = Node("HealthShootBar", root, {0, 72, 0});
-    Bar("HealthBar", bars, {0, 5, 0}, "Textures/Battle/bar_health", 3000);
-    Bar("ShootBar", bars, {0, -5, 0}, "Textures/Battle/bar_shoot", 3000);
-    Sprite(Node("ReloadAlert", root, {0, 78, 0}), "Textures/Battle/alert_reload", 3000);
-    Sprite(Node("UpgradeAlert", root, {28, 78, 0}), "Textures/Battle/alert_upgrade", 3000);
-    Bar("UpgradeBar", root, {0, 88, 0}, "Textures/Battle/bar_shoot", 3000);
-    Text(Node("PriceLabelUpgrade", root, {0, 104, 0}), "", 18, {1, 0.93f, 0.2f, 1}, 3002);
-    Sprite(Node("FreezeEffect", root, {0, 10, 0}), "Textures/Battle/freeze", 2999);
+    Node("NormalSpawnBullet", root, {48, 52, 0});
+    Node("UpgradeSpawnBullet", root, {52, 54, 0});
+    GameObject* bars = Node("HealthShootBar", root, {0, 112, 0});
+    Bar("HealthBar", bars, {0, 5, 0}, "Textures/UI/Common/Bar_Fill_Green", 3000);
+    Bar("ShootBar", bars, {0, -8, 0}, "Textures/UI/Common/Bar_Fill_Gold", 3000);
+    GameObject* reload = Node("ReloadAlert", root, {0, 130, 0});
+    reload->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(reload, "Textures/Battle/ReloadAlert", 3000);
+    GameObject* upgrade = Node("UpgradeAlert", root, {30, 130, 0});
+    upgrade->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(upgrade, "Textures/Battle/UpgradeAlert", 3000);
+    GameObject* upgradeBar = Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
+    // The level-up price shows with its bar (the bar's scale is undone for the text).
+    GameObject* price = Node("PriceLabelUpgrade", upgradeBar, {0, 40, 0});
+    price->transform()->SetLocalScale({1 / 0.55f, 1 / 0.4f, 1});
+    Text(price, "", 18, {1, 0.93f, 0.2f, 1}, 3002);
+    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
     auto* unit = root->AddComponent<Kind>();
     unit->unitID = id;
     return root;
@@ -94,13 +108,14 @@ template <class Kind>
 GameObject* MakeEnemy(const std::string& id) {
     GameObject* root = Node("Enemy_" + id, nullptr);
     root->SetTag("Enemy");
-    Box(root, {60, 96}, false);
+    auto* box = Box(root, {60, 96}, false);
+    box->offset = {0, 48};
     root->AddComponent<engine::Animator>();
-    GameObject* sprite = Node("Sprite", root, {0, 10, 0});
+    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
     Sprite(sprite, "Textures/Characters/Enemies/Enemy_" + id + "/Walk/Walk_0");
-    Bar("HealthBar", root, {0, 70, 0}, "Textures/Battle/bar_enemy", 3000);
-    Sprite(Node("FreezeEffect", root, {0, 10, 0}), "Textures/Battle/freeze", 2999);
-    GameObject* weapon = Node("Weapon", root, {-42, 0, 0});
+    Bar("HealthBar", root, {0, 116, 0}, "Textures/UI/Common/Bar_Fill_Red", 3000);
+    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
     weapon->SetTag("WeaponEnemy");
     Box(weapon, {52, 70}, true);
     auto* enemy = root->AddComponent<Kind>();
@@ -112,17 +127,17 @@ template <class Kind>
 GameObject* MakeBullet(const std::string& name, Vec2 size, float speed, std::function<void(Kind&)> tune = nullptr) {
     GameObject* root = Node(name, nullptr);
     Box(root, size, true);
-    Sprite(root, "Textures/Bullets/" + name + "/0", 10);
-    root->AddComponent<engine::Animator>();
+    Sprite(root, "Textures/Bullets/" + name + "/Fly/0", 10);
+    auto* animator = root->AddComponent<engine::Animator>();
     auto* b = root->AddComponent<Kind>();
     b->moveSpeed = speed;
-    b->playAnimationWhenHitZombie = true;
-    b->animationNameWhenHitZombie = "Hit";
-    if (engine::Resources::LoadText("Animations/Bullets/" + name)) {
-        root->GetComponent<engine::Animator>()->LoadController("Animations/Bullets/" + name);
+    // The clip file names the flight state after the bullet and the hit state "<name>_Broken".
+    if (battle::LoadClipsCached(animator, "Animations/Bullets/" + name, {name, name + "_Broken"})) {
         b->autoPlayAnimation = true;
-        b->animationName = "Fly";
+        b->animationName = name;
     }
+    b->playAnimationWhenHitZombie = true;
+    b->animationNameWhenHitZombie = name + "_Broken";
     if (tune) tune(*b);
     return root;
 }
@@ -134,51 +149,68 @@ GameObject* MakeGroupBullet() {
     for (int k = 0; k < 3; ++k) {
         GameObject* shell = Node("Shell_" + std::to_string(k), root, {0, static_cast<float>(12 * (k - 1)), 0});
         Box(shell, {16, 8}, true);
-        Sprite(shell, "Textures/Bullets/Bullet_04/0", 10);
+        Sprite(shell, "Textures/Bullets/Bullet_04/Fly/0", 10);
+        auto* animator = shell->AddComponent<engine::Animator>();
         auto* b = shell->AddComponent<BulletController>();
         b->isChild = true;
         b->moveSpeed = 7.0f + 0.6f * static_cast<float>(k);
+        if (battle::LoadClipsCached(animator, "Animations/Bullets/Bullet_04", {"Bullet_04", "Bullet_04_Broken"})) {
+            b->autoPlayAnimation = true;
+            b->animationName = "Bullet_04";
+        }
         b->playAnimationWhenHitZombie = true;
-        b->animationNameWhenHitZombie = "Hit";
+        b->animationNameWhenHitZombie = "Bullet_04_Broken";
     }
     return root;
 }
 
+// Cards are drawn at 120 x 150 and shown at 70 %.
+GameObject* CardBase(const char* name) {
+    GameObject* root = Node(name, nullptr);
+    root->transform()->SetLocalScale({0.7f, 0.7f, 1});
+    Box(root, {120, 150}, false);
+    Sprite(Node("Frame", root), "Textures/Battle/CardFrame", 2000);
+    return root;
+}
+
+GameObject* CountdownOverlay(const char* name, GameObject* card) {
+    GameObject* cd = Node(name, card);
+    GameObject* pivot = Node("Fill", cd, {0, -75, 0});  // shrinks toward the card's bottom edge
+    Sprite(Node("Image", pivot, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
+    return cd;
+}
+
 GameObject* MakeUnitCard() {
-    GameObject* root = Node("UnitSelect", nullptr);
-    Box(root, {86, 104}, false);
-    Sprite(Node("Frame", root), "Textures/Battle/card_frame", 2000);
-    Sprite(Node("Icon", root, {0, 8, 0}), "Textures/Characters/Units/UnitIconLock", 2001);
-    GameObject* price = Node("Price", root, {0, -38, 0});
-    Sprite(Node("Coin", price, {-24, 0, 0}), "Textures/Battle/coin_small", 2002);
-    Text(Node("PriceLabel", price, {8, 0, 0}), "0", 20, {1, 0.93f, 0, 1}, 2003);
-    GameObject* cd = Node("BGCountdown", root);
-    GameObject* pivot = Node("Fill", cd, {0, -52, 0});
-    Sprite(Node("Image", pivot, {0, 52, 0}), "Textures/Battle/card_countdown", 2004);
-    Sprite(Node("BlockByEnemy", root), "Textures/Battle/card_block", 2005);
+    GameObject* root = CardBase("UnitSelect");
+    GameObject* icon = Node("Icon", root, {0, 14, 0});
+    icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
+    Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
+    GameObject* price = Node("Price", root, {0, -52, 0});
+    Sprite(Node("Tag", price), "Textures/Battle/PriceTag", 2002);
+    GameObject* coin = Node("Coin", price, {-32, 0, 0});
+    coin->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    Sprite(coin, "Textures/Battle/Coin", 2003);
+    Text(Node("PriceLabel", price, {8, 0, 0}), "0", 26, {1, 0.93f, 0, 1}, 2004);
+    CountdownOverlay("BGCountdown", root);
+    Sprite(Node("BlockByEnemy", root), "Textures/Battle/BlockByEnemy", 2006);
     root->AddComponent<UnitSelect>();
     return root;
 }
 
 GameObject* MakeSkillCard() {
-    GameObject* root = Node("SkillSelect", nullptr);
-    Box(root, {86, 104}, false);
-    Sprite(Node("Frame", root), "Textures/Battle/card_frame_skill", 2000);
-    Sprite(Node("Icon", root), "Textures/Skills/skill_locked", 2001);
-    GameObject* cd = Node("Countdown", root);
-    GameObject* pivot = Node("Fill", cd, {0, -52, 0});
-    Sprite(Node("Image", pivot, {0, 52, 0}), "Textures/Battle/card_countdown", 2004);
+    GameObject* root = CardBase("SkillSelect");
+    GameObject* icon = Node("Icon", root, {0, 4, 0});
+    icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
+    Sprite(icon, "Textures/Skills/skill_locked", 2001);
+    CountdownOverlay("Countdown", root);
     root->AddComponent<SkillSelect>();
     return root;
 }
 
+// A row: the lane's ground strip across the field; the lane controller lays its slots out.
 GameObject* MakeLaneRow() {
     GameObject* row = Node("Lane", nullptr);
-    auto* grid = row->AddComponent<ui::Grid>();
-    grid->arrangement = ui::Grid::Arrangement::Horizontal;
-    grid->cellWidth = 100;
-    grid->pivot = ui::Pivot::Left;
-    grid->hideInactive = false;  // hidden slots keep their cells
+    Sprite(row, "Textures/Battle/Lane", -4000);
     return row;
 }
 
@@ -186,20 +218,19 @@ GameObject* MakeSlot() {
     GameObject* slot = Node("Position", nullptr);
     slot->SetTag("UnitPosition");
     Box(slot, {92, 100}, true);
-    Sprite(Node("Icon", slot), "Textures/Battle/slot", -1500);
+    Sprite(Node("Icon", slot, {0, 8, 0}), "Textures/Battle/Slot", -1500);
     return slot;
 }
 
 GameObject* MakeShadow() {
     GameObject* go = Node("General", nullptr);
-    GameObject* s = Node("Shadow", go, {0, -40, 0});
-    Sprite(s, "Textures/Battle/shadow", -1800);
+    Sprite(Node("Shadow", go, {0, 4, 0}), "Textures/Battle/Shadow", -1800);
     return go;
 }
 
 GameObject* MakeCritical() {
     GameObject* go = Node("Critical", nullptr);
-    Sprite(go, "Textures/Battle/crit", 3100);
+    Sprite(go, "Textures/Battle/Critical", 3100);
     return go;
 }
 

@@ -32,10 +32,10 @@ void LaneController::SetLane(int maxLane, int maxPositionInLane) {
         for (int p = 1; p <= maxPositionInLane; ++p) {
             engine::GameObject* slot = slotPrefab.AddChild(row);
             slot->SetName("Position_" + std::to_string(p));
+            slot->transform()->SetLocalPosition({firstSlotX + static_cast<float>(p - 1) * slotSpacing, 0, 0});
             listUnitAtPosition.emplace_back(ObjectRef::From(slot), ObjectRef{});
             slot->SetActive(false);
         }
-        if (auto* grid = row->GetComponent<engine::ui::Grid>()) grid->Reposition();
     }
 }
 

@@ -19,6 +19,8 @@ public:
     using ObjectRef = engine::Ref<engine::GameObject>;
 
     ObjectRef unitsPositionRoot;              // parent of the rows (a vertical grid)
+    float firstSlotX = -520;                  // local x of a row's first slot
+    float slotSpacing = 100;                  // distance between two slots of a row
     std::map<int, ObjectRef> positionOfLane;  // lane number -> row
     std::map<int, std::vector<ObjectRef>> listLanes;
     // Every slot in creation order, with the unit placed on it (or none).

@@ -1,5 +1,6 @@
 #include "game/battle/LevelCompleteDialog.h"
 
+#include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
@@ -132,25 +133,44 @@ engine::Routine LevelCompleteDialog::PresentStars() {
     AfterRewards();
 }
 
+namespace {
+// Runs one announcement step; one that cannot be shown (its dialog missing) is logged and the
+// sequence goes on with `next`, so that the buttons always arrive.
+void Step(const char* what, const std::function<void(std::function<void()>)>& step, std::function<void()> next) {
+    try {
+        step(next);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("result dialog: ") + what + " skipped: " + e.what());
+        next();
+    }
+}
+}  // namespace
+
 void LevelCompleteDialog::AfterRewards() {
     auto self = engine::Ref<LevelCompleteDialog>::From(this);
     auto buttons = [self] {
         if (auto* me = self.get()) me->ShowAllButtons();
     };
     auto rating = [buttons] {
-        if (Master::IsLive(Master::instance)) Master::instance->CheckShowRatingDialog(buttons);
-        else buttons();
+        Step("rating check", [](std::function<void()> then) {
+            if (Master::IsLive(Master::instance)) Master::instance->CheckShowRatingDialog(std::move(then));
+            else then();
+        }, buttons);
     };
     if (isPlayedThisLevel) {
         rating();
         return;
     }
     auto skills = [rating] {
-        if (Master::IsLive(Master::SkillData)) Master::SkillData->CheckSkillUnlock(rating);
-        else rating();
+        Step("skill unlock", [](std::function<void()> then) {
+            if (Master::IsLive(Master::SkillData)) Master::SkillData->CheckSkillUnlock(std::move(then));
+            else then();
+        }, rating);
     };
-    if (Master::IsLive(Master::UnitData)) Master::UnitData->CheckUnitUnlock(skills);
-    else skills();
+    Step("unit unlock", [](std::function<void()> then) {
+        if (Master::IsLive(Master::UnitData)) Master::UnitData->CheckUnitUnlock(std::move(then));
+        else then();
+    }, skills);
 }
 
 void LevelCompleteDialog::ShowAllButtons() {

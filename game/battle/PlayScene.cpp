@@ -64,20 +64,23 @@ void BuildPlayScene() {
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
     bgSprite->sprite = "Textures/Background/bg_stage_" + std::to_string(StageOf(level));
     bgSprite->pixelsPerUnit = 1;
-    bgSprite->placeholderSize = {1280, 720};
+    bgSprite->placeholderSize = {1680, 720};
     bgSprite->sortingOrder = -5000;
 
+    // The field sits a little below the centre, under the card row; enemies enter relative to
+    // the rows' own local height, so their root shares the rows' offset.
+    constexpr float kFieldY = -60;
     Node("Units", root);
-    Node("Enemies", root);
+    Node("Enemies", root, {0, kFieldY, 0});
     Node("Skills", root);
     AddMarkers(root);
 
-    GameObject* positions = Node("UnitsPosition", root, {-520, -30, 0});
+    GameObject* positions = Node("UnitsPosition", root, {0, kFieldY, 0});
     auto* rows = positions->AddComponent<engine::ui::Grid>();
     rows->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     rows->maxPerLine = 1;
-    rows->cellHeight = 105;
-    rows->pivot = engine::ui::Pivot::Left;
+    rows->cellHeight = 104;
+    rows->pivot = engine::ui::Pivot::Center;
     rows->hideInactive = false;
 
     GameObject* unitCards = Node("UnitSelectGrid", root, {-580, 302, 0});

@@ -64,11 +64,18 @@ engine::GameObject* MakeEffectStar() {
     ps->emissionRate = 20;
     ps->startLifetime = 0.9f;
     ps->startSpeed = 320;
-    ps->startSize = 14;
+    ps->startSize = 26;
     ps->gravity = 420;
     ps->shapeRadius = 20;
     ps->startColor = {1.0f, 0.84f, 0.2f, 1.0f};
     ps->maxParticles = 60;
+    // Glints that spin, shrink and warm from pale gold to orange as they fall.
+    ps->sprite = "Textures/Effects/Spark";
+    ps->sizeOverLifetime = {1.0f, 0.3f, engine::Ease::InQuad};
+    ps->colorOverLifetime = {{1, 1, 0.85f, 1}, {1, 0.7f, 0.35f, 1}};
+    ps->startRotationRandom = 90;
+    ps->angularVelocity = 0;
+    ps->angularVelocityRandom = 360;
     go->SetActive(true);
     return go;
 }

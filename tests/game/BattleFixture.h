@@ -46,7 +46,9 @@ struct Outcome {
 
 class Battle {
 public:
-    explicit Battle(int level = 1, std::uint64_t seed = 1, int lastLevel = -1)
+    // `prepare` may change the catalogues and the wallet before the scene loads.
+    explicit Battle(int level = 1, std::uint64_t seed = 1, int lastLevel = -1,
+                    std::function<void(game::LevelDataController&)> prepare = nullptr)
         : tw_(engine::testing::HarnessOptions{"Android", seed, false}) {
         game::UIController::Dialog::Reset();
         game::GameplayController::showLevelTitle = nullptr;
@@ -59,6 +61,7 @@ public:
         levels.currentLevel = level;
         if (lastLevel >= 0) levels.lastLevel = lastLevel;
         game::Master::Stats->SetEnergy(5);
+        if (prepare) prepare(levels);
         tw_.world().LoadScene(game::kPlayScene);
         tw_.Step(2);
         startFrame_ = tw_.world().frameCount();
