@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -16,11 +17,13 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/shell/Master.h"
+#include "game/battle/PlayScene.h"
 #include "game/shell/SaveRecords.h"
-#include "game/shell/Scenes.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/Master.h"
+#include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
 
@@ -33,29 +36,59 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
+        auto fail = [&](const std::string& what) {
+            throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + what);
+        };
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream ls(line);
         ScriptStep s;
         if (!(ls >> s.frame)) {
             std::string rest;
-            if (ls.clear(), ls >> rest) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected a frame number");
+            if (ls.clear(), ls >> rest) fail("expected a frame number");
             continue;
         }
-        if (!(ls >> s.command)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": missing command");
+        if (!(ls >> s.command)) fail("missing command");
+        if (s.frame < 1) fail("frames count from 1");
         if (s.command == "down" || s.command == "up" || s.command == "tap" || s.command == "move") {
-            if (!(ls >> s.x >> s.y)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected x y");
+            if (!(ls >> s.x >> s.y)) fail("expected x y");
+        } else if (s.command == "drag") {
+            float x1, y1, x2, y2;
+            std::int64_t frames = 0;
+            if (!(ls >> x1 >> y1 >> x2 >> y2 >> frames)) fail("expected x1 y1 x2 y2 frames");
+            if (frames < 1) fail("a drag lasts at least 1 frame");
+            // Press, a straight line of moves one a frame, release at the end point.
+            steps.push_back({s.frame, "down", x1, y1, {}, {}});
+            for (std::int64_t k = 1; k < frames; ++k) {
+                float t = static_cast<float>(k) / static_cast<float>(frames);
+                steps.push_back({s.frame + k, "move", x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, {}, {}});
+            }
+            steps.push_back({s.frame + frames, "up", x2, y2, {}, {}});
+            continue;
         } else if (s.command == "screenshot") {
-            if (!(ls >> s.path)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected a file");
+            if (!(ls >> s.path)) fail("expected a file");
         } else if (s.command == "dialog") {
-            if (!(ls >> s.path)) throw std::runtime_error("script line " + std::to_string(lineNo) + ": expected a dialog name");
+            if (!(ls >> s.path)) fail("expected a dialog name");
             for (std::string a; ls >> a;) s.args.push_back(a);
         } else if (s.command != "back" && s.command != "quit") {
-            throw std::runtime_error("script line " + std::to_string(lineNo) + ": unknown command '" + s.command + "'");
+            fail("unknown command '" + s.command + "'");
         }
-        if (s.frame < 1) throw std::runtime_error("script line " + std::to_string(lineNo) + ": frames count from 1");
         steps.push_back(s);
     }
     return steps;
+}
+
+void ParseSize(const std::string& text, int& width, int& height) {
+    auto x = text.find_first_of("xX");
+    auto bad = [&] { return std::runtime_error("size '" + text + "': expected WxH, e.g. 1680x720, each 16..16384"); };
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) throw bad();
+    auto number = [&](const std::string& part) {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) throw bad();
+        int v = std::stoi(part);
+        if (v < 16 || v > 16384) throw bad();
+        return v;
+    };
+    width = number(text.substr(0, x));
+    height = number(text.substr(x + 1));
 }
 
 namespace {
@@ -84,26 +117,18 @@ public:
 
 void RegisterRunnerTemplates() {
     engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/RunnerNote", [] {
-        auto* go = game::MakeDialogShell("RunnerNote", 640, 320);
+        auto* go = game::MakeDialogShell("RunnerNote", 640, 320, 50, {true, false});
+        game::SetDialogTitle(go, "提示");
         auto* text = engine::GameObject::Create("Text", go);
+        text->transform()->SetLocalPosition({0, 20, 0});
         auto* label = text->AddComponent<engine::ui::Label>();
         label->fontSize = 40;
-        label->color = {0.2f, 0.2f, 0.2f, 1};
+        label->color = {0.35f, 0.2f, 0.1f, 1};
         label->depth = 2;
-        auto* close = engine::GameObject::Create("CloseButton", go);
-        close->transform()->SetLocalPosition({0, -110, 0});
-        auto* bg = close->AddComponent<engine::ui::Sprite>();
-        bg->SetDimensions(200, 64);
-        bg->color = {0.80f, 0.25f, 0.20f, 1};
-        bg->depth = 1;
-        close->AddComponent<engine::ui::Collider>()->FitToWidget();
-        auto* caption = engine::GameObject::Create("Label", close)->AddComponent<engine::ui::Label>();
-        caption->text = "关闭";
-        caption->fontSize = 32;
-        caption->depth = 2;
+        auto* close = game::MakeButton(go, "CloseButton", "关闭", game::ButtonColor::Orange, {220, 84}, {0, -95, 0});
         auto* dialog = go->AddComponent<RunnerNoteDialog>();
         auto ref = engine::Ref<RunnerNoteDialog>::From(dialog);
-        close->AddComponent<engine::ui::Button>()->onClick.push_back([ref] {
+        close->GetComponent<engine::ui::Button>()->onClick.push_back([ref] {
             if (ref) ref->Close();
         });
         return go;
@@ -122,6 +147,35 @@ void SetUpEngine(const RunOptions& o) {
     std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
     engine::Random::Seed(seed);
 }
+
+// Once the start-up has handed over: the level asked for goes to the level catalogue, then the
+// scene asked for loads. Returns false with the reason when the level does not exist.
+class HandOver {
+public:
+    explicit HandOver(const RunOptions& o) : o_(o) {}
+    bool done() const { return done_; }
+    // Call after every frame; false when the run must stop (the reason is printed).
+    bool Poll() {
+        if (done_ || !game::StartUpDone()) return true;
+        done_ = true;
+        if (o_.level) {
+            if (game::Master::IsLive(game::Master::LevelData)) {
+                game::LevelDataController* data = game::Master::LevelData.get();
+                if (*o_.level > data->totalLevel) {
+                    std::fprintf(stderr, "ferrowick: --level %d: the game has levels 1 to %d\n", *o_.level, data->totalLevel);
+                    return false;
+                }
+                data->currentLevel = *o_.level;
+            }
+        }
+        if (!o_.scene.empty()) engine::SceneManager::LoadScene(o_.scene);
+        return true;
+    }
+
+private:
+    const RunOptions& o_;
+    bool done_ = false;
+};
 
 int RunHeadless(const RunOptions& o, engine::World& world) {
     std::vector<ScriptStep> script;
@@ -144,13 +198,15 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
         std::string error;
         engine::SdlOptions so;
         so.offscreen = true;
+        so.width = o.width;
+        so.height = o.height;
         backend = engine::CreateSdlBackend(so, error);
         if (!backend) {
             std::fprintf(stderr, "ferrowick: cannot draw offscreen: %s\n", error.c_str());
             return 2;
         }
     } else {
-        backend = std::make_unique<engine::NullBackend>();
+        backend = std::make_unique<engine::NullBackend>(o.width, o.height);
     }
     engine::Renderer::Attach(world, backend.get());
 
@@ -158,10 +214,15 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
     std::vector<std::string> shots;
     world.SetInputSource([&] { return input.Take(); });
     game::BuildFirstScene(world);
+    HandOver handOver(o);
+    // Steps in frame order (a drag's steps follow later lines'); same-frame steps keep their order.
+    std::stable_sort(script.begin(), script.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
+    size_t next = 0;
     int status = 0;
     for (std::int64_t f = 1; o.frames == 0 || f <= o.frames; ++f) {
-        for (auto& s : script) {
-            if (s.frame != f) continue;
+        size_t first = next;
+        for (; next < script.size() && script[next].frame == f; ++next) {
+            const ScriptStep& s = script[next];
             engine::Vec2 p{s.x, s.y};
             if (s.command == "down") input.PointerDown(p);
             else if (s.command == "up") input.PointerUp(p);
@@ -180,8 +241,8 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             }
         }
         world.Tick(1.0 / 60.0);
-        for (auto& s : script)
-            if (s.frame == f && s.command == "screenshot") shots.push_back(s.path);
+        for (size_t i = first; i < next; ++i)
+            if (script[i].command == "screenshot") shots.push_back(script[i].path);
         for (auto& path : shots) {
             if (!backend->SaveScreenshot(path)) {
                 std::fprintf(stderr, "ferrowick: screenshot %s failed\n", path.c_str());
@@ -193,7 +254,16 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             status = kStartupFailedStatus;
             break;
         }
+        if (!handOver.Poll()) {
+            status = 2;
+            break;
+        }
         if (engine::Application::quitRequested()) break;
+    }
+    if (status == 0 && !o.scene.empty() && !handOver.done()) {
+        std::fprintf(stderr, "ferrowick: the start-up did not finish within %lld frames; scene %s was not loaded\n",
+                     static_cast<long long>(o.frames), o.scene.c_str());
+        status = 1;
     }
     if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot)) {
         std::fprintf(stderr, "ferrowick: screenshot %s failed\n", o.screenshot.c_str());
@@ -205,9 +275,12 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
     return status;
 }
 
-int RunWindow(engine::World& world) {
+int RunWindow(const RunOptions& o, engine::World& world) {
     std::string error;
-    auto backend = engine::CreateSdlBackend({}, error);
+    engine::SdlOptions so;
+    so.width = o.width;
+    so.height = o.height;
+    auto backend = engine::CreateSdlBackend(so, error);
     if (!backend) {
         std::fprintf(stderr, "ferrowick: cannot open a window (%s); no display? run with --headless\n", error.c_str());
         return 2;
@@ -221,9 +294,10 @@ int RunWindow(engine::World& world) {
         return e;
     });
     game::BuildFirstScene(world);
+    HandOver handOver(o);
+    int status = 0;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    int status = 0;
     while (!closed && !engine::Application::quitRequested()) {
         auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -231,6 +305,10 @@ int RunWindow(engine::World& world) {
         world.Tick(dt);
         if (StartupFailed()) {
             status = kStartupFailedStatus;
+            break;
+        }
+        if (!handOver.Poll()) {
+            status = 2;
             break;
         }
         int fps = engine::Application::targetFrameRate();
@@ -254,8 +332,18 @@ int Run(const RunOptions& o) {
         engine::World world;
         world.MakeCurrent();
         game::RegisterScenes(world);
+        game::RegisterPlayScene(world);
         RegisterRunnerTemplates();
-        return o.headless ? RunHeadless(o, world) : RunWindow(world);
+        if (!o.scene.empty() && !world.HasScene(o.scene)) {
+            std::fprintf(stderr, "ferrowick: --scene %s: the game has no scene of that name\n", o.scene.c_str());
+            return 2;
+        }
+        if (o.level && *o.level < 1) {
+            std::fprintf(stderr, "ferrowick: --level %d: levels count from 1\n", *o.level);
+            return 2;
+        }
+        game::SetRequestedLevel(o.level);
+        return o.headless ? RunHeadless(o, world) : RunWindow(o, world);
     } catch (const engine::DataFolderError& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());
         return kDataFolderInUseStatus;

@@ -3,6 +3,7 @@
 // headless on the virtual clock (exactly 1/60 s a frame) with scripted pointer input.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ScriptStep {
 
 // Parses a script: one step a line, "<frame> <command> [args]"; '#' starts a comment.
 // "<frame> dialog NAME [ARG ...]" opens a dialog on the scene's dialog stack.
+// "<frame> drag X1 Y1 X2 Y2 FRAMES" presses at (X1, Y1) on that frame, moves in a straight line
+// and releases at (X2, Y2) FRAMES frames later; it is returned as its down, move and up steps.
+// Coordinates are screen pixels of the real target (origin bottom-left).
 // Throws std::runtime_error naming the line for anything it cannot read.
 std::vector<ScriptStep> ParseScript(const std::string& text);
 
@@ -33,11 +37,21 @@ struct RunOptions {
     std::string dataFolder;
     std::string platform;
     std::string assetsFolder;  // empty: the game's own assets folder
+    // Window size, and the size of the offscreen target of screenshots.
+    int width = 1280, height = 720;
+    // Loaded once the start-up has handed over to the game (empty: stay where the game goes).
+    std::string scene;
+    // The level a battle started this way plays (see game::RequestedLevel).
+    std::optional<int> level;
 };
 
 // Exit statuses besides 0 (success), 1 (a scripted step failed) and 2 (bad options or set-up).
 constexpr int kStartupFailedStatus = 3;    // a table, configuration or catalogue cannot be read
 constexpr int kDataFolderInUseStatus = 4;  // another copy of the game holds the data folder
+
+// Reads "WxH" (e.g. "1680x720"); throws std::runtime_error for anything else or a size outside
+// 16..16384 pixels.
+void ParseSize(const std::string& text, int& width, int& height);
 
 int Run(const RunOptions& options);
 

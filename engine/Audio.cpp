@@ -160,10 +160,21 @@ void AudioSource::StopVoice(Voice& v) {
     v.channel = -1;
 }
 
+float AudioSource::LevelOf(const Voice& v) const { return std::clamp(volume * v.volumeScale, 0.0f, 1.0f); }
+
+std::vector<AudioSource::PlayingSound> AudioSource::playing() const {
+    std::vector<PlayingSound> out;
+    const double now = Now();
+    if (mainPlaying_ && Sounding(main_, now)) out.push_back({main_.clip->name(), LevelOf(main_), mute, false});
+    for (const Voice& v : oneShots_)
+        if (Sounding(v, now)) out.push_back({v.clip->name(), LevelOf(v), mute, true});
+    return out;
+}
+
 void AudioSource::ApplyVolume(const Voice& v) const {
     auto& d = D();
     if (v.channel < 0 || !d.open || v.device != d.generation) return;
-    float level = mute ? 0.0f : std::clamp(volume * v.volumeScale, 0.0f, 1.0f);
+    float level = mute ? 0.0f : LevelOf(v);
     Mix_Volume(v.channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 

@@ -73,6 +73,18 @@ public:
     // Play().
     std::shared_ptr<AudioClip> playingClip() const;
 
+    // One sound as it is heard now: the clip's name, its level (0..1: the source's volume, times
+    // the one-shot's volume scale), and whether the source's mute silences it. Kept the same way
+    // with or without a sound device, so tests and headless runs can check what a player hears.
+    struct PlayingSound {
+        std::string clip;
+        float level = 0;
+        bool muted = false;
+        bool oneShot = false;
+    };
+    // Every sound playing now: the clip started by Play() first, then the one-shots in order.
+    std::vector<PlayingSound> playing() const;
+
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -91,6 +103,7 @@ private:
     void StartVoice(Voice& v);
     static void StopVoice(Voice& v);
     void ApplyVolume(const Voice& v) const;
+    float LevelOf(const Voice& v) const;
 
     Voice main_;
     bool mainPlaying_ = false;

@@ -122,9 +122,12 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Contacts of the object's 2D colliders (engine/Physics2D.h), after each physics step.
     virtual void OnTriggerEnter(GameObject* /*other*/) {}
+    virtual void OnTriggerStay(GameObject* /*other*/) {}
     virtual void OnTriggerExit(GameObject* /*other*/) {}
     virtual void OnCollisionEnter(GameObject* /*other*/) {}
+    virtual void OnCollisionStay(GameObject* /*other*/) {}
     virtual void OnCollisionExit(GameObject* /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}

@@ -80,6 +80,7 @@ void ParticleSystem::Step(float dt) {
         p.age += dt;
         p.velocity.y -= gravity * dt;
         p.position += p.velocity * dt;
+        p.rotation += p.angularVelocity * dt;
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
@@ -118,8 +119,36 @@ void ParticleSystem::Emit(int count) {
         p.lifetime = startLifetime;
         p.size = startSize;
         p.color = startColor;
+        p.rotation = startRotation + (startRotationRandom > 0 ? rng.Range(0.0f, startRotationRandom) : 0.0f);
+        p.angularVelocity =
+            angularVelocity + (angularVelocityRandom > 0 ? rng.Range(-angularVelocityRandom, angularVelocityRandom) : 0.0f);
         particles_.push_back(p);
     }
+}
+
+template <>
+float ParticleSystem::OverLifetime<float>::At(float t) const {
+    return start + (end - start) * EaseValue(ease, t);
+}
+template <>
+Color ParticleSystem::OverLifetime<Color>::At(float t) const {
+    float k = EaseValue(ease, t);
+    return {start.r + (end.r - start.r) * k, start.g + (end.g - start.g) * k, start.b + (end.b - start.b) * k,
+            start.a + (end.a - start.a) * k};
+}
+
+namespace {
+float LifeShare(const ParticleSystem::Particle& p) { return p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f; }
+}  // namespace
+
+float ParticleSystem::SizeOf(const Particle& p) const { return p.size * sizeOverLifetime.At(LifeShare(p)); }
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    float t = LifeShare(p);
+    Color k = colorOverLifetime.At(t);
+    Color c{p.color.r * k.r, p.color.g * k.g, p.color.b * k.b, p.color.a * k.a};
+    if (fadeOut) c.a *= 1 - t;
+    return c;
 }
 
 void ParticleSystem::CollectDraw(DrawContext& ctx) {
@@ -131,16 +160,17 @@ void ParticleSystem::CollectDraw(DrawContext& ctx) {
     for (const auto& p : particles_) {
         Vec3 world = transform()->TransformPoint(p.position);
         Vec2 centre = cam.WorldToScreenPoint(world);
-        float w = p.size * std::abs(scale.x) * ppu, h = p.size * std::abs(scale.y) * ppu;
+        float size = SizeOf(p);
+        float w = size * std::abs(scale.x) * ppu, h = size * std::abs(scale.y) * ppu;
         DrawItem it;
         it.kind = sprite.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
         it.sprite = sprite;
         it.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
-        it.color = p.color;
-        if (fadeOut && p.lifetime > 0) it.color.a *= Clamp01(1 - p.age / p.lifetime);
+        it.color = ColorOf(p);
+        it.rotation = p.rotation + transform()->rotation();
         it.sortingLayer = layer;
         it.order = sortingOrder;
-        ctx.Add(std::move(it));
+        ctx.Add(it);
     }
 }
 

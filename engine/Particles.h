@@ -7,11 +7,17 @@
 // counts as playing from Play() until Stop(), or, without looping, until its cycle has ended and
 // its last particle has died. Particles alive when it stops live out their lifetime.
 // Simulate() advances a system by hand (effects that must move while the game is paused).
+//
+// Over its life a particle's size goes from startSize x sizeOverLifetime.start to startSize x
+// sizeOverLifetime.end, its colour from startColor x colorOverLifetime.start to startColor x
+// colorOverLifetime.end (each channel multiplied; fadeOut further takes the alpha to 0), and it
+// turns at its angular velocity from its start rotation. The defaults change nothing.
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 
 namespace engine {
 
@@ -22,8 +28,17 @@ public:
         Vec3 velocity;  // local units a second
         float age = 0;
         float lifetime = 1;
-        float size = 0.1f;
-        Color color = Color::white();
+        float size = 0.1f;      // start size (the drawn size follows sizeOverLifetime)
+        Color color = Color::white();  // start colour (the drawn colour follows colorOverLifetime)
+        float rotation = 0;     // degrees, counter-clockwise
+        float angularVelocity = 0;  // degrees a second
+    };
+    // A value from the start of a particle's life to its end, linear or eased.
+    template <typename T>
+    struct OverLifetime {
+        T start, end;
+        Ease ease = Ease::Linear;
+        T At(float t) const;
     };
 
     float duration = 1;
@@ -39,8 +54,14 @@ public:
     float emissionRate = 10;     // particles a second
     int burstCount = 0;          // particles at the start of each cycle
     int maxParticles = 100;
+    OverLifetime<float> sizeOverLifetime{1, 1};
+    OverLifetime<Color> colorOverLifetime{Color::white(), Color::white()};
+    float startRotation = 0;        // degrees; a random angle in [0, startRotationRandom) is added
+    float startRotationRandom = 0;
+    float angularVelocity = 0;      // degrees a second; a random share of +-angularVelocityRandom is added
+    float angularVelocityRandom = 0;
     float shapeRadius = 0;       // particles start within this circle
-    std::string sprite;          // image of a particle; empty: a filled square
+    SpriteId sprite;             // image of a particle; empty: a filled square
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
@@ -54,6 +75,9 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float time() const { return time_; }  // seconds into the current cycle
     const std::vector<Particle>& particles() const { return particles_; }
+    // A particle as drawn now: its size, colour and rotation at its age.
+    float SizeOf(const Particle& p) const;
+    Color ColorOf(const Particle& p) const;
 
     void Awake() override;
     void Update() override;

@@ -1,17 +1,140 @@
 #include "engine/Render.h"
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
 namespace engine {
+
+// ---- interned sprite paths ----
+
 namespace {
+struct SpriteEntry {
+    std::string path;
+    bool sizeKnown = false, borderKnown = false;
+    std::optional<Vec2> size;
+    SliceBorder border;
+};
+struct SpriteTable {
+    std::deque<SpriteEntry> entries{SpriteEntry{}};  // id 0: no image
+    std::unordered_map<std::string_view, std::uint32_t> byPath;
+};
+SpriteTable& Sprites() {
+    static SpriteTable t;
+    return t;
+}
+}  // namespace
+
+std::uint32_t SpriteId::Intern(std::string_view path) {
+    if (path.empty()) return 0;
+    auto& t = Sprites();
+    if (auto it = t.byPath.find(path); it != t.byPath.end()) return it->second;
+    auto id = static_cast<std::uint32_t>(t.entries.size());
+    t.entries.emplace_back();
+    t.entries.back().path.assign(path);
+    t.byPath.emplace(t.entries.back().path, id);
+    return id;
+}
+const std::string& SpriteId::path() const { return Sprites().entries[id_].path; }
+std::uint32_t SpriteId::count() { return static_cast<std::uint32_t>(Sprites().entries.size() - 1); }
+
+// ---- interned texts ----
+
+namespace {
+struct TextEntry {
+    std::string text;
+    std::uint32_t generation = 1;
+    std::uint32_t refs = 0;
+};
+struct TextTable {
+    std::deque<TextEntry> entries;
+    std::vector<std::uint32_t> free;
+    std::unordered_map<std::string_view, std::uint32_t> byText;
+    std::size_t live = 0;
+};
+TextTable& Texts() {
+    static TextTable t;
+    return t;
+}
+const std::string& NoText() {
+    static const std::string empty;
+    return empty;
+}
+std::uint64_t Pack(std::uint32_t slot, std::uint32_t generation) {
+    return (static_cast<std::uint64_t>(generation) << 32) | (slot + 1u);
+}
+TextEntry* EntryOf(std::uint64_t v) {
+    if (!v) return nullptr;
+    auto& t = Texts();
+    std::uint32_t slot = static_cast<std::uint32_t>(v & 0xFFFFFFFFu) - 1;
+    if (slot >= t.entries.size()) return nullptr;
+    TextEntry& e = t.entries[slot];
+    return e.refs && e.generation == static_cast<std::uint32_t>(v >> 32) ? &e : nullptr;
+}
+}  // namespace
+
+const std::string& TextId::str() const {
+    TextEntry* e = EntryOf(v_);
+    return e ? e->text : NoText();
+}
+
+TextRef::TextRef(std::string_view text) {
+    if (text.empty()) return;
+    auto& t = Texts();
+    if (auto it = t.byText.find(text); it != t.byText.end()) {
+        TextEntry& e = t.entries[it->second];
+        ++e.refs;
+        id_ = TextId(Pack(it->second, e.generation));
+        return;
+    }
+    std::uint32_t slot;
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(t.entries.size());
+        t.entries.emplace_back();
+    }
+    TextEntry& e = t.entries[slot];
+    e.text.assign(text);
+    e.refs = 1;
+    t.byText.emplace(e.text, slot);
+    ++t.live;
+    id_ = TextId(Pack(slot, e.generation));
+}
+TextRef::TextRef(const TextRef& o) : id_(o.id_) {
+    if (TextEntry* e = EntryOf(id_.value())) ++e->refs;
+}
+TextRef::~TextRef() {
+    TextEntry* e = EntryOf(id_.value());
+    if (!e || --e->refs) return;
+    auto& t = Texts();
+    t.byText.erase(e->text);
+    e->text.clear();
+    e->text.shrink_to_fit();
+    ++e->generation;  // the released id never names another text
+    t.free.push_back(static_cast<std::uint32_t>(id_.value() & 0xFFFFFFFFu) - 1);
+    --t.live;
+}
+std::size_t TextRef::liveCount() { return Texts().live; }
+
+namespace {
+struct SortKey {
+    std::int64_t key;
+    std::uint32_t index;
+    bool operator<(const SortKey& o) const { return key != o.key ? key < o.key : index < o.index; }
+};
+
 struct RenderState {
     Backend* backend = nullptr;
     World* world = nullptr;
@@ -22,7 +145,11 @@ struct RenderState {
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
     NullBackend fallback;
-    std::unordered_map<std::string, std::optional<Vec2>> sizes;  // image sizes never change
+    // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<Camera*> frameCameras;
+    std::vector<Drawable*> frameDrawables;
+    std::vector<DrawItem> frameItems;
+    std::vector<SortKey> frameOrder;
 };
 RenderState& R() {
     static RenderState s;
@@ -91,7 +218,7 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (r.world && r.systemId) r.world->RemoveSystem(r.systemId);
     r.backend = backend;
     r.world = &world;
-    r.sizes.clear();
+    for (auto& e : Sprites().entries) e.sizeKnown = false;  // another backend may size differently
     auto guard = std::make_shared<AttachGuard>(&world);
     r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
 }
@@ -113,21 +240,73 @@ void Renderer::Unregister(Drawable* d) {
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
-std::optional<Vec2> Renderer::SpriteSize(const std::string& path) {
-    auto& cache = R().sizes;
-    auto it = cache.find(path);
-    if (it == cache.end()) it = cache.emplace(path, B().SpriteSize(path)).first;
-    return it->second;
+std::optional<Vec2> Renderer::SpriteSize(SpriteId sprite) {
+    if (sprite.empty()) return std::nullopt;
+    SpriteEntry& e = Sprites().entries[sprite.id()];
+    if (!e.sizeKnown) {
+        e.size = B().SpriteSize(e.path);
+        e.sizeKnown = true;
+    }
+    return e.size;
 }
-Vec2 Renderer::MeasureText(const std::string& text, float size) { return B().MeasureText(text, size); }
+
+SliceBorder Renderer::SpriteBorder(SpriteId sprite) {
+    if (sprite.empty()) return {};
+    SpriteEntry& e = Sprites().entries[sprite.id()];
+    if (e.borderKnown) return e.border;
+    e.borderKnown = true;
+    std::string sidecar = e.path + ".9";
+    if (!Resources::Exists(sidecar, ResourceKind::Text)) return e.border;
+    try {
+        auto text = Resources::LoadText(sidecar);
+        if (!text) throw std::runtime_error("unreadable");
+        auto j = nlohmann::json::parse(*text);
+        SliceBorder b;
+        b.left = j.at("left").get<float>();
+        b.right = j.at("right").get<float>();
+        b.top = j.at("top").get<float>();
+        b.bottom = j.at("bottom").get<float>();
+        if (b.left < 0 || b.right < 0 || b.top < 0 || b.bottom < 0) throw std::runtime_error("negative border");
+        e.border = b;
+    } catch (const std::exception& ex) {
+        Log::Error("bad nine-slice borders in " + sidecar + ".json: " + ex.what());
+    }
+    return e.border;
+}
+
+Vec2 Renderer::MeasureText(const std::string& text, float size, FontStyle style) {
+    return B().MeasureText(text, size, style);
+}
 
 void Renderer::DrawFrame() {
     auto& r = R();
     Backend& b = B();
     b.BeginFrame(r.clear);
-    auto cams = Camera::all();
+    auto& cams = r.frameCameras;
+    cams.clear();
+    for (Camera* c : r.cameras)
+        if (!c->destroyPending()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
-    auto drawables = r.drawables;
+    // A copy: drawing may register or unregister drawables.
+    auto& drawables = r.frameDrawables;
+    drawables.assign(r.drawables.begin(), r.drawables.end());
+    // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
+    // draws exclusively; nullptr for the rest, which every camera seeing their layer draws.
+    std::vector<GameObject*> roots;
+    for (Camera* cam : cams)
+        if (GameObject* x = cam->exclusiveRoot()) roots.push_back(x);
+    std::vector<GameObject*> ownerRoot(drawables.size(), nullptr);
+    if (!roots.empty()) {
+        for (size_t i = 0; i < drawables.size(); ++i) {
+            GameObject* go = drawables[i]->drawOwner();
+            for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+                if (std::find(roots.begin(), roots.end(), t->gameObject()) != roots.end()) {
+                    ownerRoot[i] = t->gameObject();
+                    break;
+                }
+            }
+        }
+    }
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->background) {
@@ -137,8 +316,11 @@ void Renderer::DrawFrame() {
             bg.color = *cam->background;
             b.Draw(bg);
         }
-        DrawContext ctx(*cam);
-        for (Drawable* d : drawables) {
+        DrawContext ctx(*cam, r.frameItems);
+        GameObject* only = cam->exclusiveRoot();
+        for (size_t i = 0; i < drawables.size(); ++i) {
+            Drawable* d = drawables[i];
+            if (ownerRoot[i] != only) continue;
             // A drawable may have been unregistered by an earlier one's draw.
             if (!r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
@@ -146,12 +328,18 @@ void Renderer::DrawFrame() {
             if (auto* c = dynamic_cast<Component*>(d); c && !c->enabled()) continue;
             d->CollectDraw(ctx);
         }
+        // Sort small keys, not the items: (sorting layer, order) packed into one integer, then
+        // submission order.
         auto& items = ctx.items();
-        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& c) {
-            if (a.sortingLayer != c.sortingLayer) return a.sortingLayer < c.sortingLayer;
-            return a.order < c.order;
-        });
-        for (auto& it : items) b.Draw(it);
+        auto& order = r.frameOrder;
+        order.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto layer = static_cast<std::int64_t>(items[i].sortingLayer);
+            auto inLayer = static_cast<std::int64_t>(items[i].order) + (std::int64_t{1} << 31);
+            order[i] = {(layer << 32) | inLayer, static_cast<std::uint32_t>(i)};
+        }
+        std::sort(order.begin(), order.end());
+        for (const SortKey& k : order) b.Draw(items[k.index]);
     }
     b.EndFrame();
 }
@@ -174,7 +362,18 @@ void Camera::OnDestroy() {
     auto& v = R().cameras;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
-float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * orthographicSize); }
+float Camera::viewHalfHeight() const {
+    const float sw = static_cast<float>(std::max(1, Screen::width())), sh = static_cast<float>(std::max(1, Screen::height()));
+    if (designSize.x <= 0 || designSize.y <= 0) return orthographicSize;
+    // The design rectangle fits inside the screen; the screen's spare length extends the view.
+    const float scale = std::min(sw / designSize.x, sh / designSize.y);
+    return sh / scale / 2;
+}
+Vec2 Camera::viewSize() const {
+    const float h = 2 * viewHalfHeight();
+    return {h * static_cast<float>(std::max(1, Screen::width())) / static_cast<float>(std::max(1, Screen::height())), h};
+}
+float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * viewHalfHeight()); }
 Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
     Vec3 c = transform()->position();
     float ppu = pixelsPerUnit();
@@ -225,24 +424,34 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     it.flipY = flipY != (scale.y < 0);
     it.sortingLayer = SortingLayerIndex(sortingLayerName);
     it.order = sortingOrder;
-    ctx.Add(std::move(it));
+    ctx.Add(it);
 }
 
 void TextRenderer::CollectDraw(DrawContext& ctx) {
     const Camera& cam = ctx.camera();
     float px = fontSize * cam.pixelsPerUnit() * std::abs(transform()->lossyScale().y);
-    Vec2 m = Renderer::MeasureText(text, px);
+    if (interned_.str() != text) {
+        interned_ = TextRef(text);
+        measuredPx_ = -1;
+    }
+    if (px != measuredPx_ || fontStyle != measuredStyle_) {
+        measured_ = Renderer::MeasureText(text, px, fontStyle);
+        measuredPx_ = px;
+        measuredStyle_ = fontStyle;
+    }
+    Vec2 m = measured_;
     Vec2 centre = cam.WorldToScreenPoint(transform()->position());
     DrawItem it;
     it.kind = DrawItem::Kind::Text;
-    it.text = text;
+    it.text = interned_.id();
+    it.fontStyle = fontStyle;
     it.fontSize = px;
     it.dst = {centre.x - m.x / 2, centre.y - m.y / 2, m.x, m.y};
     it.color = color;
     it.align = 1;
     it.sortingLayer = SortingLayerIndex(sortingLayerName);
     it.order = sortingOrder;
-    ctx.Add(std::move(it));
+    ctx.Add(it);
 }
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 // asks every live drawable on a layer the camera sees for its draw items, sorts them by
 // (sorting layer, order in layer, submission order) and hands them to the backend.
 // Screen coordinates are pixels with the origin at the bottom-left, y up.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Input.h"
@@ -17,19 +19,112 @@
 
 namespace engine {
 
+// An interned sprite path: a small id standing for a resource path, kept in one table for the
+// program's lifetime (there are as many entries as distinct images named). Assigning a path
+// interns it once; copies, comparisons and lookups are integer work after that.
+class SpriteId {
+public:
+    SpriteId() = default;
+    SpriteId(const std::string& path) : id_(Intern(path)) {}  // NOLINT: a path converts implicitly
+    SpriteId(const char* path) : id_(Intern(path)) {}          // NOLINT
+    SpriteId& operator=(const std::string& path) { return *this = SpriteId(path); }
+    SpriteId& operator=(const char* path) { return *this = SpriteId(path); }
+
+    std::uint32_t id() const { return id_; }
+    bool empty() const { return id_ == 0; }
+    const std::string& path() const;
+    operator const std::string&() const { return path(); }  // NOLINT
+
+    friend bool operator==(const SpriteId& a, const SpriteId& b) { return a.id_ == b.id_; }
+    friend bool operator==(const SpriteId& a, const std::string& b) { return a.path() == b; }
+    friend bool operator==(const SpriteId& a, const char* b) { return a.path() == b; }
+
+    // The number of distinct paths interned so far (ids run from 1 to this).
+    static std::uint32_t count();
+
+private:
+    static std::uint32_t Intern(std::string_view path);
+    std::uint32_t id_ = 0;
+};
+
+// A text held by an interned, reference-counted entry. TextRef owns a reference (labels keep
+// one per drawn line); TextId is the plain id a draw item carries. An id whose text has been
+// released reads as the empty string: ids are never reused for another text.
+class TextId {
+public:
+    TextId() = default;
+    std::uint64_t value() const { return v_; }
+    bool empty() const { return v_ == 0; }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }  // NOLINT
+    friend bool operator==(const TextId& a, const TextId& b) { return a.v_ == b.v_; }
+    friend bool operator==(const TextId& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const TextId& a, const char* b) { return a.str() == b; }
+
+private:
+    friend class TextRef;
+    explicit TextId(std::uint64_t v) : v_(v) {}
+    std::uint64_t v_ = 0;  // slot + 1 in the low half, generation in the high half
+};
+
+class TextRef {
+public:
+    TextRef() = default;
+    explicit TextRef(std::string_view text);
+    TextRef(const TextRef& o);
+    TextRef(TextRef&& o) noexcept : id_(o.id_) { o.id_ = {}; }
+    TextRef& operator=(TextRef o) noexcept {
+        std::swap(id_, o.id_);
+        return *this;
+    }
+    ~TextRef();
+    TextId id() const { return id_; }
+    const std::string& str() const { return id_.str(); }
+    // Texts alive in the table (tests, measurements).
+    static std::size_t liveCount();
+
+private:
+    TextId id_;
+};
+
+// Font faces: one file per style, loaded once and drawn at any size.
+enum class FontStyle : std::uint8_t {
+    Regular,
+    Bold,  // the heavy face used for numbers (gold, levels, counters)
+};
+
+// Text effects drawn below the glyphs.
+enum class TextEffect : std::uint8_t { None, Shadow, Outline };
+
+// Borders of a nine-slice image in image pixels: the corners keep their size, the edges stretch
+// along one axis and the middle along both.
+struct SliceBorder {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool empty() const { return left <= 0 && right <= 0 && top <= 0 && bottom <= 0; }
+};
+
+// One thing to draw: plain data (ids and numbers) so that collecting, sorting and handing items
+// to the backend copies no strings.
 struct DrawItem {
-    enum class Kind { Sprite, Rect, Text };
+    enum class Kind : std::uint8_t { Sprite, Rect, Text };
     Kind kind = Kind::Rect;
-    std::string sprite;          // resource path of the image (Sprite)
+    bool flipX = false, flipY = false;
+    bool outline = false;        // Rect: outline only
+    std::uint8_t align = 0;      // Text: 0 left, 1 centre, 2 right (within dst)
+    FontStyle fontStyle = FontStyle::Regular;
+    TextEffect effect = TextEffect::None;
+    bool sliced = false;         // Sprite: drawn as nine slices with `border`
+    SpriteId sprite;             // Sprite: the image
     Rect dst;                    // screen rectangle
     Rect uv{0, 0, 1, 1};         // part of the image to draw (fills use it)
     Color color = Color::white();
     float rotation = 0;          // degrees, about the rectangle's centre
-    bool flipX = false, flipY = false;
-    std::string text;            // Text: UTF-8
+    TextId text;                 // Text: UTF-8
     float fontSize = 24;         // Text: pixel height
-    int align = 0;               // Text: 0 left, 1 centre, 2 right (within dst)
-    bool outline = false;        // Rect: outline only
+    Color effectColor{0, 0, 0, 1};
+    Vec2 effectDistance{2, 2};   // Text: shadow offset (x right, y down) or outline width, pixels
+    SliceBorder border;          // Sprite, sliced: image pixels
+    float borderScale = 1;       // Sprite, sliced: screen pixels per image pixel at the corners
     std::optional<Rect> clip;    // screen clip rectangle
     // Sorting (filled by the drawable).
     int sortingLayer = 0;
@@ -41,14 +136,17 @@ class Camera;
 // What a drawable sees while collecting its items.
 class DrawContext {
 public:
-    explicit DrawContext(const Camera& camera) : camera_(camera) {}
+    // Items go into `storage` (cleared first), which the renderer keeps from frame to frame.
+    DrawContext(const Camera& camera, std::vector<DrawItem>& storage) : camera_(camera), items_(storage) {
+        items_.clear();
+    }
     const Camera& camera() const { return camera_; }
-    void Add(DrawItem item) { items_.push_back(std::move(item)); }
+    void Add(const DrawItem& item) { items_.push_back(item); }
     std::vector<DrawItem>& items() { return items_; }
 
 private:
     const Camera& camera_;
-    std::vector<DrawItem> items_;
+    std::vector<DrawItem>& items_;
 };
 
 // A component that draws. Register in Awake (Renderer::Register) and unregister in OnDestroy, or
@@ -80,8 +178,17 @@ public:
     virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
     // Pixel size of a sprite, or nothing when the image is missing.
     virtual std::optional<Vec2> SpriteSize(const std::string& path) = 0;
-    // Width and height in pixels of a text at a font size.
+    // Width and height in pixels of a text at a font size (in the regular face).
     virtual Vec2 MeasureText(const std::string& text, float fontSize) = 0;
+    // The same in a given face; backends with one face measure every style alike.
+    virtual Vec2 MeasureText(const std::string& text, float fontSize, FontStyle) { return MeasureText(text, fontSize); }
+    // What the backend did since BeginFrame (measurements and tests).
+    struct FrameStats {
+        int draws = 0;           // items drawn
+        int textureLoads = 0;    // images read from disk and uploaded
+        int textUploads = 0;     // texts rendered and uploaded
+    };
+    virtual FrameStats frameStats() const { return {}; }
     // Reads one pixel of the last finished frame (tests); {0,0,0,0} when unsupported.
     virtual Color ReadPixel(int x, int y) = 0;
 };
@@ -96,6 +203,7 @@ public:
     InputEvents PollEvents() override { return {}; }
     void BeginFrame(Color) override { drawn_ = 0; }
     void Draw(const DrawItem&) override { ++drawn_; }
+    using Backend::MeasureText;
     void EndFrame() override { lastFrameItems_ = drawn_; }
     bool SaveScreenshot(const std::filesystem::path&) override { return false; }
     std::optional<Vec2> SpriteSize(const std::string& path) override;
@@ -130,9 +238,13 @@ public:
     static void DrawFrame();
     static Color clearColor();
     static void SetClearColor(Color c);
-    // Sprite size in pixels from the backend (or the image header); nothing when missing.
-    static std::optional<Vec2> SpriteSize(const std::string& path);
-    static Vec2 MeasureText(const std::string& text, float fontSize);
+    // Sprite size in pixels from the backend (or the image header), asked once per image;
+    // nothing when missing.
+    static std::optional<Vec2> SpriteSize(SpriteId sprite);
+    // The nine-slice borders of an image, read once from its sidecar "<image path>.9.json"
+    // ({"left": px, "right": px, "top": px, "bottom": px}); empty when it has none.
+    static SliceBorder SpriteBorder(SpriteId sprite);
+    static Vec2 MeasureText(const std::string& text, float fontSize, FontStyle style = FontStyle::Regular);
 };
 
 class Screen {
@@ -141,27 +253,44 @@ public:
     static int height();
 };
 
-// Orthographic camera. The view is centred on the object's position; orthographicSize is half
-// the view's height in world units; layers in cullingMask are drawn (bit n = layer n).
+// Orthographic camera. The view is centred on the object's position and fills the whole screen
+// (no letterbox): its height is fixed and its width follows the screen's aspect ratio.
+//  - World cameras fit the height: orthographicSize is half the view's height in world units, so
+//    a wider screen shows more of the world at the sides.
+//  - A camera with a designSize (UI roots: 1280x720 design pixels) shows all of that rectangle on
+//    any screen, and more along the screen's longer side: 1680x720 at 21:9, 1280x960 at 4:3.
+// Layers in cullingMask are drawn (bit n = layer n). A camera with an exclusive root draws only
+// the drawables at or below that object, and no other camera draws them.
 class Camera : public Component {
 public:
     float orthographicSize = 3.6f;
     float depth = 0;
     unsigned cullingMask = 0xFFFFFFFFu;
     std::optional<Color> background;  // clears the screen with this colour when set
+    Vec2 designSize{0, 0};            // zero: fit the height (orthographicSize)
 
     void Awake() override;
     void OnDestroy() override;
 
     bool Sees(int layer) const { return (cullingMask >> (layer & 31)) & 1u; }
-    // Pixels per world unit at the current screen height.
+    // Half the view's height in world units at the current screen size.
+    float viewHalfHeight() const;
+    // The view's width and height in world units at the current screen size.
+    Vec2 viewSize() const;
+    // Pixels per world unit at the current screen size.
     float pixelsPerUnit() const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
 
+    void SetExclusiveRoot(GameObject* root) { exclusiveRoot_ = root ? root->ref() : Ref<GameObject>{}; }
+    GameObject* exclusiveRoot() const { return exclusiveRoot_.get(); }
+
     // The first camera tagged "MainCamera", else the first camera; nullptr when none.
     static Camera* main();
     static std::vector<Camera*> all();
+
+private:
+    Ref<GameObject> exclusiveRoot_;
 };
 
 // Sorting layers by name; unknown names sort as "Default" (0).
@@ -173,7 +302,7 @@ void SetSortingLayers(const std::vector<std::string>& namesInOrder);
 // labelled placeholder of `placeholderSize` world units.
 class SpriteRenderer : public DrawableComponent {
 public:
-    std::string sprite;  // resource path, e.g. "Sprites/Units/01"
+    SpriteId sprite;  // resource path, e.g. "Sprites/Units/01"
     Color color = Color::white();
     bool flipX = false, flipY = false;
     std::string sortingLayerName = "Default";
@@ -184,6 +313,12 @@ public:
     void CollectDraw(DrawContext& ctx) override;
     // World size of the sprite (the placeholder size when missing).
     Vec2 size() const;
+    // The frame name: the last component of the sprite path ("Idle_3" of ".../Idle/Idle_3").
+    std::string_view spriteName() const {
+        std::string_view s = sprite.path();
+        auto slash = s.find_last_of('/');
+        return slash == std::string_view::npos ? s : s.substr(slash + 1);
+    }
 };
 
 // Text in the world, centred on the object.
@@ -192,9 +327,16 @@ public:
     std::string text;
     float fontSize = 0.4f;  // world units
     Color color = Color::white();
+    FontStyle fontStyle = FontStyle::Regular;
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     void CollectDraw(DrawContext& ctx) override;
+
+private:
+    TextRef interned_;  // `text` as last drawn
+    float measuredPx_ = -1;
+    FontStyle measuredStyle_ = FontStyle::Regular;
+    Vec2 measured_;
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -47,15 +51,22 @@ bool Resources::IsValidPath(const std::string& path) {
     return true;
 }
 
+namespace {
+// Where resources are searched, in order: the assets folder, then the extra folders.
+std::vector<std::filesystem::path> Roots() {
+    std::vector<std::filesystem::path> roots;
+    if (!Application::assetsFolder().empty()) roots.push_back(Application::assetsFolder());
+    for (auto& f : Folders()) roots.push_back(f);
+    return roots;
+}
+}  // namespace
+
 std::optional<std::filesystem::path> Resources::Locate(const std::string& path, ResourceKind kind) {
     if (!IsValidPath(path)) {
         Log::Error("refused resource path: " + path);
         return std::nullopt;
     }
-    std::vector<std::filesystem::path> roots;
-    if (!Application::assetsFolder().empty()) roots.push_back(Application::assetsFolder());
-    for (auto& f : Folders()) roots.push_back(f);
-    for (auto& root : roots) {
+    for (auto& root : Roots()) {
         for (auto& ext : Extensions(kind)) {
             auto p = root / (path + ext);
             std::error_code ec;
@@ -83,6 +94,68 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(const std::string&
 
 bool Resources::Exists(const std::string& path, ResourceKind kind) { return Locate(path, kind).has_value(); }
 
+std::vector<std::string> Resources::LoadAll(const std::string& folder, ResourceKind kind) {
+    std::vector<std::string> out;
+    if (!IsValidPath(folder)) {
+        Log::Error("refused resource path: " + folder);
+        return out;
+    }
+    const auto& exts = Extensions(kind);
+    std::set<std::string> seen;
+    for (auto& root : Roots()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const auto ext = it->path().extension().string();
+            if (ext.empty() || std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            names.push_back(it->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        for (auto& name : names) {
+            std::string stem = std::filesystem::path(name).stem().string();
+            if (seen.insert(stem).second) out.push_back(folder.empty() ? stem : folder + "/" + stem);
+        }
+    }
+    return out;
+}
+
+SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
+    SpriteMeta meta;
+    if (!IsValidPath(spritePath)) return meta;
+    auto text = LoadText(spritePath + ".9");
+    if (!text) return meta;
+    const std::string file = spritePath + ".9.json";
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        Log::Error("sprite hints " + file + " are not a JSON object; ignored");
+        return meta;
+    }
+    SpriteMeta read;
+    const std::pair<const char*, int*> sides[] = {
+        {"left", &read.left}, {"right", &read.right}, {"top", &read.top}, {"bottom", &read.bottom}};
+    for (auto& [key, slot] : sides) {
+        if (!json.contains(key)) continue;
+        const auto& v = json[key];
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1 << 20) {
+            Log::Error("sprite hints " + file + ": \"" + key + "\" must be a whole number of pixels >= 0; ignored");
+            return meta;
+        }
+        *slot = v.get<int>();
+    }
+    if (json.contains("pivot")) {
+        const auto& p = json["pivot"];
+        if (!p.is_object() || !p.value("x", nlohmann::json()).is_number() ||
+            !p.value("y", nlohmann::json()).is_number()) {
+            Log::Error("sprite hints " + file + ": \"pivot\" must be {\"x\": number, \"y\": number}; ignored");
+            return meta;
+        }
+        read.pivotX = p["x"].get<float>();
+        read.pivotY = p["y"].get<float>();
+    }
+    return read;
+}
+
 void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }
 void Resources::ClearSearchFolders() { Folders().clear(); }
 
@@ -90,6 +163,12 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builde
     Templates()[path] = std::move(builder);
 }
 bool Resources::HasTemplate(const std::string& path) { return Templates().count(path) > 0; }
+std::vector<std::string> Resources::TemplatePaths() {
+    std::vector<std::string> paths;
+    paths.reserve(Templates().size());
+    for (auto& [path, builder] : Templates()) paths.push_back(path);
+    return paths;
+}
 GameObject* Resources::Instantiate(const std::string& path) {
     auto it = Templates().find(path);
     if (it == Templates().end()) {

@@ -16,6 +16,16 @@ class GameObject;
 
 enum class ResourceKind { Text, Bytes, Sprite, Audio, Font };
 
+// Drawing hints kept beside a sprite in "<sprite path>.9.json" (written by tools/make-art):
+// {"left":..,"right":..,"top":..,"bottom":..} is the nine-slice border in image pixels, and an
+// optional "pivot": {"x":..,"y":..} is the sprite's anchor (0..1 from the bottom-left). A sprite
+// without the file has no border and a centred pivot.
+struct SpriteMeta {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    float pivotX = 0.5f, pivotY = 0.5f;
+    bool HasBorder() const { return left > 0 || right > 0 || top > 0 || bottom > 0; }
+};
+
 class Resources {
 public:
     static bool IsValidPath(const std::string& path);
@@ -24,6 +34,14 @@ public:
     static std::optional<std::string> LoadText(const std::string& path);
     static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path);
     static bool Exists(const std::string& path, ResourceKind kind);
+    // The sprite's sidecar hints; defaults when it has none. A damaged sidecar (not JSON, a
+    // negative or non-integer border) is logged as an error naming the file and gives defaults.
+    static SpriteMeta LoadSpriteMeta(const std::string& spritePath);
+    // The resource paths (folder + "/" + name, without extension) of every resource of `kind`
+    // directly in `folder`, searched like Locate: the assets folder, then the extra folders; a
+    // name found in several is listed once, from the first. Sorted by file name within each
+    // folder searched. Empty for an invalid path or a folder that exists nowhere.
+    static std::vector<std::string> LoadAll(const std::string& folder, ResourceKind kind);
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);
@@ -33,6 +51,8 @@ public:
     using TemplateBuilder = std::function<GameObject*()>;
     static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     static bool HasTemplate(const std::string& path);
+    // Every registered template path, sorted.
+    static std::vector<std::string> TemplatePaths();
     // Instances the template, or returns nullptr (logged) when none is registered.
     static GameObject* Instantiate(const std::string& path);
     static void ClearTemplates();

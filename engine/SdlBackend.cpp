@@ -1,13 +1,20 @@
 // The SDL backend: a real window (or SDL's offscreen driver) drawing sprites, placeholders and
 // text with SDL_Renderer, SDL2_image and SDL2_ttf.
+//
+// Caches: every image is read and uploaded once, into a table indexed by its SpriteId; a text
+// is rendered once per (text, size, face, outline) and kept while it is drawn (entries unused
+// for a few seconds are dropped); each font face (regular, bold) is opened once and set to the
+// size it is asked for. A steady frame therefore uploads nothing.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <cstdint>
+#include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -16,21 +23,28 @@
 namespace engine {
 namespace {
 
-const char* kFontCandidates[] = {
+const char* kRegularFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+const char* kBoldFonts[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+constexpr int kFaces = 2;
+constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
-        for (auto& [k, t] : textures_)
-            if (t) SDL_DestroyTexture(t);
+        for (auto& t : textures_)
+            if (t.tex) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
-        for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+        for (auto& f : fonts_)
+            if (f.font) TTF_CloseFont(f.font);
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (target_) SDL_FreeSurface(target_);
@@ -85,17 +99,15 @@ public:
             error = SDL_GetError();
             return false;
         }
-        // Draw in the design resolution whatever the window's size.
-        SDL_RenderSetLogicalSize(renderer_, w_, h_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        for (const char* f : kFontCandidates) {
-            if (SDL_RWops* rw = SDL_RWFromFile(f, "rb")) {
-                SDL_RWclose(rw);
-                fontPath_ = f;
-                break;
-            }
+        // Draw in the window's own pixels: the cameras fit whatever size it has (no letterbox).
+        if (window_) {
+            SDL_SetWindowMinimumSize(window_, 320, 240);
+            UpdateOutputSize();
         }
-        if (fontPath_.empty()) Log::Warning("no font found: text is not drawn");
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
+        OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
+        if (!fonts_[0].font) Log::Warning("no font found: text is not drawn");
         return true;
     }
 
@@ -124,6 +136,10 @@ public:
                     }
                     break;
                 case SDL_MOUSEMOTION: SetPos(e, ev.motion.x, ev.motion.y); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                        UpdateOutputSize();
+                    break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.backPressed = true;
                     else if (ev.key.keysym.sym == SDLK_BACKSPACE) ++e.backspaces;
@@ -138,12 +154,16 @@ public:
     }
 
     void BeginFrame(Color c) override {
+        ++frame_;
+        stats_ = {};
+        if (frame_ % 60 == 0) DropUnusedTexts();
         SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
     }
 
     void Draw(const DrawItem& it) override {
+        ++stats_.draws;
         if (it.clip) {
             SDL_Rect cr = ToSdl(*it.clip);
             SDL_RenderSetClipRect(renderer_, &cr);
@@ -160,7 +180,8 @@ public:
     void EndFrame() override {
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
         lastFrame_ = nullptr;
-        if (offscreen_ || keepFrame_) {
+        // Offscreen, the target surface itself holds the finished frame until the next one.
+        if (!offscreen_ && keepFrame_) {
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(renderer_, &ow, &oh);
             lastFrame_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -173,7 +194,10 @@ public:
         SDL_RenderPresent(renderer_);
     }
 
+    FrameStats frameStats() const override { return stats_; }
+
     bool SaveScreenshot(const std::filesystem::path& file) override {
+        if (offscreen_) return frame_ > 0 && IMG_SavePNG(target_, file.c_str()) == 0;
         if (!lastFrame_) {
             keepFrame_ = true;  // from the next frame on
             return false;
@@ -182,15 +206,16 @@ public:
     }
 
     std::optional<Vec2> SpriteSize(const std::string& path) override {
-        SDL_Texture* t = Texture(path);
-        if (!t) return std::nullopt;
-        int w = 0, h = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-        return Vec2(static_cast<float>(w), static_cast<float>(h));
+        const Tex& t = Texture(SpriteId(path));
+        if (!t.tex) return std::nullopt;
+        return Vec2(static_cast<float>(t.w), static_cast<float>(t.h));
     }
 
     Vec2 MeasureText(const std::string& text, float size) override {
-        TTF_Font* f = Font(size);
+        return MeasureText(text, size, FontStyle::Regular);
+    }
+    Vec2 MeasureText(const std::string& text, float size, FontStyle style) override {
+        TTF_Font* f = Font(size, style);
         if (!f || text.empty()) return {0, size * 1.2f};
         int w = 0, h = 0;
         TTF_SizeUTF8(f, text.c_str(), &w, &h);
@@ -198,29 +223,72 @@ public:
     }
 
     Color ReadPixel(int x, int y) override {
-        if (!lastFrame_ || x < 0 || y < 0 || x >= lastFrame_->w || y >= lastFrame_->h) return Color::clear();
+        SDL_Surface* s = offscreen_ ? (frame_ > 0 ? target_ : nullptr) : lastFrame_;
+        if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return Color::clear();
         // Screen y is bottom-up; surface rows are top-down.
-        int row = lastFrame_->h - 1 - y;
-        auto* p = static_cast<Uint8*>(lastFrame_->pixels) + row * lastFrame_->pitch + x * 4;
+        int row = s->h - 1 - y;
+        auto* p = static_cast<Uint8*>(s->pixels) + row * s->pitch + x * 4;
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
     }
 
 private:
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        bool tried = false;
+    };
     struct TextTex {
         SDL_Texture* tex;
         int w, h;
+        std::uint64_t lastUsed;
+    };
+    struct TextKey {
+        std::uint64_t text;
+        std::uint32_t size;  // pixels
+        std::uint16_t outline;
+        std::uint8_t face;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& k) const {
+            std::uint64_t h = k.text * 0x9E3779B97F4A7C15ull;
+            h ^= (static_cast<std::uint64_t>(k.size) << 24) ^ (static_cast<std::uint64_t>(k.outline) << 8) ^ k.face;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0, outline = 0;
     };
 
+    void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
+        Face& face = fonts_[static_cast<int>(style)];
+        for (std::size_t i = 0; i < n && !face.font; ++i) {
+            face.font = TTF_OpenFont(candidates[i], 32);
+            face.size = 32;
+        }
+        // Without a bold face, bold text uses the regular one.
+        if (!face.font && style != FontStyle::Regular) fallbackBold_ = true;
+    }
+
+    // The drawing size follows the window (in renderer pixels, which may be more than the
+    // window's points on a high-density screen).
+    void UpdateOutputSize() {
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            w_ = ow;
+            h_ = oh;
+        }
+    }
+
     void SetPos(InputEvents& e, int x, int y) {
-        // Window pixels to design pixels (logical size), then flip y.
+        // Window points to renderer pixels, then flip y.
         float lx = static_cast<float>(x), ly = static_cast<float>(y);
         int ww = 0, wh = 0;
         if (window_) SDL_GetWindowSize(window_, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            float scale = std::min(static_cast<float>(ww) / w_, static_cast<float>(wh) / h_);
-            float ox = (ww - w_ * scale) / 2, oy = (wh - h_ * scale) / 2;
-            lx = (lx - ox) / scale;
-            ly = (ly - oy) / scale;
+            lx *= static_cast<float>(w_) / static_cast<float>(ww);
+            ly *= static_cast<float>(h_) / static_cast<float>(wh);
         }
         e.hasPosition = true;
         e.position = {lx, static_cast<float>(h_) - ly};
@@ -240,27 +308,58 @@ private:
     }
 
     void DrawSprite(const DrawItem& it) {
-        SDL_Texture* t = Texture(it.sprite);
-        if (!t) {
+        const Tex& t = Texture(it.sprite);
+        if (!t.tex) {
             DrawPlaceholder(it);
             return;
         }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(t.tex, ToByte(it.color.r), ToByte(it.color.g), ToByte(it.color.b));
+        SDL_SetTextureAlphaMod(t.tex, ToByte(it.color.a));
+        if (it.sliced) {
+            DrawSliced(it, t);
+            return;
+        }
+        int tw = t.w, th = t.h;
         SDL_Rect src{static_cast<int>(it.uv.x * tw), static_cast<int>((1 - it.uv.y - it.uv.height) * th),
                      std::max(1, static_cast<int>(std::lround(it.uv.width * tw))),
                      std::max(1, static_cast<int>(std::lround(it.uv.height * th)))};
-        SDL_SetTextureColorMod(t, ToByte(it.color.r), ToByte(it.color.g), ToByte(it.color.b));
-        SDL_SetTextureAlphaMod(t, ToByte(it.color.a));
         SDL_FRect dst = ToSdlF(it.dst);
         int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, -it.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, t.tex, &src, &dst, -it.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+
+    // Nine pieces: columns and rows split at the borders in the image and on screen; the corners
+    // are `borderScale` screen pixels per image pixel, the rest stretches. Turned as one about the
+    // whole rectangle's centre.
+    void DrawSliced(const DrawItem& it, const Tex& t) {
+        const SliceBorder& b = it.border;
+        float l = std::min(b.left, static_cast<float>(t.w)), r = std::min(b.right, t.w - l);
+        float top = std::min(b.top, static_cast<float>(t.h)), bot = std::min(b.bottom, t.h - top);
+        SDL_FRect whole = ToSdlF(it.dst);
+        float sx[4] = {0, l, t.w - r, static_cast<float>(t.w)};
+        float sy[4] = {0, top, t.h - bot, static_cast<float>(t.h)};  // image rows, top down
+        float k = it.borderScale;
+        float dx[4] = {whole.x, whole.x + l * k, whole.x + whole.w - r * k, whole.x + whole.w};
+        float dy[4] = {whole.y, whole.y + top * k, whole.y + whole.h - bot * k, whole.y + whole.h};
+        SDL_FPoint centre{whole.w / 2, whole.h / 2};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                if (sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row]) continue;
+                if (dx[col + 1] <= dx[col] || dy[row + 1] <= dy[row]) continue;
+                SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
+                             static_cast<int>(sx[col + 1] - sx[col]), static_cast<int>(sy[row + 1] - sy[row])};
+                SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+                SDL_FPoint pivot{centre.x - (dst.x - whole.x), centre.y - (dst.y - whole.y)};
+                SDL_RenderCopyExF(renderer_, t.tex, &src, &dst, -it.rotation, &pivot, SDL_FLIP_NONE);
+            }
+        }
     }
 
     void DrawPlaceholder(const DrawItem& it) {
         // A box in a colour derived from the name, an outline, and the name's last part.
+        const std::string& path = it.sprite.path();
         unsigned hash = 2166136261u;
-        for (char c : it.sprite) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        for (char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         DrawItem box = it;
         box.kind = DrawItem::Kind::Rect;
         box.color = {0.3f + (hash & 0xFF) / 512.0f, 0.3f + ((hash >> 8) & 0xFF) / 512.0f,
@@ -269,11 +368,14 @@ private:
         box.outline = true;
         box.color = {1, 1, 1, it.color.a};
         DrawRect(box);
-        std::string label = it.sprite.substr(it.sprite.find_last_of('/') + 1);
+        std::string label = path.substr(path.find_last_of('/') + 1);
         if (label.empty() || it.dst.height < 8) return;
+        auto& ref = placeholderLabels_[it.sprite.id()];
+        if (ref.str() != label) ref = TextRef(label);
         DrawItem text = it;
         text.kind = DrawItem::Kind::Text;
-        text.text = label;
+        text.text = ref.id();
+        text.effect = TextEffect::None;
         text.fontSize = std::clamp(it.dst.height * 0.3f, 8.0f, 28.0f);
         text.align = 1;
         text.color = {1, 1, 1, it.color.a};
@@ -284,52 +386,111 @@ private:
 
     void DrawText(const DrawItem& it) {
         if (it.text.empty()) return;
-        TTF_Font* f = Font(it.fontSize);
-        if (!f) return;
-        std::string key = std::to_string(static_cast<int>(std::lround(it.fontSize))) + "|" + it.text;
+        int outline = it.effect == TextEffect::Outline
+                          ? std::clamp(static_cast<int>(std::lround(it.effectDistance.x)), 1, 16)
+                          : 0;
+        const TextTex* body = TextTexture(it, 0);
+        if (!body) return;
+        float x = it.dst.x;
+        if (it.align == 1) x = it.dst.x + (it.dst.width - body->w) / 2;
+        else if (it.align == 2) x = it.dst.x + it.dst.width - body->w;
+        float y = it.dst.y + (it.dst.height - body->h) / 2;
+        // Top-left of the body in SDL's top-down pixels.
+        float left = x, top = h_ - y - body->h;
+        SDL_FPoint centre{body->w / 2.0f, body->h / 2.0f};
+        auto blit = [&](const TextTex& t, Color c, float ox, float oy) {
+            SDL_SetTextureColorMod(t.tex, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+            SDL_SetTextureAlphaMod(t.tex, ToByte(c.a));
+            SDL_FRect dst{left + ox, top + oy, static_cast<float>(t.w), static_cast<float>(t.h)};
+            SDL_FPoint pivot{centre.x - ox, centre.y - oy};
+            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -it.rotation, &pivot, SDL_FLIP_NONE);
+        };
+        const Color& ec = it.effectColor;
+        if (it.effect == TextEffect::Shadow) {
+            blit(*body, ec, it.effectDistance.x, it.effectDistance.y);
+        } else if (outline > 0) {
+            if (const TextTex* o = TextTexture(it, outline)) blit(*o, ec, -static_cast<float>(outline), -static_cast<float>(outline));
+        }
+        blit(*body, it.color, 0, 0);
+    }
+
+    // The white texture of an item's text (outlined by `outline` pixels), rendered on first use.
+    const TextTex* TextTexture(const DrawItem& it, int outline) {
+        int px = std::clamp(static_cast<int>(std::lround(it.fontSize)), 4, 256);
+        TextKey key{it.text.value(), static_cast<std::uint32_t>(px), static_cast<std::uint16_t>(outline),
+                    static_cast<std::uint8_t>(it.fontStyle)};
         auto found = texts_.find(key);
         if (found == texts_.end()) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(f, it.text.c_str(), SDL_Color{255, 255, 255, 255});
-            if (!s) return;
-            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-            TextTex tt{t, s->w, s->h};
-            SDL_FreeSurface(s);
-            if (!t) return;
-            if (texts_.size() > 512) {
-                for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
-                texts_.clear();
+            const std::string& str = it.text.str();
+            if (str.empty()) return nullptr;
+            Face* face = FaceFor(it.fontStyle, static_cast<float>(px));
+            if (!face) return nullptr;
+            if (face->outline != outline) {
+                TTF_SetFontOutline(face->font, outline);
+                face->outline = outline;
             }
+            SDL_Surface* s = TTF_RenderUTF8_Blended(face->font, str.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!s) return nullptr;
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+            TextTex tt{t, s->w, s->h, frame_};
+            SDL_FreeSurface(s);
+            if (!t) return nullptr;
+            ++stats_.textUploads;
             found = texts_.emplace(key, tt).first;
         }
-        auto& tt = found->second;
-        SDL_SetTextureColorMod(tt.tex, ToByte(it.color.r), ToByte(it.color.g), ToByte(it.color.b));
-        SDL_SetTextureAlphaMod(tt.tex, ToByte(it.color.a));
-        float x = it.dst.x;
-        if (it.align == 1) x = it.dst.x + (it.dst.width - tt.w) / 2;
-        else if (it.align == 2) x = it.dst.x + it.dst.width - tt.w;
-        float y = it.dst.y + (it.dst.height - tt.h) / 2;
-        SDL_FRect dst{x, h_ - y - tt.h, static_cast<float>(tt.w), static_cast<float>(tt.h)};
-        SDL_RenderCopyExF(renderer_, tt.tex, nullptr, &dst, -it.rotation, nullptr, SDL_FLIP_NONE);
+        found->second.lastUsed = frame_;
+        return &found->second;
     }
 
-    TTF_Font* Font(float size) {
-        if (fontPath_.empty()) return nullptr;
-        int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
-        auto it = fonts_.find(px);
-        if (it != fonts_.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), px);
-        fonts_[px] = f;
-        return f;
-    }
-
-    SDL_Texture* Texture(const std::string& path) {
-        auto it = textures_.find(path);
-        if (it != textures_.end()) return it->second;
-        SDL_Texture* t = nullptr;
-        if (!path.empty()) {
-            if (auto file = Resources::Locate(path, ResourceKind::Sprite)) t = IMG_LoadTexture(renderer_, file->c_str());
+    void DropUnusedTexts() {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+                SDL_DestroyTexture(it->second.tex);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
         }
-        textures_[path] = t;
+    }
+
+    // The face of a style set to a pixel size (and no outline); nullptr without fonts.
+    Face* FaceFor(FontStyle style, float size) {
+        int index = fallbackBold_ ? 0 : static_cast<int>(style);
+        Face* face = &fonts_[index];
+        if (!face->font) face = &fonts_[0];
+        if (!face->font) return nullptr;
+        int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
+        if (face->size != px) {
+            TTF_SetFontSize(face->font, px);
+            face->size = px;
+        }
+        return face;
+    }
+
+    TTF_Font* Font(float size, FontStyle style) {
+        Face* face = FaceFor(style, size);
+        if (!face) return nullptr;
+        if (face->outline != 0) {
+            TTF_SetFontOutline(face->font, 0);
+            face->outline = 0;
+        }
+        return face->font;
+    }
+
+    const Tex& Texture(SpriteId sprite) {
+        std::uint32_t id = sprite.id();
+        if (id >= textures_.size()) textures_.resize(std::max<std::size_t>(id + 1, textures_.size() * 2));
+        Tex& t = textures_[id];
+        if (t.tried) return t;
+        t.tried = true;
+        if (id == 0) return t;
+        if (auto file = Resources::Locate(sprite.path(), ResourceKind::Sprite)) {
+            t.tex = IMG_LoadTexture(renderer_, file->c_str());
+            if (t.tex) {
+                SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
+                ++stats_.textureLoads;
+            }
+        }
         return t;
     }
 
@@ -339,10 +500,13 @@ private:
     SDL_Surface* target_ = nullptr;  // offscreen drawing target
     bool offscreen_ = false, keepFrame_ = false, pressed_ = false;
     int w_ = 1280, h_ = 720;
-    std::string fontPath_;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::unordered_map<std::string, TextTex> texts_;
-    std::map<int, TTF_Font*> fonts_;
+    std::uint64_t frame_ = 0;
+    FrameStats stats_;
+    Face fonts_[kFaces];
+    bool fallbackBold_ = false;
+    std::vector<Tex> textures_;  // by SpriteId
+    std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
+    std::unordered_map<std::uint32_t, TextRef> placeholderLabels_;
 };
 
 }  // namespace

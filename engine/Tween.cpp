@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "engine/ui/Core.h"
 
 namespace engine {
 
@@ -288,6 +289,34 @@ Tween Tween::Fade(Component* target, float to, float duration) {
     return Tween(s);
 }
 
+namespace {
+Color LerpColor(Color a, Color b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The colour of a widget, a sprite or a text; nullptr for any other component.
+Color* ColorOf(Component* c) {
+    if (auto* w = dynamic_cast<ui::Widget*>(c)) return &w->color;
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) return &s->color;
+    if (auto* t = dynamic_cast<TextRenderer*>(c)) return &t->color;
+    return nullptr;
+}
+}  // namespace
+
+Tween Tween::Tint(Component* target, Color to, float duration) {
+    if (!target || !ColorOf(target)) throw std::invalid_argument("tint of a component that has no colour");
+    Ref<Component> ref = target->ref();
+    auto s = NewState(target->gameObject(), duration);
+    s->target = ref;
+    s->hasTarget = true;
+    auto from = std::make_shared<Color>();
+    s->capture = [ref, from] { *from = *ColorOf(ref.get()); };
+    s->apply = [ref, from, to](float e) { *ColorOf(ref.get()) = LerpColor(*from, to, e); };
+    return Tween(s);
+}
+
 Tween Tween::Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue) {
     auto s = NewState(owner, duration);
     s->capture = [] {};
@@ -382,5 +411,73 @@ float Tween::duration() const {
     auto s = s_.lock();
     return s ? s->duration : 0;
 }
+
+// ---- tween components ----
+
+void TweenComponent::Play(bool forward) {
+    direction_ = forward ? 1.0f : -1.0f;
+    delayPending_ = true;
+    SetEnabled(true);
+}
+
+void TweenComponent::ResetToBeginning() { factor_ = direction_ > 0 ? 0.0f : 1.0f; }
+
+void TweenComponent::Sample(float factor) {
+    factor_ = Clamp01(factor);
+    Apply(EaseValue(ease, factor_));
+}
+
+// The delay is read on the first step, so that settings made right after AddComponent count.
+void TweenComponent::OnEnable() { delayPending_ = true; }
+
+void TweenComponent::Update() {
+    World& w = World::Require();
+    float dt = static_cast<float>(ignoreTimeScale ? w.unscaledDeltaTime() : w.deltaTime());
+    if (delayPending_) {
+        delayPending_ = false;
+        delayLeft_ = delay;
+    }
+    if (delayLeft_ > 0) {
+        delayLeft_ -= dt;
+        if (delayLeft_ > 0) return;
+        dt = -delayLeft_;
+        delayLeft_ = 0;
+    }
+    float step = duration > 0 ? dt / duration : 1.0f;
+    float f = factor_ + step * direction_;
+    bool finished = false;
+    switch (style) {
+        case Style::Once:
+            if (f >= 1 || f <= 0) {
+                f = Clamp01(f);
+                finished = true;
+            }
+            break;
+        case Style::Loop:
+            if (f > 1) f -= std::floor(f);
+            else if (f < 0) f += std::ceil(-f);
+            break;
+        case Style::PingPong:
+            // Reflected at the ends; the direction turns with each reflection.
+            while (f > 1 || f < 0) {
+                f = f > 1 ? 2 - f : -f;
+                direction_ = -direction_;
+            }
+            break;
+    }
+    Sample(f);
+    if (!finished) return;
+    SetEnabled(false);
+    auto callbacks = onFinished;
+    for (auto& fn : callbacks)
+        if (fn) fn();
+}
+
+void TweenColor::Apply(float eased) {
+    for (Component* c : gameObject()->GetComponents<Component>())
+        if (Color* col = ColorOf(c)) *col = LerpColor(from, to, eased);
+}
+
+void TweenScale::Apply(float eased) { transform()->SetLocalScale(LerpExact(from, to, eased)); }
 
 }  // namespace engine

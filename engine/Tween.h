@@ -14,8 +14,10 @@
 // their owner is inactive.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -79,6 +81,9 @@ public:
     // owned by the component's object and also ends with the component. Throws
     // std::invalid_argument for any other component.
     static Tween Fade(Component* target, float to, float duration);
+    // Colour (alpha included) of a UI widget, a SpriteRenderer or a TextRenderer; owned and
+    // ended like a fade. Throws std::invalid_argument for any other component.
+    static Tween Tint(Component* target, Color to, float duration);
     // A float from `from` to `to`, handed to `onValue` every frame; owned by `owner`.
     static Tween Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue);
 
@@ -112,6 +117,65 @@ public:
 private:
     explicit Tween(std::shared_ptr<detail::TweenState> s) : s_(std::move(s)) {}
     std::weak_ptr<detail::TweenState> s_;
+};
+
+// Tweens as components that are switched on and off: enabled, the tween plays on from where it
+// stands; disabled, it holds there. `style` Once stops at the end (running onFinished, then
+// disabling itself), Loop starts again from the beginning, PingPong turns back at each end.
+// PlayForward/PlayReverse set the direction and enable it; ResetToBeginning puts it back at
+// the start of its direction (applied on its next step, or now through Sample).
+// They step in Update, on game time or, with ignoreTimeScale, on real time.
+class TweenComponent : public Component {
+public:
+    enum class Style { Once, Loop, PingPong };
+    Style style = Style::Once;
+    float duration = 1;
+    float delay = 0;  // seconds after each enabling before it moves
+    Ease ease = Ease::Linear;
+    bool ignoreTimeScale = false;
+    std::vector<std::function<void()>> onFinished;
+
+    void PlayForward() { Play(true); }
+    void PlayReverse() { Play(false); }
+    void Play(bool forward);
+    void ResetToBeginning();
+    // Applies the tween at progress `factor` (0 from, 1 to) now.
+    void Sample(float factor);
+    float factor() const { return factor_; }
+    bool forward() const { return direction_ > 0; }
+
+    void OnEnable() override;
+    void Update() override;
+
+protected:
+    // Applies an eased progress (0 from .. 1 to).
+    virtual void Apply(float eased) = 0;
+
+private:
+    float factor_ = 0;
+    float direction_ = 1;
+    float delayLeft_ = 0;
+    bool delayPending_ = true;
+};
+
+// Tints the object's UI widget, SpriteRenderer or TextRenderer from `from` to `to`.
+class TweenColor : public TweenComponent {
+public:
+    Color from = Color::white();
+    Color to = Color::white();
+
+protected:
+    void Apply(float eased) override;
+};
+
+// Scales the object (local scale) from `from` to `to`.
+class TweenScale : public TweenComponent {
+public:
+    Vec3 from = Vec3::one();
+    Vec3 to = Vec3::one();
+
+protected:
+    void Apply(float eased) override;
 };
 
 }  // namespace engine

@@ -556,6 +556,12 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
     scenes_.push_back({name, std::move(builder)});
 }
 bool World::HasScene(const std::string& name) const { return SceneIndex(name) >= 0; }
+std::vector<std::string> World::SceneNames() const {
+    std::vector<std::string> names;
+    names.reserve(scenes_.size());
+    for (auto& s : scenes_) names.push_back(s.name);
+    return names;
+}
 int World::SceneIndex(const std::string& name) const {
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].name == name) return static_cast<int>(i);

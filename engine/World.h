@@ -72,6 +72,7 @@ public:
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
     int SceneIndex(const std::string& name) const;  // build index, -1 when unknown
+    std::vector<std::string> SceneNames() const;      // in build-index order
     // Takes effect at the start of the next frame: every object not marked persistent is
     // destroyed, then the scene is built.
     void LoadScene(const std::string& name);

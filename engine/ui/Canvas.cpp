@@ -63,8 +63,7 @@ engine::Rect ParentRect(const GameObject* go) {
     if (!pt) return {0, 0, 0, 0};
     const GameObject* p = pt->gameObject();
     if (auto* rt = p->GetComponent<RectTransform>()) return rt->rect();
-    if (auto* root = p->GetComponent<UIRoot>())
-        return {-root->designWidth / 2, -root->designHeight / 2, root->designWidth, root->designHeight};
+    if (auto* root = p->GetComponent<UIRoot>()) return root->screenRect();
     if (auto* w = p->GetComponent<Widget>()) return w->localRect();
     return {0, 0, 0, 0};
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/World.h"
+#include "engine/ui/Spring.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine::ui {
 
@@ -27,9 +29,22 @@ void Button::ScaleTo(Vec3 s) {
     tween_ = Tween::Scale(gameObject(), s, scaleDuration).SetClock(Clock::Real);
 }
 
+void Button::ShowPressed(bool pressed) {
+    if (pressedSprite.empty()) return;
+    auto* image = gameObject()->GetComponent<Image>();
+    if (!image) return;
+    if (pressed) {
+        if (image->imageId() != pressedSprite) normalSprite_ = image->imageId();
+        image->SetImage(pressedSprite);
+    } else if (image->imageId() == pressedSprite && !normalSprite_.empty()) {
+        image->SetImage(normalSprite_);
+    }
+}
+
 void Button::OnPress(bool pressed, const PointerEvent&) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
+    ShowPressed(pressed);
     if (!scaleOnPress) return;
     if (pressed) {
         if (!tween_.IsActive()) normalScale_ = transform()->localScale();
@@ -42,6 +57,7 @@ void Button::OnPress(bool pressed, const PointerEvent&) {
 void Button::OnClick(const PointerEvent&) { Click(); }
 
 void Button::OnDisable() {
+    if (pressed_) ShowPressed(false);
     if (pressed_ && scaleOnPress) {
         tween_.Kill();
         transform()->SetLocalScale(normalScale_);
@@ -176,16 +192,25 @@ void ScrollView::ResetPosition() {
 }
 
 void ScrollView::Update() {
-    if (!springing_ || dragging_) return;
-    GameObject* c = contentObject();
-    if (!c) {
-        springing_ = false;
+    World& w = World::Require();
+    float dt = static_cast<float>(w.unscaledDeltaTime());
+    if (dragging_) {
+        // The pointer's speed, smoothed over the last frames; holding still brings it to rest.
+        if (dt > 0) velocity_ = velocity_ * 0.4f + (dragThisFrame_ / dt) * 0.6f;
+        dragThisFrame_ = {};
         return;
     }
-    float dt = static_cast<float>(World::Require().unscaledDeltaTime());
+    GameObject* c = contentObject();
+    if (!c) {
+        springing_ = flinging_ = false;
+        return;
+    }
+    // The fling starts on the frame after the release: the release frame shows the content
+    // where the pointer left it.
+    if (flinging_ && w.frameCount() != releaseFrame_) Fling(c, dt);
+    if (!springing_) return;
     Vec3 p = c->transform()->localPosition();
-    float k = 1 - std::exp(-springStrength * dt);
-    Vec3 next = p + (springTarget_ - p) * k;
+    Vec3 next = SpringStep(p, springTarget_, springStrength, dt);
     if (Vec3::Distance(next, springTarget_) < 0.5f) {
         next = springTarget_;
         springing_ = false;
@@ -193,10 +218,26 @@ void ScrollView::Update() {
     c->transform()->SetLocalPosition(next);
 }
 
+void ScrollView::Fling(GameObject* c, float dt) {
+    Vec3 p = c->transform()->localPosition();
+    c->transform()->SetLocalPosition(p + Vec3(velocity_.x, velocity_.y, 0) * dt);
+    velocity_ = velocity_ * std::exp(-momentumDeceleration * dt);
+    Vec2 off = ConstrainOffset();
+    bool crossed = std::abs(off.x) > 1e-3f || std::abs(off.y) > 1e-3f;
+    if (crossed || Vec2::Distance(velocity_, {}) < minFlingSpeed * 0.25f) {
+        flinging_ = false;
+        velocity_ = {};
+        if (crossed) RestrictWithinBounds(false);
+    }
+}
+
 bool ScrollView::OnDragStart(const PointerEvent&) {
     if (!contentObject()) return false;
     dragging_ = true;
     springing_ = false;
+    flinging_ = false;
+    velocity_ = {};
+    dragThisFrame_ = {};
     return true;
 }
 
@@ -212,12 +253,21 @@ bool ScrollView::OnDrag(const PointerEvent& e) {
     if ((off.x > 0 && d.x > 0) || (off.x < 0 && d.x < 0)) d.x *= outOfBoundsDrag;
     if ((off.y > 0 && d.y > 0) || (off.y < 0 && d.y < 0)) d.y *= outOfBoundsDrag;
     c->transform()->SetLocalPosition(c->transform()->localPosition() + Vec3(d.x, d.y, 0));
+    dragThisFrame_ += d;
     return true;
 }
 
 void ScrollView::OnDragEnd(const PointerEvent&) {
     dragging_ = false;
+    // A movement in the release frame counts towards the speed at release.
+    float dt = static_cast<float>(World::Require().unscaledDeltaTime());
+    if (dt > 0 && (dragThisFrame_.x != 0 || dragThisFrame_.y != 0))
+        velocity_ = velocity_ * 0.4f + (dragThisFrame_ / dt) * 0.6f;
+    dragThisFrame_ = {};
     RestrictWithinBounds(false);
+    flinging_ = !springing_ && momentumDeceleration > 0 && Vec2::Distance(velocity_, {}) >= minFlingSpeed;
+    if (!flinging_) velocity_ = {};
+    releaseFrame_ = World::Require().frameCount();
 }
 
 // ---- input field ----

@@ -1,6 +1,7 @@
 #pragma once
 // Interactive parts of the UI: buttons, grids, scroll views, input fields and sliders.
 // Touches reach a control only through a ui::Collider on its object (see Events.h).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     float pressedScale = 1.05f;
     float scaleDuration = 0.1f;
     bool scaleOnPress = true;
+    // The pressed look: while pressed, the Image on the button's object shows this sprite (and
+    // its own sprite again on release). Empty: the image stays as it is.
+    SpriteId pressedSprite;
 
     void AddOnClick(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
     // Runs the click callbacks now, as a click of the pointer does. A callback that destroys the
@@ -34,7 +38,9 @@ public:
 
 private:
     void ScaleTo(Vec3 s);
+    void ShowPressed(bool pressed);
     bool pressed_ = false;
+    SpriteId normalSprite_;
     Vec3 normalScale_ = Vec3::one();
     Tween tween_;
 };
@@ -77,6 +83,12 @@ public:
     float springStrength = 13;  // per second
     // Pulled beyond the edge, the content follows the pointer by this fraction.
     float outOfBoundsDrag = 0.5f;
+    // Momentum: released while moving, the content goes on at the pointer's speed and slows by
+    // e^(-momentumDeceleration x t) (so it drifts speed / deceleration further); a fling that
+    // crosses an edge stops there and springs back. Flings slower than minFlingSpeed (local
+    // units a second) do not start. momentumDeceleration 0 switches momentum off.
+    float momentumDeceleration = 4;
+    float minFlingSpeed = 60;
 
     // The content's bounds in the scroll view's local units.
     engine::Rect ContentBounds() const;
@@ -88,6 +100,9 @@ public:
     void ResetPosition();
     bool isDragging() const { return dragging_; }
     bool isSpringing() const { return springing_; }
+    bool isFlinging() const { return flinging_; }
+    // The content's speed (local units a second): the pointer's while dragging, the fling's after.
+    Vec2 velocity() const { return velocity_; }
 
     void Awake() override;
     void Update() override;
@@ -97,7 +112,11 @@ public:
 
 private:
     GameObject* contentObject() const;
-    bool dragging_ = false, springing_ = false;
+    void Fling(GameObject* content, float dt);
+    bool dragging_ = false, springing_ = false, flinging_ = false;
+    Vec2 velocity_{};
+    Vec2 dragThisFrame_{};
+    std::int64_t releaseFrame_ = -1;
     Vec3 springTarget_{};
     Vec3 startPosition_{};
     bool haveStart_ = false;

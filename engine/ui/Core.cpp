@@ -271,9 +271,21 @@ void UIRoot::FindCamera() {
     camera = Ref<Camera>::From(cam);
     if (cam) {
         cam->orthographicSize = designHeight / 2;
+        cam->designSize = {designWidth, designHeight};
         cam->cullingMask = 1u << kUILayer;
         cam->gameObject()->SetLayer(kUILayer);
+        cam->SetExclusiveRoot(gameObject());
     }
+}
+
+engine::Rect UIRoot::screenRect() const {
+    Vec2 size{designWidth, designHeight};
+    if (const Camera* cam = camera.get()) {
+        Vec3 s = transform()->lossyScale();
+        Vec2 view = cam->viewSize();
+        size = {view.x / std::max(1e-6f, std::abs(s.x)), view.y / std::max(1e-6f, std::abs(s.y))};
+    }
+    return {-size.x / 2, -size.y / 2, size.x, size.y};
 }
 
 std::vector<UIRoot*> UIRoot::All() {

@@ -109,12 +109,19 @@ public:
     void CollectDraw(DrawContext& ctx) override;
 };
 
-// A top-level panel with its own camera; local units are design pixels.
+// A top-level panel with its own camera; local units are design pixels. The camera shows the
+// whole design rectangle on any screen and more along the screen's longer side (1680x720 design
+// pixels at 21:9, 1280x960 at 4:3), and it draws only this root's part of the tree. Anchored
+// children (RectTransform) are laid out in screenRect(), the real screen's edges.
 class UIRoot : public Panel {
 public:
     float designWidth = 1280, designHeight = 720;
     // The root's camera (found on Awake: the child "Camera", else the first camera below).
     Ref<Camera> camera;
+
+    // The screen in the root's local units (centred on the root): what its camera shows now.
+    // Without a camera: the design rectangle.
+    engine::Rect screenRect() const;
 
     void Awake() override;
     // Finds the camera again and sizes it (after the camera was replaced or moved).

@@ -9,7 +9,15 @@ namespace engine::ui {
 
 // ---- images ----
 
-bool Image::hasImage() const { return !image_.empty() && Resources::Exists(image_, ResourceKind::Sprite); }
+bool Image::hasImage() const { return !image_.empty() && Renderer::SpriteSize(image_).has_value(); }
+
+SliceBorder Image::border() const { return border_ ? *border_ : Renderer::SpriteBorder(image_); }
+
+bool Image::isSliced() const {
+    if (image_.empty() || type == ImageType::Simple) return false;
+    if (fillDirection != FillDirection::None && fill_ < 1) return false;
+    return !border().empty();
+}
 
 void Image::MakePixelPerfect() {
     if (auto s = Renderer::SpriteSize(image_)) SetDimensions(s->x, s->y);
@@ -64,6 +72,19 @@ void Image::AddDrawItems(const DrawFrame& f, std::vector<DrawItem>& out) {
     base.color = {color.r, color.g, color.b, f.alpha};
     base.rotation = f.rotation;
     const engine::Rect& r = f.screen;
+    if (isSliced()) {
+        base.sliced = true;
+        base.border = border();
+        base.dst = r;
+        // Corners at one image pixel per local unit, shrunk evenly when two do not fit.
+        float scale = f.pixelScale;
+        float bw = (base.border.left + base.border.right) * scale, bh = (base.border.top + base.border.bottom) * scale;
+        if (bw > r.width && bw > 0) scale *= r.width / bw;
+        if (bh > r.height && bh > 0) scale = std::min(scale, f.pixelScale * r.height / bh);
+        base.borderScale = scale;
+        out.push_back(base);
+        return;
+    }
     float fill = fillDirection == FillDirection::None ? 1.0f : fill_;
     if (fill <= 0) return;
     if (fill >= 1) {
@@ -136,13 +157,13 @@ std::vector<std::string> SplitLines(const std::string& s) {
 }
 
 // Greedy wrap of one line to `width` at `font`; breaks after a space when the line has one.
-void WrapLine(const std::string& line, float width, float font, std::vector<std::string>& out) {
+void WrapLine(const std::string& line, float width, float font, FontStyle style, std::vector<std::string>& out) {
     auto cps = CodePoints(line);
     std::string cur;
     size_t lastSpace = std::string::npos;  // index in cur after a space
     for (auto& cp : cps) {
         std::string next = cur + cp;
-        if (!cur.empty() && Renderer::MeasureText(next, font).x > width) {
+        if (!cur.empty() && Renderer::MeasureText(next, font, style).x > width) {
             if (cp == " ") {
                 out.push_back(cur);
                 cur.clear();
@@ -168,8 +189,9 @@ void WrapLine(const std::string& line, float width, float font, std::vector<std:
 
 const Label::Layout& Label::layout() const {
     if (cacheText_ == text && cacheFont_ == fontSize && cacheWidth_ == width && cacheOverflow_ == overflow &&
-        cacheSpacing_ == lineSpacing)
+        cacheSpacing_ == lineSpacing && cacheStyle_ == fontStyle)
         return cache_;
+    cacheStyle_ = fontStyle;
     cacheText_ = text;
     cacheFont_ = fontSize;
     cacheWidth_ = width;
@@ -179,18 +201,20 @@ const Label::Layout& Label::layout() const {
     l.font = fontSize;
     auto raw = SplitLines(text);
     if (overflow == Overflow::Wrap && width > 0) {
-        for (auto& line : raw) WrapLine(line, width, fontSize, l.lines);
+        for (auto& line : raw) WrapLine(line, width, fontSize, fontStyle, l.lines);
     } else {
         l.lines = raw;
     }
     float widest = 0;
-    for (auto& line : l.lines) widest = std::max(widest, Renderer::MeasureText(line, fontSize).x);
+    for (auto& line : l.lines) widest = std::max(widest, Renderer::MeasureText(line, fontSize, fontStyle).x);
     if (overflow == Overflow::Shrink && width > 0 && widest > width) {
         l.font = fontSize * width / widest;
         widest = width;
     }
     float lineH = l.font * 1.2f + lineSpacing;
     l.size = {widest, lineH * static_cast<float>(l.lines.size()) - lineSpacing};
+    l.drawn.reserve(l.lines.size());
+    for (auto& line : l.lines) l.drawn.emplace_back(line);
     cache_ = std::move(l);
     return cache_;
 }
@@ -221,8 +245,12 @@ void Label::AddDrawItems(const DrawFrame& f, std::vector<DrawItem>& out) {
         if (l.lines[i].empty()) continue;
         DrawItem it;
         it.kind = DrawItem::Kind::Text;
-        it.text = l.lines[i];
+        it.text = l.drawn[i].id();
         it.fontSize = l.font * scale;
+        it.fontStyle = fontStyle;
+        it.effect = effect;
+        it.effectColor = {effectColor.r, effectColor.g, effectColor.b, effectColor.a * f.alpha};
+        it.effectDistance = effectDistance * scale;
         it.color = {color.r, color.g, color.b, f.alpha};
         it.align = static_cast<int>(alignment);
         it.rotation = f.rotation;

@@ -1,5 +1,6 @@
 #pragma once
 // Drawn widgets: images (sprites and textures) with fill amounts, and labels.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,35 @@ enum class FillDirection {
     Radial360,   // clockwise from the top (counter-clockwise when inverted)
 };
 
+// How an image fills its rectangle.
+enum class ImageType {
+    Auto,    // Sliced when the image has nine-slice borders, else Simple
+    Simple,  // the whole image stretched over the rectangle
+    Sliced,  // nine slices: corners keep their pixel size, edges and middle stretch
+};
+
 // An image by resource path. An empty path draws a plain rectangle in the widget's colour; a
 // missing image is drawn by the backend as a labelled placeholder (and reads as missing through
 // hasImage()). A size of 0 takes the image's own pixel size.
+//
+// A sliced image draws its corners at their size in image pixels (one image pixel per local
+// unit) whatever the widget's size; a widget narrower or lower than two corners shrinks them
+// evenly to fit. Borders come from the image's sidecar "<image path>.9.json", or SetBorder.
 class Image : public Widget {
 public:
     FillDirection fillDirection = FillDirection::None;
     bool invert = false;
+    ImageType type = ImageType::Auto;
 
-    const std::string& image() const { return image_; }
-    void SetImage(const std::string& path) { image_ = path; }
+    const std::string& image() const { return image_.path(); }
+    SpriteId imageId() const { return image_; }
+    void SetImage(SpriteId path) { image_ = path; }
+    // Borders of the slices in image pixels (instead of the sidecar's).
+    void SetBorder(const SliceBorder& b) { border_ = b; }
+    // The borders used: SetBorder's, else the sidecar's (empty when neither).
+    SliceBorder border() const;
+    // Drawn as nine slices (by type and borders; fills always draw simply).
+    bool isSliced() const;
     // The image exists as a resource.
     bool hasImage() const;
     // 0..1; values outside are clamped.
@@ -36,7 +56,8 @@ public:
     void AddDrawItems(const DrawFrame& frame, std::vector<DrawItem>& out) override;
 
 private:
-    std::string image_;
+    SpriteId image_;
+    std::optional<SliceBorder> border_;
     float fill_ = 1;
 };
 
@@ -69,6 +90,12 @@ public:
     TextAlign alignment = TextAlign::Center;
     Overflow overflow = Overflow::ResizeFreely;
     float lineSpacing = 0;
+    FontStyle fontStyle = FontStyle::Regular;  // Bold: the face for numbers
+    // A shadow (offset by effectDistance, x right and y down) or an outline (effectDistance.x
+    // wide) in effectColor, drawn below the text; distances in local units.
+    TextEffect effect = TextEffect::None;
+    Color effectColor{0, 0, 0, 1};
+    Vec2 effectDistance{2, 2};
 
     // The lines as they are drawn, and the text's size in local units.
     std::vector<std::string> lines() const;
@@ -82,6 +109,7 @@ public:
 private:
     struct Layout {
         std::vector<std::string> lines;
+        std::vector<TextRef> drawn;  // the lines, interned once for the draw items
         Vec2 size;
         float font = 0;
     };
@@ -90,6 +118,7 @@ private:
     mutable std::string cacheText_;
     mutable float cacheFont_ = -1, cacheWidth_ = -1, cacheSpacing_ = 0;
     mutable Overflow cacheOverflow_ = Overflow::ResizeFreely;
+    mutable FontStyle cacheStyle_ = FontStyle::Regular;
 };
 
 }  // namespace engine::ui

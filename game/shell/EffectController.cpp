@@ -11,66 +11,19 @@
 #include "game/shell/Master.h"
 #include "game/shell/UIController.h"
 
-// The controllers whose cameras shake belong to the battle and the menus.
-#if __has_include("game/battle/GameplayController.h")
-#include "game/battle/GameplayController.h"
-#define FERROWICK_HAS_GAMEPLAY 1
-#endif
-#if __has_include("game/battle/BackgroundController.h")
-#include "game/battle/BackgroundController.h"
-#define FERROWICK_HAS_BACKGROUND 1
-#endif
-#if __has_include("game/battle/UIControllerGameplay.h")
-#include "game/battle/UIControllerGameplay.h"
-#define FERROWICK_HAS_UI_GAMEPLAY 1
-#endif
-#if __has_include("game/menus/UIControllerMenu.h")
-#include "game/menus/UIControllerMenu.h"
-#define FERROWICK_HAS_UI_MENU 1
-#endif
-
 namespace game {
 
 namespace {
 
-// A controller's `camera`, whether it is kept as a pointer or as a handle.
-[[maybe_unused]] engine::Camera* CameraPtr(engine::Camera* c) { return c; }
-[[maybe_unused]] engine::Camera* CameraPtr(const engine::Ref<engine::Camera>& c) { return c.get(); }
-
-template <class T>
-[[maybe_unused]] engine::Camera* CameraOfSlot(const engine::Ref<T>& slot) {
-    if (!Master::IsLive(slot)) return nullptr;
-    return CameraPtr(slot->camera);
+// A camera slot that holds a live camera, else nullptr.
+engine::Camera* LiveCamera(const engine::Ref<engine::Camera>& slot) {
+    engine::Camera* c = slot.get();
+    return c && !c->destroyPending() ? c : nullptr;
 }
-
-engine::Camera* BattleCamera() {
-#ifdef FERROWICK_HAS_GAMEPLAY
-    return CameraOfSlot(Master::Gameplay);
-#else
-    return nullptr;
-#endif
-}
-engine::Camera* BattleUICamera() {
-#ifdef FERROWICK_HAS_UI_GAMEPLAY
-    return CameraOfSlot(Master::UIGameplay);
-#else
-    return nullptr;
-#endif
-}
-engine::Camera* MenuUICamera() {
-#ifdef FERROWICK_HAS_UI_MENU
-    return CameraOfSlot(Master::UIMenu);
-#else
-    return nullptr;
-#endif
-}
-engine::Camera* BackgroundCamera() {
-#ifdef FERROWICK_HAS_BACKGROUND
-    return CameraOfSlot(Master::Background);
-#else
-    return nullptr;
-#endif
-}
+engine::Camera* BattleCamera() { return LiveCamera(EffectController::battleCamera); }
+engine::Camera* BattleUICamera() { return LiveCamera(EffectController::battleUICamera); }
+engine::Camera* MenuUICamera() { return LiveCamera(EffectController::menuUICamera); }
+engine::Camera* BackgroundCamera() { return LiveCamera(EffectController::backgroundCamera); }
 engine::Camera* DialogCamera() {
     engine::Camera* c = UIController::Dialog::camera.get();
     return c && !c->destroyPending() ? c : nullptr;

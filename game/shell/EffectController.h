@@ -8,6 +8,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Ref.h"
 
 namespace engine {
 class Camera;
@@ -37,6 +38,13 @@ public:
     // Spawns "Prefabs/Effects/" + effectName under "Effect Root" (made from "Prefabs/UI/Effect Root"
     // when the scene has none) at a local position, destroyed after timeToDestroy s of game time.
     void CreateEffect(const std::string& effectName, engine::Vec3 position, float timeToDestroy = 2);
+
+    // The cameras that shake, set by the scene controllers that own them (the battle driver, the
+    // battle and menu screens, the background); a camera whose object is gone reads as none.
+    static inline engine::Ref<engine::Camera> battleCamera;
+    static inline engine::Ref<engine::Camera> battleUICamera;
+    static inline engine::Ref<engine::Camera> menuUICamera;
+    static inline engine::Ref<engine::Camera> backgroundCamera;
 
     // The cameras a mode shakes, in order (cameras of controllers that are not live are left out).
     static std::vector<engine::Camera*> CamerasToShake(int mode);

@@ -204,19 +204,10 @@ bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
         engine::Log::Error("refused resource path: " + folder);
         return false;
     }
-    std::vector<std::pair<std::string, std::string>> files;  // (file name, stem)
-    std::error_code ec;
-    const auto dir = engine::Application::assetsFolder() / folder;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto& entry = *it;
-        if (!entry.is_regular_file(ec)) continue;
-        const auto ext = entry.path().extension().string();
-        if (ext != ".png" && ext != ".jpg") continue;
-        files.emplace_back(entry.path().filename().string(), entry.path().stem().string());
-    }
-    std::sort(files.begin(), files.end());  // a stable load order for equal values
+    const auto paths = engine::Resources::LoadAll(folder, engine::ResourceKind::Sprite);
     std::vector<std::pair<long long, std::string>> numbered;
-    for (const auto& [file, stem] : files) {
+    for (const auto& path : paths) {
+        const std::string stem = path.substr(path.find_last_of('/') + 1);
         long long value = 0;
         if (stem.empty()) return false;
         const char* first = stem.data();
@@ -224,10 +215,10 @@ bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
         if (*first == '+') ++first;
         auto [ptr, err] = std::from_chars(first, last, value);
         if (err != std::errc() || ptr != last) {
-            engine::Log::Error("frame name is not an integer: " + folder + "/" + file);
+            engine::Log::Error("frame name is not an integer: " + path);
             return false;
         }
-        numbered.emplace_back(value, folder + "/" + stem);
+        numbered.emplace_back(value, path);
     }
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -275,8 +266,7 @@ void Master::CheckShowRatingDialog(std::function<void()> actionAfterClose) {
     if (every < 1) throw std::runtime_error("timesLevelCompleteToShowRatingDialog must be at least 1");
     if (!Stats->isClickedRating && Stats->TimesLevelComplete() % every == 0) {
         if (!IsLive(UI)) throw std::runtime_error("no scene UI controller to show the rating dialog on");
-        UI->ShowDialog(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, nullptr, std::move(actionAfterClose),
-                       UIController::ShowDialogType::FromTop, true, false, true);
+        UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, std::move(actionAfterClose));
         return;
     }
     if (actionAfterClose) actionAfterClose();

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
+#include "game/menus/MenuScene.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -14,14 +15,18 @@
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/SkillDataController.h"
 #include "game/shell/StatsController.h"
+#include "game/shell/TutorialController.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
 #include "game/shell/UnitDataController.h"
 
 namespace game {
-namespace {
 
-// The persistent services of the game: the registry, sound, effects and the data model.
+namespace {
+bool gStartUpDone = false;
+std::optional<int> gRequestedLevel;
+}  // namespace
+
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
@@ -33,6 +38,8 @@ void BuildServices() {
     audio->AddComponent<AudioController>();
 
     engine::GameObject::Create("Effect", master)->AddComponent<EffectController>();
+    // The tutorial hooks that the menus and the battle consult, in every scene.
+    engine::GameObject::Create("Tutorial", master)->AddComponent<TutorialController>();
 
     auto* data = engine::GameObject::Create("Data", master);
     data->AddComponent<StatsController>();
@@ -44,13 +51,17 @@ void BuildServices() {
     data->AddComponent<ProductDataController>();
 }
 
+namespace {
+
 void BuildStartScene() {
     BuildServices();
 
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<engine::Camera>()->background = engine::Color{0.10f, 0.12f, 0.18f, 1};
-    if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(cam->GetComponent<engine::Camera>());
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->background = engine::Color{0.10f, 0.12f, 0.18f, 1};
+    camera->cullingMask &= ~(1u << engine::ui::kUILayer);  // the UI roots draw their own layer
+    if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(camera);
 
     auto* title = engine::GameObject::Create("Title");
     auto* text = title->AddComponent<engine::TextRenderer>();
@@ -73,8 +84,17 @@ void RegisterScenes(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
+    RegisterMenuScene(world);
 }
 
-void BuildFirstScene(engine::World& world) { world.LoadSceneNow(kStartScene); }
+void BuildFirstScene(engine::World& world) {
+    gStartUpDone = false;
+    world.LoadSceneNow(kStartScene);
+}
+
+void MarkStartUpDone() { gStartUpDone = true; }
+bool StartUpDone() { return gStartUpDone; }
+std::optional<int> RequestedLevel() { return gRequestedLevel; }
+void SetRequestedLevel(std::optional<int> level) { gRequestedLevel = level; }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 // The game's scenes and the first one the runner builds.
+#include <optional>
+
 #include "engine/World.h"
 
 namespace game {
@@ -7,9 +9,24 @@ namespace game {
 // The start scene's name.
 inline constexpr const char* kStartScene = "Start";
 
+// Creates the persistent services (the registry, sound, effects and the data model) unless the
+// registry is live already; every scene that can be the first of a run calls it.
+void BuildServices();
 // Registers every scene of the game with the world.
 void RegisterScenes(engine::World& world);
 // Builds the start scene (the first scene of a run).
 void BuildFirstScene(engine::World& world);
+
+// The start-up hand-over: the start-up step marks it when it hands the run over to the game
+// (BuildFirstScene clears it). The runner waits for it before it loads a scene asked for on its
+// command line.
+void MarkStartUpDone();
+bool StartUpDone();
+
+// The level that a battle started directly by the runner (`--level N`) plays: the runner puts it
+// into `Master::LevelData->currentLevel` at the hand-over, and keeps it here for a battle that
+// starts without a live level catalogue. Nothing when not asked.
+std::optional<int> RequestedLevel();
+void SetRequestedLevel(std::optional<int> level);
 
 }  // namespace game

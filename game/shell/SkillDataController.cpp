@@ -161,8 +161,8 @@ void SkillDataController::CheckSkillUnlock(std::function<void()> actionAfterClos
     for (const SkillData& s : skills) ids += s.SkillID + "-";
     // In the battle scene the scene's UI controller is the battle screen's.
     if (!Master::IsLive(Master::UI)) throw std::runtime_error("no scene UI controller to announce new skills on");
-    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::NewSkillUnlockDialog, 0.3f, {ids}, nullptr,
-                           std::move(actionAfterClose), UIController::ShowDialogType::FromTop, true, false, true);
+    Master::UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::NewSkillUnlockDialog, 0.3f, {ids},
+                                     std::move(actionAfterClose));
 }
 
 void SkillDataController::Awake() {

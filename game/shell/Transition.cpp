@@ -1,6 +1,9 @@
 #include "game/shell/Transition.h"
 
+#include <cmath>
+
 #include "engine/Tween.h"
+#include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
@@ -28,6 +31,37 @@ void MoveX(engine::GameObject* go, float x, float time, std::function<void()> do
 
 void Transition::Awake() { gameObject()->DontDestroyOnLoad(); }
 
+void Transition::FitDoorsToScreen() {
+    auto* root = GetComponent<engine::ui::UIRoot>();
+    if (!root) return;
+    const engine::Rect screen = root->screenRect();
+    if (screen.width == fittedWidth_ && screen.height == fittedHeight_) return;
+    // A door moved to x = 0 covers its half exactly; the overlap hides the seam between them.
+    constexpr float kOverlap = 2;
+    const float w = screen.width / 2 + kOverlap, h = screen.height + 2 * kOverlap;
+    struct Door {
+        engine::GameObject* go;
+        engine::ui::Pivot pivot;
+        float restX;  // just beyond its side edge
+    };
+    for (const Door& d : {Door{Master::GetChildByName(gameObject(), "LeftDoor"), engine::ui::Pivot::Right, screen.x},
+                          Door{Master::GetChildByName(gameObject(), "RightDoor"), engine::ui::Pivot::Left,
+                               screen.x + screen.width}}) {
+        auto* widget = d.go ? d.go->GetComponent<engine::ui::Widget>() : nullptr;
+        if (!widget) continue;
+        widget->pivot = d.pivot;
+        widget->SetDimensions(w, h);
+        // Only a door at rest moves to the new edge; a moving or shut one keeps its place.
+        engine::Vec3 p = d.go->transform()->localPosition();
+        bool atRest = fittedWidth_ == 0 || std::abs(std::abs(p.x) - fittedWidth_ / 2) < 0.5f;
+        if (atRest) d.go->transform()->SetLocalPosition({d.restX, p.y, p.z});
+    }
+    fittedWidth_ = screen.width;
+    fittedHeight_ = screen.height;
+}
+
+void Transition::LateUpdate() { FitDoorsToScreen(); }
+
 void Transition::OnDestroy() {
     CancelInvoke();
     StopAllCoroutines();
@@ -35,6 +69,7 @@ void Transition::OnDestroy() {
 
 void Transition::doTransition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
                               float delay) {
+    FitDoorsToScreen();
     leftDoor = Child(gameObject(), "LeftDoor");
     rightDoor = Child(gameObject(), "RightDoor");
     loadingLabel = Child(gameObject(), "LoadingLabel");

@@ -24,10 +24,17 @@ public:
     // `onComplete`, then the object is destroyed.
     void doTransition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time, float delay);
 
+    // Sizes the doors to the real screen: each as tall as the screen and half as wide (plus a
+    // seam's overlap), resting just beyond its side edge, so that shut at x = 0 they cover every
+    // pixel at any aspect ratio. doTransition calls it first; it keeps following the screen.
+    void FitDoorsToScreen();
+
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
+    float fittedWidth_ = 0, fittedHeight_ = 0;
     float firstPos_ = 0;  // the left door's resting world x
 };
 

@@ -1,10 +1,12 @@
 #include "game/shell/UIController.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Core.h"
 #include "game/shell/Transition.h"
 
@@ -24,6 +26,15 @@ engine::Ref<engine::Camera> CameraOf(GameObject* parent) {
 
 engine::Vec3 WorldPos(const engine::Ref<GameObject>& anchor) {
     if (!anchor) throw std::runtime_error("dialog anchor missing");
+    // Anchors follow the screen's edges: lay them out for the screen of this frame, outermost
+    // rectangle first.
+    std::vector<engine::ui::RectTransform*> chain;
+    for (engine::Transform* t = anchor->transform(); t; t = t->parent()) {
+        auto* rt = t->gameObject()->GetComponent<engine::ui::RectTransform>();
+        if (!rt) break;
+        chain.push_back(rt);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Layout();
     return anchor->transform()->position();
 }
 
@@ -36,6 +47,12 @@ void UIController::Dialog::Reset() {
     blackPanel.reset();
     blockTouch.reset();
     listDialogShowing.clear();
+}
+
+void UIController::Dialog::ForgetGoneDialogs() {
+    auto& list = listDialogShowing;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<GameObject>& d) { return !Live(d); }),
+               list.end());
 }
 
 // ---- lifecycle ----
@@ -60,6 +77,8 @@ void UIController::Awake() {
         Dialog::root = RefOf(rootPrefab.Instantiate(engine::Vec3{0, 0, 0}));
         engine::Log::Info("初始化Dialog Root");
     }
+    // Dialogs left open in the previous scene went with it.
+    Dialog::ForgetGoneDialogs();
     if (GameObject* root = Dialog::root.get()) {
         Dialog::blackPanel = RefOf(Master::GetChildByName(root, "Blackpanel"));
         Dialog::blockTouch = RefOf(Master::GetChildByName(root, "BlockTouch"));
@@ -93,6 +112,7 @@ GameObject* UIController::ShowDialog(const std::string& dialogName, float durati
     if (Dialog::blockTouch) Dialog::blockTouch->SetActive(isBlockTouch);
     if (Dialog::blackPanel) Dialog::blackPanel->SetActive(isHightlight);
 
+    Dialog::ForgetGoneDialogs();
     // The dialogs already open go behind the new one, the first deepest in front of the rest.
     for (size_t i = 0; i < Dialog::listDialogShowing.size(); ++i)
         if (auto* p = PanelOf(Dialog::listDialogShowing[i].get())) p->depth = 48 - static_cast<int>(i);
@@ -140,6 +160,7 @@ void UIController::CloseDialog(GameObject* dialog, float speed, std::function<vo
     engine::Tween::Move(dialog, target, speed)
         .SetClock(engine::Clock::Real)
         .OnComplete([dialogRef, onComplete = std::move(onComplete)] {
+            Dialog::ForgetGoneDialogs();
             auto& list = Dialog::listDialogShowing;
             if (list.size() > 1) {
                 if (auto* p = PanelOf(list[list.size() - 2].get())) p->depth = 100;
@@ -158,6 +179,22 @@ void UIController::CloseDialog(GameObject* dialog, float speed, std::function<vo
             }
             if (go) engine::Object::Destroy(go);
         });
+}
+
+bool UIController::IsDialogBuilt(const std::string& dialogName) {
+    return static_cast<bool>(Master::GetGameObjectInPrefabs("UI/Dialogs/" + dialogName));
+}
+
+void UIController::ShowDialogOrContinue(const std::string& dialogName, float duration,
+                                        const std::vector<std::string>& agruments,
+                                        std::function<void()> onCloseComplete) {
+    if (!IsDialogBuilt(dialogName)) {
+        engine::Log::Info("dialog " + dialogName + " is not built yet; going on without it");
+        if (onCloseComplete) onCloseComplete();
+        return;
+    }
+    ShowDialog(dialogName, duration, agruments, nullptr, std::move(onCloseComplete), ShowDialogType::FromTop, true,
+               false, true);
 }
 
 void UIController::MessageBox(const std::string& msg) {

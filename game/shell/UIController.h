@@ -13,7 +13,9 @@
 //                          [] { /* after the dialog closed */ });
 //   Master::UI->Transition([] { engine::SceneManager::LoadScene("Play"); });
 //
-// Dialogs open and close in real time (they animate while the time scale is 0).
+// Dialogs open and close in real time (they animate while the time scale is 0). A dialog left
+// open when its scene unloads goes with the scene; the next scene's controller starts from a
+// stack without it (no entry, no overlay left up).
 #include <array>
 #include <functional>
 #include <string>
@@ -65,6 +67,8 @@ public:
 
         // Forgets the dialog layer (a new world starts from nothing; used between test runs).
         static void Reset();
+        // Drops the entries whose dialog is gone (destroyed with the scene it was left open in).
+        static void ForgetGoneDialogs();
     };
 
     // Fields found on creation.
@@ -102,6 +106,13 @@ public:
     void CloseDialog(engine::GameObject* dialog, float speed = 0.4f, std::function<void()> onComplete = nullptr,
                      CloseDialogType closeDialogType = CloseDialogType::ToTop, bool isBlockTouch = true,
                      bool isTouchAnywhereToCloseDialog = false, bool isHightlight = true);
+    // True when a dialog template is registered under "Prefabs/UI/Dialogs/" + dialogName.
+    static bool IsDialogBuilt(const std::string& dialogName);
+    // An announcement that the flow waits for: opens the dialog like ShowDialog with
+    // `onCloseComplete` as its closing continuation; when the game has no such dialog yet, logs
+    // that and runs `onCloseComplete` at once, so the flow goes on instead of stopping.
+    void ShowDialogOrContinue(const std::string& dialogName, float duration, const std::vector<std::string>& agruments,
+                              std::function<void()> onCloseComplete);
     // A one-line "MessageBoxDialog" over 0.3 s.
     void MessageBox(const std::string& msg);
 

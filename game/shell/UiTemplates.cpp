@@ -4,6 +4,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/shell/DialogController.h"
 #include "game/shell/Transition.h"
 
 namespace game {
@@ -74,6 +75,10 @@ GameObject* MakeTransition() {
     label->text = "加载中...";
     label->fontSize = 30;
     label->depth = 6;
+    label->fontStyle = engine::FontStyle::Bold;
+    label->color = {1.0f, 0.93f, 0.72f, 1};
+    label->effect = engine::TextEffect::Outline;
+    label->effectColor = {0.12f, 0.1f, 0.08f, 1};
     loading->SetActive(false);
 
     root->AddComponent<Transition>();
@@ -81,19 +86,115 @@ GameObject* MakeTransition() {
 }
 }  // namespace
 
-GameObject* MakeDialogShell(const std::string& name, float width, float height, int depth) {
+namespace {
+// The outline colour of titles and captions: the frame's dark brown.
+constexpr engine::Color kInk{0.23f, 0.14f, 0.08f, 1};
+
+ui::Label* AddCaption(GameObject* parent, const std::string& text, float size, int depth, engine::Color outline) {
+    GameObject* go = Child("Label", parent);
+    auto* label = go->AddComponent<ui::Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->fontStyle = engine::FontStyle::Bold;
+    label->color = engine::Color::white();
+    label->effect = engine::TextEffect::Outline;
+    label->effectColor = outline;
+    label->effectDistance = {2, 2};
+    label->depth = depth;
+    return label;
+}
+
+const char* ColorName(ButtonColor c) {
+    switch (c) {
+        case ButtonColor::Green: return "Green";
+        case ButtonColor::Orange: return "Orange";
+        case ButtonColor::Blue: return "Blue";
+        case ButtonColor::Red: return "Red";
+        case ButtonColor::Grey: return "Grey";
+    }
+    return "Grey";
+}
+
+// The darker lip of each colour, used to outline its caption.
+engine::Color LipColor(ButtonColor c) {
+    switch (c) {
+        case ButtonColor::Green: return {0.16f, 0.42f, 0.11f, 1};
+        case ButtonColor::Orange: return {0.66f, 0.32f, 0.05f, 1};
+        case ButtonColor::Blue: return {0.11f, 0.31f, 0.55f, 1};
+        case ButtonColor::Red: return {0.52f, 0.13f, 0.06f, 1};
+        case ButtonColor::Grey: return {0.37f, 0.37f, 0.37f, 1};
+    }
+    return kInk;
+}
+}  // namespace
+
+std::string ButtonSprite(ButtonColor color, bool pressed) {
+    return std::string("Textures/UI/Buttons/Button_") + ColorName(color) + (pressed ? "_Pressed" : "");
+}
+
+GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, ButtonColor color,
+                       engine::Vec2 size, engine::Vec3 local) {
+    GameObject* go = Child(name.c_str(), parent, local);
+    auto* image = go->AddComponent<ui::Sprite>();
+    image->SetSprite(ButtonSprite(color, false));
+    image->SetDimensions(size.x, size.y);
+    image->depth = 2;
+    go->AddComponent<ui::Collider>()->FitToWidget();
+    go->AddComponent<ui::Button>()->pressedSprite = ButtonSprite(color, true);
+    // The caption sits on the pill's face, above its lip.
+    ui::Label* label = AddCaption(go, caption, std::min(size.y * 0.42f, 40.0f), 3, LipColor(color));
+    label->transform()->SetLocalPosition({0, size.y * 0.05f, 0});
+    label->overflow = ui::Label::Overflow::Shrink;
+    label->width = size.x - 40;
+    return go;
+}
+
+GameObject* MakeDialogShell(const std::string& name, float width, float height, int depth, DialogDressing dressing) {
     GameObject* go = GameObject::Create(name);
     go->SetLayer(ui::kUILayer);
     auto* panel = go->AddComponent<ui::Panel>();
     panel->depth = depth;
     GameObject* bg = Child("Background", go);
     auto* s = bg->AddComponent<ui::Sprite>();
+    s->SetSprite(kDialogFrameSprite);
     s->SetDimensions(width, height);
-    s->color = {0.93f, 0.90f, 0.82f, 1};
     s->depth = 0;
     // A dialog swallows the touches that land on it.
     bg->AddComponent<ui::Collider>()->FitToWidget();
+
+    if (dressing.titleBand) {
+        // Half on the board's top rim, half above it.
+        GameObject* band = Child("TitleBand", go, {0, height / 2 - 8, 0});
+        auto* b = band->AddComponent<ui::Sprite>();
+        b->SetSprite(kDialogTitleBandSprite);
+        b->SetDimensions(std::min(std::max(width * 0.55f, 240.0f), width - 40), 76);
+        b->depth = 3;
+        ui::Label* title = AddCaption(band, "", 36, 4, kInk);
+        title->transform()->gameObject()->SetName("Title");
+        title->transform()->SetLocalPosition({0, 3, 0});
+        title->overflow = ui::Label::Overflow::Shrink;
+        title->width = b->width - 60;
+    }
+    if (dressing.closeButton) {
+        GameObject* close = Child("CloseButton", go, {width / 2 - 22, height / 2 - 22, 0});
+        auto* c = close->AddComponent<ui::Sprite>();
+        c->SetSprite(kDialogCloseSprite);
+        c->SetDimensions(72, 72);
+        c->depth = 4;
+        close->AddComponent<ui::Collider>()->FitToWidget();
+        auto dialog = go->ref();
+        close->AddComponent<ui::Button>()->AddOnClick([dialog] {
+            if (!dialog) return;
+            if (auto* d = dialog->GetComponent<DialogController>()) d->Close();
+        });
+    }
     return go;
+}
+
+void SetDialogTitle(GameObject* dialog, const std::string& title) {
+    if (!dialog) return;
+    if (engine::Transform* t = dialog->transform()->Find("TitleBand/Title"))
+        if (auto* label = t->gameObject()->GetComponent<ui::Label>()) label->text = title;
 }
 
 void RegisterUiTemplates() {

@@ -10,6 +10,8 @@
 // object with a ui::Panel (depth 50 by default) and its DialogController (see MakeDialogShell).
 #include <string>
 
+#include "engine/Math.h"
+
 namespace engine {
 class GameObject;
 }
@@ -18,13 +20,46 @@ namespace game {
 
 void RegisterUiTemplates();
 
-// The usual start of a dialog template: an object named `name` with a ui::Panel of `depth`, a
-// background sprite of `width` x `height`, ready for its DialogController and controls.
-engine::GameObject* MakeDialogShell(const std::string& name, float width = 760, float height = 480, int depth = 50);
+// What a dialog shell wears besides its framed board.
+struct DialogDressing {
+    bool titleBand = true;    // "TitleBand" across the top edge, with its "Title" label
+    bool closeButton = true;  // "CloseButton" on the top-right corner: closes the dialog
+};
 
-// Camera depths of the UI layers: the scene's UI root, the dialog layer and the doors.
+// The usual start of a dialog template: an object named `name` with a ui::Panel of `depth` and
+// its children
+//   "Background"   the nine-slice board of `width` x `height` (its collider swallows touches)
+//   "TitleBand"    a ribbon across the top edge, holding the empty "Title" label (SetDialogTitle)
+//   "CloseButton"  a round button on the top-right corner that closes the dialog's
+//                  DialogController (the controller is added by the template afterwards)
+// ready for its DialogController and controls. Widget depths 0..4 are the shell's; a dialog's
+// own content goes at depth 1 and up (above the board, below the band and the close button
+// when they overlap).
+engine::GameObject* MakeDialogShell(const std::string& name, float width = 760, float height = 480, int depth = 50,
+                                    DialogDressing dressing = {});
+// Sets the text of a dialog shell's "Title" label.
+void SetDialogTitle(engine::GameObject* dialog, const std::string& title);
+
+// The game's button colours.
+enum class ButtonColor { Green, Orange, Blue, Red, Grey };
+// A button under `parent` at `local`: a nine-slice pill of `size` in `color` with its pressed
+// look, a collider, a ui::Button (add the click callbacks to it) and a child "Label" showing
+// `caption` in white with an outline.
+engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
+                               ButtonColor color, engine::Vec2 size = {220, 84}, engine::Vec3 local = {});
+
+// The sprites of the shell (the art tool draws them; the resource walk test checks them).
+inline constexpr const char* kDialogFrameSprite = "Textures/UI/Dialog/Frame";
+inline constexpr const char* kDialogTitleBandSprite = "Textures/UI/Dialog/TitleBand";
+inline constexpr const char* kDialogCloseSprite = "Textures/UI/Dialog/CloseButton";
+// "Textures/UI/Buttons/Button_<Colour>" and "..._Pressed".
+std::string ButtonSprite(ButtonColor color, bool pressed);
+
+// Camera depths of the UI layers: the scene's UI root, the dialog layer, the named effects
+// ("Prefabs/UI/Effect Root") and the doors.
 constexpr float kSceneUiCameraDepth = 10;
 constexpr float kDialogCameraDepth = 20;
+constexpr float kEffectCameraDepth = 25;
 constexpr float kTransitionCameraDepth = 30;
 
 }  // namespace game

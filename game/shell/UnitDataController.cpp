@@ -209,8 +209,8 @@ void UnitDataController::CheckUnitUnlock(std::function<void()> actionAfterClose)
     }
     // In the battle scene the scene's UI controller is the battle screen's.
     if (!Master::IsLive(Master::UI)) throw std::runtime_error("no scene UI controller to announce new units on");
-    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::NewUnitUnlockDialog, 0.3f, {JoinIDs(units)}, nullptr,
-                           std::move(actionAfterClose), UIController::ShowDialogType::FromTop, true, false, true);
+    Master::UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::NewUnitUnlockDialog, 0.3f, {JoinIDs(units)},
+                                     std::move(actionAfterClose));
 }
 
 int UnitDataController::GetTotalValue() const {

@@ -143,4 +143,84 @@ TEST_F(ParticlesTest, ParticlesAreDrawnWhereTheirSystemIs) {
     engine::Renderer::Detach(tw.world());
 }
 
+// Size, colour and rotation follow the particle's age: a table of ages against the values drawn.
+TEST_F(ParticlesTest, SizeColourAndRotationFollowEachParticlesLife) {
+    auto* ps = Make([](ParticleSystem& p) {
+        p.burstCount = 1;
+        p.emissionRate = 0;
+        p.startSpeed = 0;
+        p.startLifetime = 2;
+        p.looping = false;
+        p.duration = 5;
+        p.startSize = 10;
+        p.startColor = {1, 0.5f, 1, 1};
+        p.fadeOut = true;
+        p.sizeOverLifetime = {1.0f, 0.2f};
+        p.colorOverLifetime = {{1, 1, 1, 1}, {0, 1, 0.5f, 1}};
+        p.startRotation = 30;
+        p.angularVelocity = 90;
+    });
+    struct Row {
+        float age, size, r, g, b, a, rotation;
+    };
+    const Row rows[] = {
+        {0.0f, 10.0f, 1.0f, 0.5f, 1.0f, 1.0f, 30},
+        {1.0f, 6.0f, 0.5f, 0.5f, 0.75f, 0.5f, 120},
+        {1.5f, 4.0f, 0.25f, 0.5f, 0.625f, 0.25f, 165},
+    };
+    float done = 0;
+    for (const Row& row : rows) {
+        ps->Simulate(row.age - done, true, false);
+        done = row.age;
+        ASSERT_EQ(ps->particleCount(), 1) << row.age;
+        const auto& p = ps->particles()[0];
+        EXPECT_NEAR(ps->SizeOf(p), row.size, 1e-3f) << row.age;
+        engine::Color c = ps->ColorOf(p);
+        EXPECT_NEAR(c.r, row.r, 1e-3f) << row.age;
+        EXPECT_NEAR(c.g, row.g, 1e-3f) << row.age;
+        EXPECT_NEAR(c.b, row.b, 1e-3f) << row.age;
+        EXPECT_NEAR(c.a, row.a, 1e-3f) << row.age;
+        EXPECT_NEAR(p.rotation, row.rotation, 1e-2f) << row.age;
+    }
+}
+
+// What the backend gets is the particle as it is now, not as it was born.
+TEST_F(ParticlesTest, DrawnItemsCarryTheCurrentSizeColourAndRotation) {
+    struct Last : engine::NullBackend {
+        using NullBackend::NullBackend;
+        std::vector<engine::DrawItem> items;
+        void BeginFrame(engine::Color c) override {
+            items.clear();
+            NullBackend::BeginFrame(c);
+        }
+        void Draw(const engine::DrawItem& it) override {
+            items.push_back(it);
+            NullBackend::Draw(it);
+        }
+    } backend(200, 200);
+    engine::Renderer::Attach(tw.world(), &backend);
+    auto* cam = GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    cam->orthographicSize = 1;  // 100 px a unit
+    Make([](ParticleSystem& p) {
+        p.burstCount = 1;
+        p.emissionRate = 0;
+        p.startSpeed = 0;
+        p.startLifetime = 1;
+        p.startSize = 0.5f;
+        p.fadeOut = false;
+        p.sizeOverLifetime = {1.0f, 0.0f};
+        p.colorOverLifetime = {{1, 1, 1, 1}, {1, 0, 0, 1}};
+        p.angularVelocity = 180;
+        p.sprite = "Sprites/Glint";
+    });
+    tw.StepSeconds(0.5);
+    ASSERT_EQ(backend.items.size(), 1u);
+    const auto& it = backend.items[0];
+    EXPECT_EQ(it.sprite, "Sprites/Glint");
+    EXPECT_NEAR(it.dst.width, 25, 2.0f);  // half of 50 px, give or take a frame
+    EXPECT_NEAR(it.color.g, 0.5f, 0.03f);
+    EXPECT_NEAR(it.rotation, 90, 4.0f);
+    engine::Renderer::Detach(tw.world());
+}
+
 }  // namespace

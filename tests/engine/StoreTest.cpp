@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
@@ -259,4 +261,50 @@ TEST(Application, OpenedLinksLeaveNoFinishedOpenerBehind) {
     // Each link reaps the finished openers of the earlier ones: at most the last is left.
     EXPECT_LE(zombies(), 1);
     ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+// Sprite hints beside a sprite: the nine-slice border and pivot, with defaults for anything the
+// sidecar leaves out and for a damaged sidecar (which is reported).
+TEST(Resources, SpriteHintsFromTheSidecar) {
+    TestWorld t;
+    engine::testing::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "Hints");
+    struct Case {
+        const char* name;
+        const char* json;  // nullptr: no sidecar
+        engine::SpriteMeta want;
+        bool logsError;
+    };
+    const Case cases[] = {
+        {"Frame", R"({"left": 40, "right": 41, "top": 96, "bottom": 38})", {40, 41, 96, 38, 0.5f, 0.5f}, false},
+        {"Pivot", R"({"pivot": {"x": 0.5, "y": 0}})", {0, 0, 0, 0, 0.5f, 0.0f}, false},
+        {"None", nullptr, {}, false},
+        {"NotJson", "{left: 4", {}, true},
+        {"Negative", R"({"left": -4, "right": 4})", {}, true},
+        {"Fraction", R"({"top": 2.5})", {}, true},
+        {"BadPivot", R"({"left": 4, "pivot": [0, 1]})", {}, true},
+    };
+    for (const auto& c : cases) {
+        if (c.json) std::ofstream(folder.path() / "Hints" / (std::string(c.name) + ".9.json")) << c.json;
+    }
+    engine::Resources::AddSearchFolder(folder.path());
+    for (const auto& c : cases) {
+        int errors = 0;
+        int sink = engine::Log::AddSink([&](engine::LogLevel level, const std::string& m) {
+            if (level == engine::LogLevel::Error && m.find(std::string("Hints/") + c.name + ".9.json") != std::string::npos)
+                ++errors;
+        });
+        auto m = engine::Resources::LoadSpriteMeta(std::string("Hints/") + c.name);
+        engine::Log::RemoveSink(sink);
+        EXPECT_EQ(m.left, c.want.left) << c.name;
+        EXPECT_EQ(m.right, c.want.right) << c.name;
+        EXPECT_EQ(m.top, c.want.top) << c.name;
+        EXPECT_EQ(m.bottom, c.want.bottom) << c.name;
+        EXPECT_FLOAT_EQ(m.pivotX, c.want.pivotX) << c.name;
+        EXPECT_FLOAT_EQ(m.pivotY, c.want.pivotY) << c.name;
+        EXPECT_EQ(m.HasBorder(), c.want.HasBorder()) << c.name;
+        EXPECT_EQ(errors > 0, c.logsError) << c.name;
+    }
+    // The shipped dialog frame carries its border.
+    EXPECT_TRUE(engine::Resources::LoadSpriteMeta("Textures/UI/Common/Dialog_Frame").HasBorder());
 }

@@ -197,6 +197,90 @@ TEST_F(TweenTest, FadesFadeablesSpritesAndTexts) {
     EXPECT_EQ(s->color.r, 1);  // only the alpha changes
 }
 
+TEST_F(TweenTest, TintChangesEveryChannelOfSpritesAndTexts) {
+    GameObject* go = Make();
+    auto* s = go->AddComponent<SpriteRenderer>();
+    auto* t = go->AddComponent<TextRenderer>();
+    Tween::Tint(s, {0, 0.5f, 1, 0.5f}, 0.2f);
+    Tween::Tint(t, {1, 0, 0, 1}, 0.2f).SetDelay(0.1f);
+    tw.StepSeconds(0.1);
+    EXPECT_NEAR(s->color.r, 0.5f, 0.02f);
+    EXPECT_NEAR(s->color.a, 0.75f, 0.02f);
+    EXPECT_EQ(t->color.g, 1);  // still waiting
+    tw.StepSeconds(0.25);
+    EXPECT_EQ(s->color.r, 0);
+    EXPECT_EQ(s->color.g, 0.5f);
+    EXPECT_EQ(s->color.a, 0.5f);
+    EXPECT_NEAR(t->color.g, 0, 0.1f);
+    EXPECT_THROW(Tween::Tint(go->AddComponent<FadeTarget>(), {}, 1), std::invalid_argument);
+}
+
+// ---- tween components ----
+
+TEST_F(TweenTest, ATweenComponentPlaysWhileEnabledAndHoldsWhileDisabled) {
+    GameObject* go = Make();
+    auto* s = go->AddComponent<SpriteRenderer>();
+    auto* tc = go->AddComponent<TweenColor>();
+    tc->from = {1, 1, 1, 1};
+    tc->to = {0, 0, 0, 1};
+    tc->duration = 1;
+    int finished = 0;
+    tc->onFinished.push_back([&] { ++finished; });
+    tw.StepSeconds(0.5);
+    EXPECT_NEAR(s->color.r, 0.5f, 0.03f);
+    tc->SetEnabled(false);
+    tw.StepSeconds(2);
+    EXPECT_NEAR(s->color.r, 0.5f, 0.03f);  // held
+    EXPECT_EQ(finished, 0);
+    tc->SetEnabled(true);
+    tw.StepSeconds(0.6);
+    EXPECT_EQ(s->color.r, 0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(tc->enabled());  // Once switches itself off at the end
+    tc->PlayReverse();
+    tw.StepSeconds(1.1);
+    EXPECT_EQ(s->color.r, 1);
+    EXPECT_EQ(finished, 2);
+}
+
+struct StyleCase {
+    TweenComponent::Style style;
+    double seconds;
+    float expected;  // scale x of a 0.5 s tween from 1 to 2
+};
+class TweenStyleTest : public TweenTest, public ::testing::WithParamInterface<StyleCase> {};
+TEST_P(TweenStyleTest, LoopsAndPingPongs) {
+    const StyleCase& c = GetParam();
+    GameObject* go = Make();
+    auto* ts = go->AddComponent<TweenScale>();
+    ts->from = {1, 1, 1};
+    ts->to = {2, 2, 2};
+    ts->duration = 0.5f;
+    ts->style = c.style;
+    tw.StepSeconds(c.seconds);
+    EXPECT_NEAR(go->transform()->localScale().x, c.expected, 0.05f);
+}
+INSTANTIATE_TEST_SUITE_P(Styles, TweenStyleTest,
+                         ::testing::Values(StyleCase{TweenComponent::Style::Once, 0.75, 2.0f},
+                                           StyleCase{TweenComponent::Style::Loop, 0.75, 1.5f},
+                                           StyleCase{TweenComponent::Style::PingPong, 0.75, 1.5f},
+                                           StyleCase{TweenComponent::Style::PingPong, 0.9, 1.2f},
+                                           StyleCase{TweenComponent::Style::Loop, 0.9, 1.8f}));
+
+TEST_F(TweenTest, ATweenComponentWaitsItsDelayAndCanRunOnRealTime) {
+    GameObject* go = Make();
+    auto* ts = go->AddComponent<TweenScale>();
+    ts->to = {3, 3, 3};
+    ts->duration = 1;
+    ts->delay = 0.5f;
+    ts->ignoreTimeScale = true;
+    tw.world().SetTimeScale(0);
+    tw.StepSeconds(0.45);
+    EXPECT_EQ(go->transform()->localScale().x, 1);
+    tw.StepSeconds(0.55);
+    EXPECT_NEAR(go->transform()->localScale().x, 2, 0.1f);
+}
+
 TEST_F(TweenTest, FadeOfAComponentWithoutAlphaIsRefused) {
     GameObject* go = Make();
     auto* cam = go->AddComponent<Camera>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -545,6 +547,91 @@ TEST_F(ScrollTest, ReleasedBeyondTheEdgeItSpringsBackOverTimeEvenWhenPaused) {
     EXPECT_NEAR(b.y, -100, 0.5f);
     view->ResetPosition();
     EXPECT_EQ(Y(), 0);
+}
+
+TEST_F(ScrollTest, AFlingGoesOnAfterTheReleaseAndSlowsToAStop) {
+    Drag(Screen(0, 0), Screen(0, 100), 5);  // 20 px a frame: 1200 px a second
+    float released = Y();
+    EXPECT_TRUE(view->isFlinging());
+    std::vector<float> ys{released};
+    for (int i = 0; i < 90; ++i) {
+        tw.Step();
+        ys.push_back(Y());
+    }
+    EXPECT_GT(ys[1], released + 5);  // it goes on at the pointer's speed
+    // Each step is shorter than the one before until it stops.
+    for (size_t i = 2; i < 20; ++i) EXPECT_LE(ys[i] - ys[i - 1], ys[i - 1] - ys[i - 2] + 1e-3f) << i;
+    EXPECT_FALSE(view->isFlinging());
+    EXPECT_EQ(ys.back(), ys[ys.size() - 2]);
+    EXPECT_GT(ys.back() - released, 100);  // drifted well beyond where it was let go
+    EXPECT_LE(ys.back(), 400.01f);        // and not past the end of the content
+}
+
+TEST_F(ScrollTest, HeldStillBeforeTheReleaseItDoesNotFling) {
+    tw.PointerDown(Screen(0, 0));
+    tw.Step();
+    for (int i = 1; i <= 5; ++i) {
+        tw.MovePointer(Screen(0, 20.0f * i));
+        tw.Step();
+    }
+    tw.Step(10);  // held still
+    tw.PointerUp(Screen(0, 100));
+    tw.Step();
+    float released = Y();
+    tw.Step(30);
+    EXPECT_FALSE(view->isFlinging());
+    EXPECT_EQ(Y(), released);
+}
+
+TEST_F(ScrollTest, AFlingThatCrossesTheEndSpringsBackInside) {
+    Drag(Screen(0, 0), Screen(0, 300), 5);  // 60 px a frame towards the end (400 px away)
+    tw.StepSeconds(3);
+    EXPECT_FALSE(view->isFlinging());
+    EXPECT_FALSE(view->isSpringing());
+    EXPECT_NEAR(view->ContentBounds().y, -100, 0.5f);  // the last row's bottom on the view's bottom
+}
+
+TEST_F(ScrollTest, MomentumSwitchedOffStopsAtTheRelease) {
+    view->momentumDeceleration = 0;
+    Drag(Screen(0, 0), Screen(0, 100), 5);
+    float released = Y();
+    tw.Step(20);
+    EXPECT_FALSE(view->isFlinging());
+    EXPECT_EQ(Y(), released);
+}
+
+// ---- spring mover ----
+
+TEST_F(UiTest, ASpringMoverEasesToItsTargetAndFinishesOnce) {
+    GameObject* map = GameObject::Create("Map");
+    int finished = 0;
+    auto* sp = ui::SpringPosition::Begin(map, {-400, 100, 0}, 8);
+    sp->onFinished = [&] { ++finished; };
+    tw.world().SetTimeScale(0);  // it moves on real time
+    std::vector<float> xs{0};
+    for (int i = 0; i < 10; ++i) {
+        tw.Step();
+        xs.push_back(map->transform()->localPosition().x);
+    }
+    // Fast at first, slower as it nears: 1 - e^(-8/60) of the remaining way each frame.
+    EXPECT_NEAR(xs[1], -400 * (1 - std::exp(-8.0f / 60)), 0.5f);
+    for (size_t i = 2; i < xs.size(); ++i) EXPECT_LT(xs[i - 1] - xs[i], xs[i - 2] - xs[i - 1]) << i;
+    tw.StepSeconds(2);
+    EXPECT_EQ(map->transform()->localPosition(), Vec3(-400, 100, 0));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(sp->enabled());
+    tw.StepSeconds(1);
+    EXPECT_EQ(finished, 1);
+
+    // Begun again from there, it goes to the new target; disabled, it stops where it is.
+    ui::SpringPosition::Begin(map, {0, 100, 0}, 8);
+    tw.Step(5);
+    sp->SetEnabled(false);
+    float stopped = map->transform()->localPosition().x;
+    EXPECT_GT(stopped, -400);
+    EXPECT_LT(stopped, 0);
+    tw.Step(10);
+    EXPECT_EQ(map->transform()->localPosition().x, stopped);
 }
 
 // ---- input field ----

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
@@ -138,6 +140,52 @@ TEST_F(AudioControllerTest, SoundsOverlapAndPlaySilentlyWhileSwitchedOff) {
     EXPECT_FALSE(sounds(audio)->mute) << "heard again while it still plays";
     EXPECT_FALSE(music(audio)->mute);
     EXPECT_TRUE(sounds(audio)->isPlaying());
+}
+
+TEST_F(AudioControllerTest, SoundsAndMusicAreHeardAtTheVolumesTheCallersAskFor) {
+    auto* audio = Make();
+    struct Case {
+        const char* what;
+        std::function<void()> play;
+        bool onMusic;
+        const char* clip;
+        float level;
+    };
+    const Case cases[] = {
+        {"a sound at -1 takes volumne (1.0)", [&] { audio->PlaySound("snd_buy"); }, false, "snd_buy", 1.0f},
+        {"a sound at its own volume", [&] { audio->PlaySound("snd_transition", 0.5f); }, false, "snd_transition", 0.5f},
+        {"the button click", [] { Master::PlaySoundButtonClick(); }, false, "snd_click", 0.3f},
+        {"a lower volumne", [&] {
+             audio->volumne = 0.6f;
+             audio->PlaySound("snd_buy");
+             audio->volumne = 1.0f;
+         }, false, "snd_buy", 0.6f},
+        {"music at -1 takes volumne", [&] { audio->PlayBackgroundMusic("bg_menu"); }, true, "bg_menu", 1.0f},
+        {"music at its own volume", [&] { audio->PlayBackgroundMusic("bg_gameplay_1", 0.4f); }, true, "bg_gameplay_1", 0.4f},
+    };
+    for (const Case& c : cases) {
+        audio->StopSound();
+        audio->StopBackgroundMusic();
+        c.play();
+        tw.Step();
+        auto heard = (c.onMusic ? music(audio) : sounds(audio))->playing();
+        ASSERT_EQ(heard.size(), 1u) << c.what;
+        EXPECT_EQ(heard[0].clip, c.clip) << c.what;
+        EXPECT_FLOAT_EQ(heard[0].level, c.level) << c.what;
+        EXPECT_FALSE(heard[0].muted) << c.what;
+        EXPECT_EQ(heard[0].oneShot, !c.onMusic) << c.what;
+    }
+
+    // Switched off, a sound plays at its level, muted.
+    audio->StopSound();
+    audio->TurnOffSound();
+    Master::PlaySoundButtonClick();
+    tw.Step();
+    auto heard = sounds(audio)->playing();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FLOAT_EQ(heard[0].level, 0.3f);
+    EXPECT_TRUE(heard[0].muted);
+    audio->TurnOnSound();
 }
 
 TEST_F(AudioControllerTest, ButtonClickGoesThroughMasterAudioAndTheOlderControllerKeepsTheSlot) {

@@ -243,7 +243,9 @@ TEST_F(DialogTest, DialogsSlideAndFadeInRealTimeAtTimeScaleZero) {
     EXPECT_EQ(panel->alpha, 0);
     tw.StepSeconds(0.2);
     EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
-    EXPECT_NEAR(a->transform()->position().x, -640, 30);
+    const float leftEdge = ui->pos[0]->transform()->position().x;
+    EXPECT_FLOAT_EQ(leftEdge, -640) << "Pos_Left is the left edge of a 1280x720 screen";
+    EXPECT_NEAR(a->transform()->position().x, leftEdge / 2, 30);
     tw.StepSeconds(0.2);
     EXPECT_EQ(a->transform()->position(), ui->pos[4]->transform()->position());
     EXPECT_EQ(panel->alpha, 1);
@@ -253,7 +255,8 @@ TEST_F(DialogTest, DialogsSlideAndFadeInRealTimeAtTimeScaleZero) {
     Controller(a)->Close();
     tw.StepSeconds(0.2);
     EXPECT_NEAR(panel->alpha, 0.5f, 0.05f);
-    EXPECT_NEAR(a->transform()->position().y, 360, 30);  // on its way to Pos_Top
+    EXPECT_FLOAT_EQ(ui->pos[1]->transform()->position().y, 360) << "Pos_Top is the top edge";
+    EXPECT_NEAR(a->transform()->position().y, 180, 30);  // half way to Pos_Top
     tw.StepSeconds(0.21);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(Shown(UIController::Dialog::root));
@@ -306,9 +309,15 @@ TEST_F(DialogTest, TheDialogSoundPlaysOnTheFirstFrameUnlessSwitchedOffAndAlwaysO
         EXPECT_EQ(oneShot->oneShotsPlaying(), 0);  // not before the dialog's first frame
         tw.Step();
         EXPECT_EQ(oneShot->oneShotsPlaying(), c.onOpen) << c.quiet;
+        for (auto& heard : oneShot->playing()) {
+            EXPECT_EQ(heard.clip, "snd_showHideDialog");
+            EXPECT_FLOAT_EQ(heard.level, 0.3f);
+        }
         Settle();
         Controller(d)->Close();
-        EXPECT_EQ(oneShot->oneShotsPlaying(), 1) << c.quiet;
+        ASSERT_EQ(oneShot->playing().size(), 1u) << c.quiet;
+        EXPECT_EQ(oneShot->playing()[0].clip, "snd_showHideDialog");
+        EXPECT_FLOAT_EQ(oneShot->playing()[0].level, 0.3f);
         Settle();
     }
     TestDialog::quiet = false;
@@ -379,6 +388,40 @@ TEST_F(DialogTest, TheTouchBlockerSwallowsTouchesMeantForTheSceneButTheDialogTak
     tw.Tap(onButton);
     tw.Step();
     EXPECT_EQ(sceneClicks, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- scene loads ----
+
+TEST_F(DialogTest, ADialogLeftOpenAcrossASceneLoadLeavesTheNextSceneAStackThatStartsClean) {
+    tw.world().RegisterScene("Next", [this] { ui = MakeScene(); });
+    Show("A");
+    Settle();
+    ASSERT_EQ(UIController::Dialog::listDialogShowing.size(), 1u);
+    ASSERT_TRUE(Shown(UIController::Dialog::blockTouch));
+
+    engine::SceneManager::LoadScene("Next");
+    tw.Step(2);
+    ASSERT_TRUE(Master::IsLive(Master::UI));
+    EXPECT_EQ(Master::UI.get(), ui) << "the new scene's controller";
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty()) << "no dead entry";
+    ASSERT_TRUE(UIController::Dialog::root);
+    EXPECT_FALSE(UIController::Dialog::root->destroyPending());
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+
+    // A dialog of the new scene opens over a fresh layer and, closed, takes every overlay with it.
+    GameObject* b = Show("B");
+    Settle();
+    EXPECT_EQ(Depth(b), 50) << "nothing below it to restack";
+    Controller(b)->Close();
+    Settle();
+    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty());
+    EXPECT_FALSE(Shown(UIController::Dialog::root));
+    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch)) << "touches reach the scene again";
+    EXPECT_FALSE(Shown(UIController::Dialog::blackPanel));
 }
 
 }  // namespace

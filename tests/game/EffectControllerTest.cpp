@@ -115,8 +115,15 @@ TEST_F(EffectControllerTest, NamedEffectsLiveUnderOneEffectRootForTheirTime) {
         if (go->name() == "Effect Root") roots.push_back(go);
     ASSERT_EQ(roots.size(), 1u) << "the root is made once";
     GameObject* root = roots[0];
-    ASSERT_EQ(root->transform()->childCount(), 2);
-    GameObject* star = root->transform()->GetChild(0)->gameObject();
+    // The root's own camera, then the effects.
+    auto effects = [root] {
+        std::vector<GameObject*> out;
+        for (engine::Transform* t : root->transform()->children())
+            if (!t->gameObject()->GetComponent<engine::Camera>() && !t->gameObject()->destroyPending()) out.push_back(t->gameObject());
+        return out;
+    };
+    ASSERT_EQ(effects().size(), 2u);
+    GameObject* star = effects()[0];
     EXPECT_EQ(star->transform()->localPosition(), engine::Vec3(10, 20, 0));
     auto* ps = star->GetComponent<engine::ParticleSystem>();
     ASSERT_NE(ps, nullptr);
@@ -124,9 +131,9 @@ TEST_F(EffectControllerTest, NamedEffectsLiveUnderOneEffectRootForTheirTime) {
     EXPECT_GT(ps->particleCount(), 0);
 
     tw.StepSeconds(0.55);
-    EXPECT_EQ(root->transform()->childCount(), 1) << "the short one is gone";
+    EXPECT_EQ(effects().size(), 1u) << "the short one is gone";
     tw.StepSeconds(1.5);
-    EXPECT_EQ(root->transform()->childCount(), 0);
+    EXPECT_EQ(effects().size(), 0u);
 
     effect->CreateEffect("No_Such_Effect", {0, 0, 0});
     EXPECT_TRUE(tw.LogContains("Prefabs/Effects/No_Such_Effect"));

@@ -422,6 +422,24 @@ TEST_F(PlayAnimationTest, ADestroyedTargetEndsTheRunQuietlyAndABadFrameNameShows
     EXPECT_EQ(done, 0);
 }
 
+TEST_F(PlayAnimationTest, FramesAreSearchedLikeEveryOtherResourceAssetsFirstThenTheBuildOutputs) {
+    // Frames 0 and 2 under assets/, 1 and 2 in a build output folder searched after it.
+    engine::testing::TempFolder built;
+    MakeFrames("Anim/Split", {"0", "2"});
+    std::filesystem::create_directories(built.path() / "Anim/Split");
+    for (const char* n : {"1", "2"}) std::ofstream(built.path() / "Anim/Split" / (std::string(n) + ".png")) << "x";
+    engine::Resources::AddSearchFolder(built.path());
+    EXPECT_EQ(engine::Resources::LoadAll("Anim/Split", engine::ResourceKind::Sprite),
+              (std::vector<std::string>{"Anim/Split/0", "Anim/Split/2", "Anim/Split/1"}))
+        << "the folders in search order; a name in both once, from assets/";
+    EXPECT_TRUE(engine::Resources::LoadAll("Anim/Nowhere", engine::ResourceKind::Sprite).empty());
+    EXPECT_TRUE(engine::Resources::LoadAll("../Anim", engine::ResourceKind::Sprite).empty());
+
+    Master::PlayAnimation(sprite, "Anim/Split", -1, 0, 0.1f, false);
+    StepAndRecord(1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Anim/Split/0", "Anim/Split/1", "Anim/Split/2"}));
+}
+
 // ---- privacy and rating prompts ----
 
 class PromptTest : public MasterTest {

@@ -1,5 +1,6 @@
 // The offscreen SDL backend draws a dialog over a start scene; the frame's pixels show the
-// dialog in the middle of the screen and the dimmed scene around it.
+// dialog's framed board, its title band and close button where they must be, and the dimmed
+// scene around it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,8 +24,13 @@ using game::UIController;
 namespace ui = engine::ui;
 
 constexpr Color kSceneBackground{0.10f, 0.12f, 0.18f, 1};
-constexpr Color kDialogBackground{0.93f, 0.90f, 0.82f, 1};  // MakeDialogShell's panel colour
-constexpr Color kHeader{0.75f, 0.25f, 0.15f, 1};
+constexpr Color kDimmed{0.04f, 0.048f, 0.072f, 1};  // the scene under the black panel
+
+// The board's cream, the rim's wood, the band's and the close button's red, the caption's white.
+bool Cream(const Color& c) { return c.r > 0.9f && c.g > 0.84f && c.b > 0.68f && c.b < 0.93f && c.r > c.b + 0.05f; }
+bool Wood(const Color& c) { return c.r > 0.45f && c.r < 0.85f && c.g > 0.28f && c.g < 0.6f && c.b < 0.35f && c.r > c.g; }
+bool Red(const Color& c) { return c.r > 0.65f && c.g < 0.45f && c.b < 0.4f; }
+bool White(const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
 
 class ShotDialog : public game::DialogController {};
 
@@ -51,17 +57,7 @@ protected:
         game::RegisterUiTemplates();
         engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/ShotDialog", [] {
             GameObject* go = game::MakeDialogShell("ShotDialog", 760, 480);
-            GameObject* header = GameObject::Create("Header", go);
-            header->transform()->SetLocalPosition({0, 200, 0});
-            auto* band = header->AddComponent<ui::Sprite>();
-            band->SetDimensions(760, 80);
-            band->color = kHeader;
-            band->depth = 1;
-            GameObject* title = GameObject::Create("Title", header);
-            auto* label = title->AddComponent<ui::Label>();
-            label->text = "提示";
-            label->fontSize = 40;
-            label->depth = 2;
+            game::SetDialogTitle(go, "提示");
             GameObject* msg = GameObject::Create("MsgText", go);
             auto* text = msg->AddComponent<ui::Label>();
             text->text = "名字不可以为空";
@@ -97,14 +93,29 @@ TEST_F(ScreenshotTest, ADialogOverTheStartSceneIsDrawnWhereItMustBe) {
     ui->ShowDialog("ShotDialog", 0.4f);
     tw.StepSeconds(0.5);
 
-    // Centre of the dialog (below the text), its header band, and the scene around it.
-    ExpectColor(backend->ReadPixel(640, 190), kDialogBackground, "dialog body");
-    ExpectColor(backend->ReadPixel(300, 560), kHeader, "dialog header");
-    ExpectColor(backend->ReadPixel(40, 40), {0.04f, 0.048f, 0.072f, 1}, "scene dimmed by the black panel");
-    ExpectColor(backend->ReadPixel(1240, 680), {0.04f, 0.048f, 0.072f, 1}, "scene dimmed by the black panel");
-    // The dialog's edges: inside at x 261, outside at x 258.
-    ExpectColor(backend->ReadPixel(262, 300), kDialogBackground, "dialog left edge");
-    ExpectColor(backend->ReadPixel(256, 300), {0.04f, 0.048f, 0.072f, 1}, "left of the dialog");
+    // The dialog spans x 260..1020 and y 120..600 on screen. Its board, below the text.
+    EXPECT_TRUE(Cream(backend->ReadPixel(640, 190)));
+    // The frame: the wooden rim 8 px inside the left edge, at the middle and near the corner,
+    // the board from 20 px in; the corner keeps its 40 px at this size, so the rim still runs
+    // straight 45 px above the bottom edge.
+    EXPECT_TRUE(Wood(backend->ReadPixel(268, 360)));
+    EXPECT_TRUE(Wood(backend->ReadPixel(268, 165)));
+    EXPECT_TRUE(Cream(backend->ReadPixel(282, 360)));
+    ExpectColor(backend->ReadPixel(256, 360), kDimmed, "left of the dialog");
+    // The title band across the top edge (y 554..630, x 431..849), the title in white on it.
+    EXPECT_TRUE(Red(backend->ReadPixel(460, 585)));
+    EXPECT_TRUE(Red(backend->ReadPixel(820, 585)));
+    EXPECT_TRUE(Cream(backend->ReadPixel(400, 560)));  // the board beside the band
+    int white = 0;
+    for (int y = 575; y < 615; ++y)
+        for (int x = 600; x < 680; ++x) white += White(backend->ReadPixel(x, y));
+    EXPECT_GT(white, 60) << "the title's strokes";
+    // The close button on the top-right corner (centre 998, 578): red ring, white cross.
+    EXPECT_TRUE(Red(backend->ReadPixel(998 - 20, 578)));
+    EXPECT_TRUE(White(backend->ReadPixel(998, 578)));
+    // The scene around it is dimmed.
+    ExpectColor(backend->ReadPixel(40, 40), kDimmed, "scene dimmed by the black panel");
+    ExpectColor(backend->ReadPixel(1240, 680), kDimmed, "scene dimmed by the black panel");
     // The message text is drawn: some pixel of its line is dark.
     float darkest = 1;
     for (int x = 520; x < 760; ++x) darkest = std::min(darkest, backend->ReadPixel(x, 360).r);
@@ -120,6 +131,18 @@ TEST_F(ScreenshotTest, ADialogOverTheStartSceneIsDrawnWhereItMustBe) {
     ASSERT_EQ(list.size(), 1u);
     list[0]->GetComponent<ShotDialog>()->Close();
     tw.StepSeconds(0.5);
+    ExpectColor(backend->ReadPixel(640, 190), kSceneBackground, "scene after the dialog closed");
+}
+
+TEST_F(ScreenshotTest, TheCloseButtonClosesTheDialog) {
+    tw.world().SetTimeScale(0);
+    game::Master::UI->ShowDialog("ShotDialog", 0.2f);
+    tw.StepSeconds(0.4);
+    auto& list = UIController::Dialog::listDialogShowing;
+    ASSERT_EQ(list.size(), 1u);
+    tw.Tap({998, 578});
+    tw.StepSeconds(0.6);
+    EXPECT_TRUE(list.empty());
     ExpectColor(backend->ReadPixel(640, 190), kSceneBackground, "scene after the dialog closed");
 }
 

@@ -154,6 +154,9 @@ TEST_F(TransitionTest, SoundsStillPlayingAreCutWhenTheDoorsShutAndAtTheEnd) {
     Master::Audio->PlaySound("snd_skill03_airplane");  // 1 s long
     uic->Transition();                                  // plays "snd_transition" (0.5 s)
     EXPECT_EQ(oneShot->oneShotsPlaying(), 2);
+    ASSERT_EQ(oneShot->playing().size(), 2u);
+    EXPECT_EQ(oneShot->playing()[1].clip, "snd_transition");
+    EXPECT_FLOAT_EQ(oneShot->playing()[1].level, 1.0f) << "the doors' sound at full volume";
     tw.StepSeconds(0.55);
     EXPECT_EQ(oneShot->oneShotsPlaying(), 1);  // the door sound ended, the long one plays on
     tw.StepSeconds(0.06);                      // doors shut

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/shell/Scenes.h"
 
 namespace {
 
@@ -46,6 +48,24 @@ TEST(TutorialControllerTest, NothingEverStartsAndNoStateChanges) {
     EXPECT_FALSE(tut->currentStepGO);
     EXPECT_EQ(TutorialController::TutorialsIndex::BuildUnitInGameplay, 0);
     EXPECT_EQ(TutorialController::TutorialsIndex::ReturnToMenu, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TutorialControllerTest, TheGameServicesCarryItIntoEveryScene) {
+    engine::testing::TestWorld tw;
+    game::RegisterScenes(tw.world());
+    tw.world().RegisterScene("Other", [] {});
+    game::BuildFirstScene(tw.world());
+    ASSERT_TRUE(Master::IsLive(Master::Tutorial)) << "set where the menus and the battle read it";
+    TutorialController* tut = Master::Tutorial.get();
+    engine::SceneManager::LoadScene("Other");
+    tw.Step(2);
+    EXPECT_EQ(tw.world().activeScene(), "Other");
+    EXPECT_EQ(Master::Tutorial.get(), tut) << "the same hooks in the next scene";
+    EXPECT_FALSE(Master::Tutorial->destroyPending());
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// Battle costs: one frame of the heaviest field the content allows, a whole level simulated
+// headless, and (with --content-table) the content as the tests' bot plays it.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/Render.h"
+#include "game/battle/BulletController.h"
+#include "game/battle/EnemyController.h"
+#include "game/battle/UnitController.h"
+#include "tests/game/BattleBot.h"
+
+// Every allocation of the process is counted, so that a frame's allocations can be read. The
+// replacements pair malloc with free themselves, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using battletest::Battle;
+using game::Master;
+
+constexpr int kHeaviestLevel = 45;  // five lanes of seven slots
+constexpr float kEndless = 1e9f;
+
+// Every slot holds a unit of the usable kinds in turn, none of which can die.
+void FillEverySlot(Battle& b) {
+    const char* kinds[] = {"01", "02", "03", "04", "05", "06", "07", "08"};
+    int k = 0;
+    for (auto& [slotRef, unitRef] : b.lanes().listUnitAtPosition) {
+        engine::GameObject* slot = slotRef.get();
+        const int lane = std::stoi(slot->transform()->parent()->gameObject()->name().substr(5));
+        engine::GameObject* u = Master::GetUnitPrefabByID(kinds[k++ % 8]).AddChild(b.driver().unitsRoot.get());
+        u->transform()->SetPosition(slot->transform()->position());
+        b.lanes().SetUnitAtPosition(slot, u);
+        b.lanes().SetCharacterAtLane(u, lane);
+        auto* uc = u->GetComponent<game::UnitController>();
+        uc->status.CurrentLane = lane;
+        uc->SetActive(true);
+    }
+}
+
+// 100 enemies: in each lane, ten at the units (attacking) and ten further right (walking).
+std::vector<engine::Ref<engine::GameObject>> AddEnemies(Battle& b) {
+    std::vector<engine::Ref<engine::GameObject>> out;
+    for (int lane = 1; lane <= 5; ++lane) {
+        const float y = b.lanes().positionOfLane.at(lane)->transform()->localPosition().y - 30;
+        for (int i = 0; i < 20; ++i) {
+            engine::GameObject* e = Master::GetEnemyPrefabByID(i % 2 ? "01" : "04").AddChild(b.driver().enemiesRoot.get());
+            const float x = i < 10 ? 130.0f + 4.0f * i : 300.0f + 30.0f * (i - 10);
+            e->transform()->SetLocalPosition({x, y, 0});
+            e->GetComponent<game::EnemyController>()->status.CurrentLane = lane;
+            b.lanes().SetCharacterAtLane(e, lane);
+            out.push_back(engine::Ref<engine::GameObject>::From(e));
+        }
+    }
+    return out;
+}
+
+// Bullets in flight above the lanes, where they touch nothing, kept at `count`.
+void TopUpBullets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& bullets, size_t count) {
+    bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](auto& r) { return !r.get(); }), bullets.end());
+    while (bullets.size() < count) {
+        engine::GameObject* go = game::Prefab{"Prefabs/Bullets/Bullet_06"}.AddChild(b.driver().gameplayRoot.get());
+        const float i = static_cast<float>(bullets.size());
+        go->transform()->SetLocalPosition({-600 + std::fmod(i * 37, 1200.0f), 230 + std::fmod(i * 7, 40.0f), 0});
+        go->GetComponent<game::BulletController>()->moveSpeed = 0.5f;
+        bullets.push_back(engine::Ref<engine::GameObject>::From(go));
+    }
+}
+
+void BM_HeaviestFieldFrame(benchmark::State& state) {
+    Battle b(kHeaviestLevel, 1, kHeaviestLevel - 1, [](game::LevelDataController& levels) {
+        levels.levelDataCollection.ListLevelData[kHeaviestLevel - 1].ListWaves.clear();  // enemies come from here
+    });
+    engine::NullBackend backend;
+    engine::Renderer::Attach(b.tw().world(), &backend);
+    FillEverySlot(b);
+    auto enemies = AddEnemies(b);
+    std::vector<engine::Ref<engine::GameObject>> bullets;
+    TopUpBullets(b, bullets, 200);
+    b.tw().Step(2);
+    for (auto& r : b.driver().unitsRoot->transform()->children())
+        if (auto* u = r->gameObject()->GetComponent<game::UnitController>()) u->status.CurrentHealth = kEndless;
+    for (auto& e : enemies)
+        if (auto* ec = e->GetComponent<game::EnemyController>()) ec->status.CurrentHealth = kEndless, ec->data.Health = kEndless;
+    Master::isLevelComplete = true;  // the end test stays out of the way; everything else runs
+    b.tw().StepSeconds(5);           // warm up: shots, bites and hit clips in their steady rhythm
+    long long allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (frames % 30 == 0) {
+            state.PauseTiming();
+            TopUpBullets(b, bullets, 200);
+            state.ResumeTiming();
+        }
+        const long long before = gAllocations.load(std::memory_order_relaxed);
+        b.tw().world().Tick(1.0 / 60.0);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["units"] = static_cast<double>(b.lanes().listUnitAtPosition.size());
+    state.counters["enemies"] = static_cast<double>(enemies.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    engine::Renderer::Detach(b.tw().world());
+}
+BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
+
+// Level 1 played by the bot from the scene's start to the result dialog.
+void BM_WholeLevelHeadless(benchmark::State& state) {
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        battletest::LevelResult r = battletest::PlayLevel(static_cast<int>(state.range(0)), false);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += r.gameSeconds;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PrintContentTable() {
+    int total = 0;
+    {
+        Battle b(1);
+        total = Master::LevelData->totalLevel;
+    }
+    std::printf("| level | lanes | bot | lost / allowed | stars | units placed | game s | idle | enemy health per lane and s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (int level = 1; level <= total; ++level) {
+        battletest::LevelResult bot = battletest::PlayLevel(level, false);
+        battletest::LevelResult idle = battletest::PlayLevel(level, true, 400);
+        double hps = 0;
+        int lanes = 0;
+        {
+            Battle b(level);
+            hps = battletest::EnemyHealthPerLaneSecond(level);
+            lanes = b.level().currentLevelData.NumberOfLanes;
+        }
+        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %.1f |\n", level, lanes, bot.won ? "won" : "lost",
+                    bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced, bot.gameSeconds, idle.won ? "won" : "lost", hps);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--content-table") == 0) {
+            PrintContentTable();
+            return 0;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,254 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace detail {
+// The animators of one world that are enabled on an active object, advanced once a frame.
+struct AnimatorSystem {
+    std::vector<Animator*> live;
+    size_t cursor = 0;  // index of the animator being advanced (removals during a pass)
+
+    void Step(World& w) {
+        const double dt = w.deltaTime();
+        for (cursor = 0; cursor < live.size(); ++cursor) {
+            Animator* a = live[cursor];
+            if (a->destroyPending()) continue;
+            a->Advance(dt);
+        }
+    }
+    void Add(Animator* a) {
+        if (std::find(live.begin(), live.end(), a) == live.end()) live.push_back(a);
+    }
+    void Remove(Animator* a) {
+        auto it = std::find(live.begin(), live.end(), a);
+        if (it == live.end()) return;
+        size_t index = static_cast<size_t>(it - live.begin());
+        live.erase(it);
+        if (index <= cursor && cursor > 0) --cursor;
+    }
+};
+}  // namespace detail
+
+namespace {
+std::shared_ptr<detail::AnimatorSystem> System(World& w) {
+    if (auto s = w.Service<detail::AnimatorSystem>()) return s;
+    auto s = std::make_shared<detail::AnimatorSystem>();
+    World* world = &w;
+    std::weak_ptr<detail::AnimatorSystem> weak = s;
+    w.AddSystem(Stage::Animate, [weak, world] {
+        if (auto sys = weak.lock()) sys->Step(*world);
+    });
+    w.SetService(s);
+    return s;
+}
+
+const std::string kNoState;
+
+void CheckClip(const AnimationClip& clip) {
+    if (clip.name.empty()) throw std::invalid_argument("an animation state needs a name");
+    if (!(clip.length > 0))
+        throw std::invalid_argument("animation state '" + clip.name + "' needs a length above 0");
+}
+}  // namespace
+
+// ---- states ----
+
+void Animator::AddState(AnimationClip clip) {
+    CheckClip(clip);
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].name == clip.name) {
+            states_[i] = std::move(clip);
+            if (static_cast<int>(i) == current_) shownFrame_ = -1;  // show the new frames
+            return;
+        }
+    }
+    states_.push_back(std::move(clip));
+    if (default_ < 0) default_ = 0;
+    if (current_ < 0) {
+        current_ = default_;
+        time_ = 0;
+        shownFrame_ = -1;
+        Show();
+    }
+}
+
+bool Animator::LoadController(const std::string& resourcePath) {
+    auto fail = [&](const std::string& why) {
+        Log::Error("animator: cannot load '" + resourcePath + "': " + why);
+        return false;
+    };
+    auto text = Resources::LoadText(resourcePath);
+    if (!text) return fail("no such clip file");
+    std::vector<AnimationClip> clips;
+    std::string defaultName;
+    try {
+        auto doc = nlohmann::json::parse(*text);
+        if (!doc.is_object() || !doc.contains("states") || !doc["states"].is_object())
+            return fail("\"states\" must be an object of states");
+        for (auto& [name, st] : doc["states"].items()) {
+            if (!st.is_object()) return fail("state '" + name + "' must be an object");
+            AnimationClip clip;
+            clip.name = name;
+            if (st.contains("frames")) {
+                if (!st["frames"].is_array()) return fail("state '" + name + "': \"frames\" must be a list");
+                for (auto& f : st["frames"]) {
+                    if (!f.is_string()) return fail("state '" + name + "': every frame must be a sprite path");
+                    clip.frames.push_back(f.get<std::string>());
+                }
+            }
+            if (!st.contains("length") || !st["length"].is_number())
+                return fail("state '" + name + "' needs a \"length\" in seconds");
+            clip.length = st["length"].get<float>();
+            if (!(clip.length > 0)) return fail("state '" + name + "' needs a length above 0");
+            if (st.contains("loop")) {
+                if (!st["loop"].is_boolean()) return fail("state '" + name + "': \"loop\" must be true or false");
+                clip.loop = st["loop"].get<bool>();
+            }
+            if (st.contains("speed")) {
+                if (!st["speed"].is_number()) return fail("state '" + name + "': \"speed\" must be a number");
+                clip.speed = st["speed"].get<float>();
+            }
+            clips.push_back(std::move(clip));
+        }
+        if (doc.contains("default")) {
+            if (!doc["default"].is_string()) return fail("\"default\" must be a state name");
+            defaultName = doc["default"].get<std::string>();
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return fail(e.what());
+    }
+    if (clips.empty()) return fail("the file defines no state");
+    if (!defaultName.empty() &&
+        std::none_of(clips.begin(), clips.end(), [&](auto& c) { return c.name == defaultName; }))
+        return fail("the default state '" + defaultName + "' is not defined");
+    const bool hadState = current_ >= 0;
+    for (auto& c : clips) AddState(std::move(c));
+    if (!defaultName.empty()) {
+        for (size_t i = 0; i < states_.size(); ++i)
+            if (states_[i].name == defaultName) default_ = static_cast<int>(i);
+        if (!hadState) {
+            current_ = default_;
+            time_ = 0;
+            shownFrame_ = -1;
+            Show();
+        }
+    }
+    return true;
+}
+
+bool Animator::HasState(const std::string& state) const { return FindState(state) != nullptr; }
+
+const AnimationClip* Animator::FindState(const std::string& state) const {
+    for (auto& s : states_)
+        if (s.name == state) return &s;
+    return nullptr;
+}
+
+// ---- playback ----
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+    if (layer != 0) {
+        Log::Warning("animator: layer " + std::to_string(layer) + " does not exist (only layer 0)");
+        return;
+    }
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].name != state) continue;
+        current_ = static_cast<int>(i);
+        const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
+        time_ = static_cast<double>(start) * states_[i].length;
+        shownFrame_ = -1;
+        Show();
+        return;
+    }
+    Log::Warning("animator: no state '" + state + "' on " + gameObject()->name());
+}
+
+const std::string& Animator::CurrentStateName(int layer) const {
+    if (layer != 0 || current_ < 0) return kNoState;
+    return states_[static_cast<size_t>(current_)].name;
+}
+
+float Animator::normalizedTime(int layer) const {
+    if (layer != 0 || current_ < 0) return 0;
+    return static_cast<float>(time_ / states_[static_cast<size_t>(current_)].length);
+}
+
+void Animator::Advance(double seconds) {
+    if (current_ < 0) return;
+    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
+    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clip.speed);
+    if (seconds > 0 && rate > 0) time_ += seconds * rate;
+    Show();
+}
+
+int Animator::FrameIndex() const {
+    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
+    const int n = static_cast<int>(clip.frames.size());
+    if (n == 0) return -1;
+    double t = time_ / clip.length;
+    if (clip.loop) t -= std::floor(t);
+    else t = std::min(t, 1.0);
+    // A hair of tolerance: sums of frame deltas land a few ulps short of a frame's start.
+    int index = static_cast<int>(std::floor(t * n + 1e-9));
+    return std::clamp(index, 0, n - 1);
+}
+
+void Animator::Show() {
+    if (current_ < 0) return;
+    const int index = FrameIndex();
+    if (index == shownFrame_ && current_ == shownState_) return;
+    shownFrame_ = index;
+    shownState_ = current_;
+    if (index < 0) return;
+    if (SpriteRenderer* r = target())
+        r->sprite = states_[static_cast<size_t>(current_)].frames[static_cast<size_t>(index)];
+}
+
+// ---- target ----
+
+void Animator::SetTarget(SpriteRenderer* t) {
+    target_ = Ref<SpriteRenderer>::From(t);
+    targetSet_ = t != nullptr;
+    shownFrame_ = -1;
+    Show();
+}
+
+SpriteRenderer* Animator::target() const {
+    if (targetSet_) return target_.get();
+    return gameObject() ? gameObject()->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+// ---- lifecycle ----
+
+void Animator::Awake() { System(*gameObject()->world()); }
+
+void Animator::OnEnable() {
+    // Shown again after a pause in the hierarchy: the animator starts over in its default state.
+    if (wasDisabled_ && default_ >= 0) {
+        current_ = default_;
+        time_ = 0;
+        shownFrame_ = -1;
+    }
+    wasDisabled_ = false;
+    System(*gameObject()->world())->Add(this);
+    Show();
+}
+
+void Animator::OnDisable() {
+    wasDisabled_ = true;
+    if (auto s = gameObject()->world()->Service<detail::AnimatorSystem>()) s->Remove(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Animators: named states, each a clip of sprite frames, shown on a SpriteRenderer.
+//
+// The one rule a caller must know: the normalized time of the current state is the time played
+// (game time × animator speed × clip speed) divided by the clip's length; it keeps growing past
+// 1 when the clip does not loop, and the last frame stays shown. Animators advance in the world's
+// Stage::Animate (after Update and the timed calls, before LateUpdate), so a LateUpdate may
+// change the sprite an animator has just set (a "same frame name, other folder" swap), and that
+// sprite stays until the animator shows another frame.
+//
+//   animator->LoadController("Animations/Units/Unit_01");   // assets/Animations/Units/Unit_01.json
+//   animator->Play("Shoot");                                // from normalized time 0
+//   if (animator->normalizedTime() > 1) { ... }             // a clip that does not loop is done
+//
+// Clip files: {"states": {"Idle": {"frames": ["Textures/.../Idle_0", ...], "length": 0.8,
+// "loop": true, "speed": 1}, ...}, "default": "Idle"}.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class SpriteRenderer;
+
+namespace detail {
+struct AnimatorSystem;
+}
+
+struct AnimationClip {
+    std::string name;
+    std::vector<std::string> frames;  // sprite resource paths, shown in equal shares of the length
+    float length = 1;                 // seconds at speed 1 (> 0)
+    bool loop = true;
+    float speed = 1;
+};
+
+class Animator : public Component {
+public:
+    // Playback speed of every state (0 stands still; negative values count as 0).
+    float speed = 1;
+    void SetSpeed(float s) { speed = s; }
+
+    // Adds (or replaces) the state named after the clip on layer 0. The first state added is the
+    // default state, shown from the start. Throws std::invalid_argument for an empty name or a
+    // length that is not above 0.
+    void AddState(AnimationClip clip);
+    // Reads the states of a clip file by resource path; its "default" becomes the default state.
+    // False (with the reason logged as an error) when the file is missing or malformed; the
+    // states already held are then kept as they were.
+    bool LoadController(const std::string& resourcePath);
+    bool HasState(const std::string& state) const;
+    const AnimationClip* FindState(const std::string& state) const;
+
+    // Plays a state from `normalizedTime` (a state already playing restarts). An unknown state or
+    // a layer other than 0 is logged as a warning and changes nothing.
+    void Play(const std::string& state, int layer = 0, float normalizedTime = 0);
+
+    // The current state's name ("" when the animator has no state; "" for layers other than 0).
+    const std::string& CurrentStateName(int layer = 0) const;
+    bool IsName(const std::string& state) const { return CurrentStateName() == state; }
+    float normalizedTime(int layer = 0) const;
+    // States change at once: there are no transitions.
+    bool IsInTransition(int /*layer*/ = 0) const { return false; }
+    // The frame index of the current state that is shown (-1 when none).
+    int currentFrame() const { return shownFrame_; }
+
+    // The sprite renderer that shows the frames: by default the one on the same object.
+    void SetTarget(SpriteRenderer* target);
+    SpriteRenderer* target() const;
+
+    // Advances by `seconds` of game time (the Animate stage calls it with the frame's delta).
+    void Advance(double seconds);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct detail::AnimatorSystem;
+    void Show();
+    int FrameIndex() const;
+
+    std::vector<AnimationClip> states_;
+    int default_ = -1;
+    int current_ = -1;
+    double time_ = 0;  // seconds played of the current state (already multiplied by the speeds)
+    int shownFrame_ = -1;
+    int shownState_ = -1;
+    Ref<SpriteRenderer> target_;
+    bool targetSet_ = false;
+    bool wasDisabled_ = false;
+};
+
+}  // namespace engine

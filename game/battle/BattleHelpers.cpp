@@ -1,0 +1,82 @@
+#include "game/battle/BattleHelpers.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/Master.h"
+
+namespace game::battle {
+
+void PlaySound(const std::string& name, float volume) {
+    if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound(name, volume);
+}
+
+void SetBarValue(engine::GameObject* bar, float value) {
+    if (!bar) return;
+    engine::Transform* fill = bar->transform()->Find("Fill");
+    if (!fill) return;
+    engine::Vec3 s = fill->localScale();
+    s.x = value < 0 ? 0 : (value > 1 ? 1 : value);
+    fill->SetLocalScale(s);
+}
+
+std::string_view FrameName(const std::string& spritePath) {
+    size_t slash = spritePath.rfind('/');
+    return slash == std::string::npos ? std::string_view(spritePath) : std::string_view(spritePath).substr(slash + 1);
+}
+
+void Show(const engine::Ref<engine::GameObject>& go, bool visible) {
+    if (engine::GameObject* g = go.get()) g->SetActive(visible);
+}
+
+engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete) {
+    co_await engine::WaitForSeconds{0.01f};
+    while (animator && animator->normalizedTime() <= 1.0f) co_await engine::NextFrame{};
+    if (onComplete && animator && !animator->IsInTransition(0)) onComplete();
+}
+
+void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {
+    if (!go) return;
+    if (!sprite) {
+        engine::Object::Destroy(go);
+        return;
+    }
+    engine::Tween::Fade(sprite, 0, 1).OnComplete([g = engine::Ref<engine::GameObject>::From(go)] {
+        if (g.get()) engine::Object::Destroy(g.get());
+    });
+}
+
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames) {
+    static std::map<std::string, std::vector<engine::AnimationClip>> cache;
+    auto it = cache.find(clipFile);
+    if (it == cache.end()) {
+        std::vector<engine::AnimationClip> clips;
+        if (engine::Resources::LoadText(clipFile) && animator->LoadController(clipFile)) {
+            const std::string first = animator->CurrentStateName();
+            if (const auto* d = animator->FindState(first)) clips.push_back(*d);
+            for (const std::string& name : stateNames)
+                if (const auto* c = animator->FindState(name); c && name != first) clips.push_back(*c);
+        }
+        it = cache.emplace(clipFile, std::move(clips)).first;
+        return !it->second.empty();
+    }
+    for (const auto& clip : it->second) animator->AddState(clip);
+    return !it->second.empty();
+}
+
+void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipFile, const std::string& frameFolder,
+                            std::initializer_list<ClipSpec> states) {
+    if (!animator) return;
+    std::vector<std::string> names;
+    for (const ClipSpec& s : states) names.push_back(s.name);
+    if (LoadClipsCached(animator, clipFile, names)) return;
+    for (const ClipSpec& s : states)
+        animator->AddState({s.name, {frameFolder + s.name + "/" + s.name + "_0"}, s.length, s.loop, 1});
+}
+
+}  // namespace game::battle

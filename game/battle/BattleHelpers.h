@@ -1,0 +1,50 @@
+#pragma once
+// Small pieces shared by the battle's characters.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Animator;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game::battle {
+
+// A sound through Master::Audio when it is live (volume -1: the default).
+void PlaySound(const std::string& name, float volume = -1);
+// Sets the bar child "Fill" of `bar` to show `value` (0..1) by its horizontal scale.
+void SetBarValue(engine::GameObject* bar, float value);
+// The last path component of a sprite path (the frame name).
+std::string_view FrameName(const std::string& spritePath);
+// Shows or hides an object held by a handle (nothing when it is gone).
+void Show(const engine::Ref<engine::GameObject>& go, bool visible);
+
+// Waits 0.01 s, then until the animator's current clip has passed its end (normalized time above
+// 1), then calls `onComplete` unless the animator is in a transition. Start it on the owner.
+engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete);
+
+// Fades the sprite out over 1 s of game time, then destroys `go` (at once without a sprite).
+void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);
+
+// Gives the animator the states `stateNames` of a clip file, read and parsed once per process
+// (later animators get copies of the same clips, the file's default state first). False when
+// the file is missing or malformed.
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames);
+
+struct ClipSpec {
+    const char* name;
+    float length;
+    bool loop;
+};
+// Loads the clip file `clipFile`; without one, each state shows the first frame of its folder
+// `frameFolder` + state + "/" + state + "_0" for the clip's length.
+void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipFile, const std::string& frameFolder,
+                            std::initializer_list<ClipSpec> states);
+
+}  // namespace game::battle

@@ -1,0 +1,356 @@
+#include "game/battle/BattleTemplates.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/BulletController.h"
+#include "game/battle/EnemyController.h"
+#include "game/battle/LevelCompleteDialog.h"
+#include "game/battle/SkillSelect.h"
+#include "game/battle/UnitController.h"
+#include "game/battle/UnitSelect.h"
+#include "game/shell/UiTemplates.h"
+
+namespace game {
+
+namespace {
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+namespace ui = engine::ui;
+
+
+GameObject* Node(const std::string& name, GameObject* parent, Vec3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kGameplayLayer);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+engine::SpriteRenderer* Sprite(GameObject* go, const std::string& path, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->sprite = path;
+    r->pixelsPerUnit = 1;  // design pixels under the gameplay root
+    r->placeholderSize = {64, 64};
+    r->sortingOrder = order;
+    return r;
+}
+
+engine::TextRenderer* Text(GameObject* go, const std::string& text, float px, engine::Color c, int order) {
+    auto* t = go->AddComponent<engine::TextRenderer>();
+    t->text = text;
+    t->fontSize = px;
+    t->color = c;
+    t->sortingOrder = order;
+    return t;
+}
+
+engine::BoxCollider2D* Box(GameObject* go, Vec2 size, bool trigger) {
+    auto* b = go->AddComponent<engine::BoxCollider2D>();
+    b->size = size;
+    b->isTrigger = trigger;
+    return b;
+}
+
+// A bar: a frame with a "Fill" child scaled along x from its left edge.
+GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fill, int order) {
+    GameObject* bar = Node(name, parent, local);
+    bar->transform()->SetLocalScale({0.55f, 0.4f, 1});  // the 120 x 32 bar art at 66 x 13
+    Sprite(bar, "Textures/UI/Common/Bar_Back", order);
+    GameObject* pivot = Node("Fill", bar, {-60, 0, 0});
+    GameObject* f = Node("Image", pivot, {60, 0, 0});
+    Sprite(f, fill, order + 1);
+    return bar;
+}
+
+// Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
+// above the object's origin, which stands on the ground.
+constexpr float kFeet = 0.35f * 160;
+
+template <class Kind>
+GameObject* MakeUnit(const std::string& id) {
+    GameObject* root = Node("Unit_" + id, nullptr);
+    root->SetTag("Unit");
+    auto* box = Box(root, {70, 96}, false);
+    box->offset = {0, 48};
+    root->AddComponent<engine::Animator>();
+    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
+    Sprite(sprite, "Textures/Characters/Units/Unit_" + id + "/Normal/Idle/Idle_0");
+    Node("NormalSpawnBullet", root, {48, 52, 0});
+    Node("UpgradeSpawnBullet", root, {52, 54, 0});
+    GameObject* bars = Node("HealthShootBar", root, {0, 112, 0});
+    Bar("HealthBar", bars, {0, 5, 0}, "Textures/UI/Common/Bar_Fill_Green", 3000);
+    Bar("ShootBar", bars, {0, -8, 0}, "Textures/UI/Common/Bar_Fill_Gold", 3000);
+    GameObject* reload = Node("ReloadAlert", root, {0, 130, 0});
+    reload->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(reload, "Textures/Battle/ReloadAlert", 3000);
+    GameObject* upgrade = Node("UpgradeAlert", root, {30, 130, 0});
+    upgrade->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(upgrade, "Textures/Battle/UpgradeAlert", 3000);
+    GameObject* upgradeBar = Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
+    // The level-up price shows with its bar (the bar's scale is undone for the text).
+    GameObject* price = Node("PriceLabelUpgrade", upgradeBar, {0, 40, 0});
+    price->transform()->SetLocalScale({1 / 0.55f, 1 / 0.4f, 1});
+    Text(price, "", 18, {1, 0.93f, 0.2f, 1}, 3002);
+    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    auto* unit = root->AddComponent<Kind>();
+    unit->unitID = id;
+    return root;
+}
+
+template <class Kind>
+GameObject* MakeEnemy(const std::string& id) {
+    GameObject* root = Node("Enemy_" + id, nullptr);
+    root->SetTag("Enemy");
+    auto* box = Box(root, {60, 96}, false);
+    box->offset = {0, 48};
+    root->AddComponent<engine::Animator>();
+    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
+    Sprite(sprite, "Textures/Characters/Enemies/Enemy_" + id + "/Walk/Walk_0");
+    Bar("HealthBar", root, {0, 116, 0}, "Textures/UI/Common/Bar_Fill_Red", 3000);
+    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
+    weapon->SetTag("WeaponEnemy");
+    Box(weapon, {52, 70}, true);
+    auto* enemy = root->AddComponent<Kind>();
+    enemy->enemyID = id;
+    return root;
+}
+
+template <class Kind>
+GameObject* MakeBullet(const std::string& name, Vec2 size, float speed, std::function<void(Kind&)> tune = nullptr) {
+    GameObject* root = Node(name, nullptr);
+    Box(root, size, true);
+    Sprite(root, "Textures/Bullets/" + name + "/Fly/0", 10);
+    auto* animator = root->AddComponent<engine::Animator>();
+    auto* b = root->AddComponent<Kind>();
+    b->moveSpeed = speed;
+    // The clip file names the flight state after the bullet and the hit state "<name>_Broken".
+    if (battle::LoadClipsCached(animator, "Animations/Bullets/" + name, {name, name + "_Broken"})) {
+        b->autoPlayAnimation = true;
+        b->animationName = name;
+    }
+    b->playAnimationWhenHitZombie = true;
+    b->animationNameWhenHitZombie = name + "_Broken";
+    if (tune) tune(*b);
+    return root;
+}
+
+GameObject* MakeGroupBullet() {
+    GameObject* root = Node("Bullet_04", nullptr);
+    auto* group = root->AddComponent<Bullet04>();
+    group->moveSpeed = 0;
+    for (int k = 0; k < 3; ++k) {
+        GameObject* shell = Node("Shell_" + std::to_string(k), root, {0, static_cast<float>(12 * (k - 1)), 0});
+        Box(shell, {16, 8}, true);
+        Sprite(shell, "Textures/Bullets/Bullet_04/Fly/0", 10);
+        auto* animator = shell->AddComponent<engine::Animator>();
+        auto* b = shell->AddComponent<BulletController>();
+        b->isChild = true;
+        b->moveSpeed = 7.0f + 0.6f * static_cast<float>(k);
+        if (battle::LoadClipsCached(animator, "Animations/Bullets/Bullet_04", {"Bullet_04", "Bullet_04_Broken"})) {
+            b->autoPlayAnimation = true;
+            b->animationName = "Bullet_04";
+        }
+        b->playAnimationWhenHitZombie = true;
+        b->animationNameWhenHitZombie = "Bullet_04_Broken";
+    }
+    return root;
+}
+
+// Cards are drawn at 120 x 150 and shown at 70 %.
+GameObject* CardBase(const char* name) {
+    GameObject* root = Node(name, nullptr);
+    root->transform()->SetLocalScale({0.7f, 0.7f, 1});
+    Box(root, {120, 150}, false);
+    Sprite(Node("Frame", root), "Textures/Battle/CardFrame", 2000);
+    return root;
+}
+
+GameObject* CountdownOverlay(const char* name, GameObject* card) {
+    GameObject* cd = Node(name, card);
+    GameObject* pivot = Node("Fill", cd, {0, -75, 0});  // shrinks toward the card's bottom edge
+    Sprite(Node("Image", pivot, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
+    return cd;
+}
+
+GameObject* MakeUnitCard() {
+    GameObject* root = CardBase("UnitSelect");
+    GameObject* icon = Node("Icon", root, {0, 14, 0});
+    icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
+    Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
+    GameObject* price = Node("Price", root, {0, -52, 0});
+    Sprite(Node("Tag", price), "Textures/Battle/PriceTag", 2002);
+    GameObject* coin = Node("Coin", price, {-32, 0, 0});
+    coin->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    Sprite(coin, "Textures/Battle/Coin", 2003);
+    Text(Node("PriceLabel", price, {8, 0, 0}), "0", 26, {1, 0.93f, 0, 1}, 2004);
+    CountdownOverlay("BGCountdown", root);
+    Sprite(Node("BlockByEnemy", root), "Textures/Battle/BlockByEnemy", 2006);
+    root->AddComponent<UnitSelect>();
+    return root;
+}
+
+GameObject* MakeSkillCard() {
+    GameObject* root = CardBase("SkillSelect");
+    GameObject* icon = Node("Icon", root, {0, 4, 0});
+    icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
+    Sprite(icon, "Textures/Skills/skill_locked", 2001);
+    CountdownOverlay("Countdown", root);
+    root->AddComponent<SkillSelect>();
+    return root;
+}
+
+// A row: the lane's ground strip across the field; the lane controller lays its slots out.
+GameObject* MakeLaneRow() {
+    GameObject* row = Node("Lane", nullptr);
+    Sprite(row, "Textures/Battle/Lane", -4000);
+    return row;
+}
+
+GameObject* MakeSlot() {
+    GameObject* slot = Node("Position", nullptr);
+    slot->SetTag("UnitPosition");
+    Box(slot, {92, 100}, true);
+    Sprite(Node("Icon", slot, {0, 8, 0}), "Textures/Battle/Slot", -1500);
+    return slot;
+}
+
+GameObject* MakeShadow() {
+    GameObject* go = Node("General", nullptr);
+    Sprite(Node("Shadow", go, {0, 4, 0}), "Textures/Battle/Shadow", -1800);
+    return go;
+}
+
+GameObject* MakeCritical() {
+    GameObject* go = Node("Critical", nullptr);
+    Sprite(go, "Textures/Battle/Critical", 3100);
+    return go;
+}
+
+// ---- result dialog ----
+
+GameObject* UiNode(const char* name, GameObject* parent, Vec3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(ui::kUILayer);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+ui::Texture* UiTexture(GameObject* go, const std::string& path, float w, float h, int depth) {
+    auto* t = go->AddComponent<ui::Texture>();
+    t->SetMainTexture(path);
+    t->SetDimensions(w, h);
+    t->depth = depth;
+    return t;
+}
+
+ui::Label* UiLabel(GameObject* go, const std::string& text, float size, int depth) {
+    auto* l = go->AddComponent<ui::Label>();
+    l->text = text;
+    l->fontSize = size;
+    l->depth = depth;
+    return l;
+}
+
+void UiButton(const char* name, GameObject* parent, const char* art) {
+    GameObject* b = UiNode(name, parent);
+    UiTexture(b, art, 150, 84, 30);
+    b->AddComponent<ui::Collider>()->FitToWidget();
+    b->AddComponent<ui::Button>();
+}
+
+GameObject* MakeLevelCompleteDialog() {
+    GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 420);
+    if (GameObject* bg = Master::GetChildByName(root, "Background"))
+        if (auto* s = bg->GetComponent<ui::Sprite>()) {
+            s->SetSprite("Textures/UI/Dialog/LevelComplete/panel");
+            s->color = {1, 1, 1, 1};
+        }
+    UiTexture(UiNode("CompleteStatus", root, {0, 190, 0}), "Textures/UI/Dialog/LevelComplete/victory", 420, 120, 20);
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i - 1) * 120;
+        const float y = i == 1 ? 70.0f : 50.0f;
+        UiTexture(UiNode(("StarSlot_" + std::to_string(i + 1)).c_str(), root, {x, y, 0}),
+                  "Textures/UI/Dialog/LevelComplete/star_empty", 100, 100, 10);
+        GameObject* star = UiNode(("Star_" + std::to_string(i + 1)).c_str(), root, {x, y, 0});
+        UiTexture(star, "Textures/UI/Dialog/LevelComplete/star", 100, 100, 12);
+    }
+    GameObject* rewards = UiNode("Rewards", root, {0, -60, 0});
+    UiTexture(UiNode("StarIcon", rewards, {-150, 0, 0}), "Textures/UI/star_icon", 44, 44, 10);
+    UiLabel(UiNode("StarRewardLabel", rewards, {-80, 0, 0}), "--", 36, 11);
+    UiTexture(UiNode("GemIcon", rewards, {60, 0, 0}), "Textures/UI/gem_icon", 44, 44, 10);
+    UiLabel(UiNode("GemRewardLabel", rewards, {130, 0, 0}), "--", 36, 11);
+    GameObject* all = UiNode("AllButtons", root, {0, -240, 0});
+    GameObject* buttons = UiNode("Buttons", all);
+    auto* grid = buttons->AddComponent<ui::Grid>();
+    grid->arrangement = ui::Grid::Arrangement::Horizontal;
+    grid->cellWidth = 180;
+    grid->pivot = ui::Pivot::Center;
+    UiButton("MenuButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_menu");
+    UiButton("NextButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_next");
+    UiButton("ReplayButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_replay");
+    grid->Reposition();
+    root->AddComponent<LevelCompleteDialog>();
+    return root;
+}
+
+}  // namespace
+
+void RegisterBattleTemplates() {
+    using engine::Resources;
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_01", [] { return MakeUnit<Unit01>("01"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_02", [] { return MakeUnit<Unit02>("02"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_03", [] { return MakeUnit<Unit03>("03"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_04", [] { return MakeUnit<Unit04>("04"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_05", [] { return MakeUnit<Unit05>("05"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_06", [] { return MakeUnit<Unit06>("06"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_07", [] { return MakeUnit<Unit07>("07"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_08", [] { return MakeUnit<Unit08>("08"); });
+
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_01", [] { return MakeEnemy<Enemy01>("01"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_02", [] { return MakeEnemy<Enemy02>("02"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_03", [] { return MakeEnemy<Enemy03>("03"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_04", [] { return MakeEnemy<Enemy04>("04"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_05", [] { return MakeEnemy<Enemy05>("05"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_06", [] { return MakeEnemy<Enemy06>("06"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_07", [] { return MakeEnemy<Enemy07>("07"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_08", [] { return MakeEnemy<EnemyController>("08"); });
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/Enemy_09", [] { return MakeEnemy<Enemy09>("09"); });
+
+    // Speeds in world units a second (100 design pixels each).
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_01", [] {
+        return MakeBullet<Bullet01>("Bullet_01", {22, 10}, 6, [](Bullet01& b) { b.speed = 2; });
+    });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_02", [] { return MakeBullet<BulletController>("Bullet_02", {40, 30}, 4); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03", [] { return MakeBullet<BulletController>("Bullet_03", {26, 8}, 14); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03_Upgrade", [] {
+        return MakeBullet<Bullet03Upgrade>("Bullet_03_Upgrade", {30, 8}, 14, [](Bullet03Upgrade& b) {
+            b.playAnimationWhenHitZombie = false;
+        });
+    });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_04", MakeGroupBullet);
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_05", [] { return MakeBullet<BulletController>("Bullet_05", {28, 14}, 5); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_06", [] { return MakeBullet<Bullet06>("Bullet_06", {20, 10}, 9); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_07", [] {
+        return MakeBullet<Bullet07>("Bullet_07", {34, 16}, 3, [](Bullet07& b) { b.speed = 3; });
+    });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_08", [] { return MakeBullet<BulletController>("Bullet_08", {18, 8}, 12); });
+
+    Resources::RegisterTemplate("Prefabs/Characters/Units/UnitSelect", MakeUnitCard);
+    Resources::RegisterTemplate("Prefabs/Skills/SkillSelect", MakeSkillCard);
+    Resources::RegisterTemplate("Prefabs/UnitPosition/Lane", MakeLaneRow);
+    Resources::RegisterTemplate("Prefabs/UnitPosition/Position", MakeSlot);
+    Resources::RegisterTemplate("Prefabs/Characters/Units/General", MakeShadow);
+    Resources::RegisterTemplate("Prefabs/Characters/Enemies/General", MakeShadow);
+    Resources::RegisterTemplate("Prefabs/Critical", MakeCritical);
+    Resources::RegisterTemplate("Prefabs/UI/Dialogs/LevelCompleteDialog", MakeLevelCompleteDialog);
+}
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#pragma once
+// A unit's projectile, made from "Prefabs/Bullets/Bullet_" + unit id (+ "_Upgrade") under the
+// gameplay root. It flies right along its own x axis, hurts the first object tagged "Enemy" it
+// touches, then plays its hit clip and vanishes (or stays still and harmless until the unit's
+// lifetime for it runs out). A bullet past local x 1280 of the gameplay root is destroyed.
+#include <functional>
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace game {
+
+class BulletController : public engine::Component {
+public:
+    enum class Movement { Fixed = 0, Move = 1 };
+
+    float damage = 0;
+    bool isCrit = false;
+    engine::Ref<engine::Animator> animator;
+    bool isChild = false;
+    bool autoPlayAnimation = false;
+    std::string animationName;
+    bool playAnimationWhenHitZombie = false;
+    std::string animationNameWhenHitZombie;
+    Movement movement = Movement::Move;
+    float moveSpeed = 0;
+    bool isPlaySoundWhenHitEnemy = false;
+    std::string soundName;
+
+    bool hasHitEnemy() const { return isHitEnemy; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::GameObject* other) override;
+    void OnCollisionEnter(engine::GameObject* other) override;
+
+protected:
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void CollisionController(engine::GameObject* other);
+    void PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete);
+    // Stops the bullet and removes its collider (it hits nothing more).
+    void StopAtHit();
+    bool isHitEnemy = false;
+};
+
+// Rifle and rocket rounds: they fly faster by `speed` and break on their first enemy.
+class Bullet01 : public BulletController {
+public:
+    float speed = 0;
+
+protected:
+    void OnUpdate() override;
+    void CollisionController(engine::GameObject* other) override;
+    virtual const char* brokenState() const { return "Bullet_01_Broken"; }
+};
+class Bullet07 : public Bullet01 {
+protected:
+    const char* brokenState() const override { return "Bullet_07_Broken"; }
+};
+// The upgraded sniper ray: 0.15 s after it starts, every enemy on a ray to the right takes the
+// damage, falling to 30 % before each further enemy.
+class Bullet03Upgrade : public BulletController {
+protected:
+    void OnStart() override;
+    void CollisionController(engine::GameObject*) override {}
+
+private:
+    engine::Routine CastRay();
+    float decreasePercentDamageAfterEnemy = 70.0f;
+};
+// A group: its direct children fly and hit by themselves, with the group's damage.
+class Bullet04 : public BulletController {
+protected:
+    void OnStart() override;
+};
+class Bullet06 : public BulletController {};
+
+}  // namespace game

@@ -1,0 +1,279 @@
+#include "game/battle/EnemyController.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LaneController.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/Master.h"
+#include "game/shell/QuestDataController.h"
+
+namespace game {
+
+using battle::Show;
+
+namespace {
+constexpr float timeUpdate = 0.2f;
+}
+
+void EnemyController::SetActionStatus(const std::string& actionType) {
+    action = {};
+    if (actionType == "Idle") action.Idle = true;
+    else if (actionType == "Walk") action.Walk = true;
+    else if (actionType == "Attack") action.Attack = true;
+    else if (actionType == "Dead") action.Dead = true;
+}
+
+void EnemyController::LoadClips() {
+    battle::LoadClipsOrFirstFrames(animator.get(), "Animations/Enemies/Enemy_" + enemyID, "Textures/Characters/Enemies/Enemy_" + enemyID + "/",
+                                   {{"Idle", 0.8f, true}, {"Walk", 0.8f, true}, {"Attack", 0.6f, false}, {"Dead", 0.8f, false}});
+}
+
+void EnemyController::Awake() {
+    engine::GameObject* root = gameObject();
+    general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Enemies/General").AddChild(root));
+    animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
+    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
+        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
+    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
+    weapon = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, weaponName));
+    freezeEffect = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "FreezeEffect"));
+    Show(freezeEffect, false);
+    Show(weapon, false);
+    healthBar = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "HealthBar"));
+    healthValue_ = 1;
+    battle::SetBarValue(healthBar.get(), 1);
+    Show(healthBar, false);
+    LoadClips();
+    RegisterMethod("WalkController", [this] { WalkController(); });
+    RegisterMethod("AttackController", [this] { AttackController(); });
+    RegisterMethod("HealthController", [this] { HealthController(); });
+    RegisterMethod("OnTouching", [] {});
+    RegisterMethod("GetFreeze", [this](const std::any& arg) {
+        if (auto* f = std::any_cast<float>(&arg)) GetFreeze(*f);
+    });
+    OnAwake();
+}
+
+void EnemyController::Start() {
+    auto record = Master::EnemyData->UpgradeEnemy(enemyID, Master::LevelData->currentLevel - 1);
+    if (!record) throw std::runtime_error("no enemy record for id \"" + enemyID + "\"");
+    data = *record;
+    Master::WaitAndDo(2.5f, [id = enemyID] {
+        if (EnemyDataController::CheckAndUnlockEnemy(id) && GameplayController::onNewEnemy) GameplayController::onNewEnemy(id);
+    }, this);
+    status.CurrentHealth = data.Health;
+    Walk();
+    SetTimeToAttack();
+    InvokeRepeating("WalkController", timeUpdate, timeUpdate);
+    InvokeRepeating("AttackController", timeUpdate, timeUpdate);
+    InvokeRepeating("HealthController", timeUpdate, timeUpdate / 10);
+    OnStart();
+}
+
+void EnemyController::Update() {
+    if (action.Walk && !status.IsFreezing && !status.IsAttacking)
+        transform()->Translate({data.MoveSpeed * engine::Time::deltaTime() * -0.006f, 0, 0});
+    if (animator) {
+        if (status.IsFreezing) animator->SetSpeed(0);
+        if (action.Dead) animator->SetSpeed(1);
+    }
+    OnUpdate();
+}
+
+void EnemyController::LateUpdate() {
+    engine::SpriteRenderer* r = spriteRenderer.get();
+    if (isAutoSetSprite && r) {
+        const char* state = action.Idle ? "Idle" : action.Walk ? "Walk" : action.Attack ? "Attack" : action.Dead ? "Dead" : "";
+        const std::string_view frame = battle::FrameName(r->sprite);
+        framePath_.assign("Textures/Characters/Enemies/Enemy_");
+        framePath_.append(data.EnemyID.empty() ? enemyID : data.EnemyID);
+        framePath_.push_back('/');
+        framePath_.append(state);
+        framePath_.push_back('/');
+        framePath_.append(frame);
+        if (r->sprite != framePath_) r->sprite = framePath_;
+        r->sortingOrder = -990 - static_cast<int>(transform()->localPosition().y);
+    }
+    OnLateUpdate();
+}
+
+void EnemyController::WalkController() {
+    if (stopAllAction || status.IsFreezing || status.IsAttacking) return;
+    action.Walk = !status.IsCanAttack;
+    if (action.Walk) Walk();
+    else if (!action.Attack && !action.Dead) Idle();
+}
+
+void EnemyController::AttackController() {
+    if (stopAllAction || status.IsFreezing) return;
+    bool can = false;
+    LaneController* lanes = Master::Lane.get();
+    if (lanes && lanes->isExistCharacterByTagInLane(status.CurrentLane, "Unit")) {
+        const engine::Vec3 me = transform()->position();
+        lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Unit", [&](engine::GameObject* unit) {
+            const engine::Vec3 p = unit->transform()->position();
+            const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
+            if (p.x <= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range) can = true;
+        });
+    }
+    status.IsCanAttack = can;
+    if (!can) return;
+    if (!isFirstAttack) {
+        Attack();
+        isFirstAttack = true;
+        return;
+    }
+    timeToAttack -= engine::Time::deltaTime() * 15;
+    if (timeToAttack <= 0) Attack();
+}
+
+void EnemyController::SetTimeToAttack() {
+    timeToAttack = data.AttackSpeed * -0.1f + maxTimeToAttack;
+    if (timeToAttack <= 0) timeToAttack = minTimeToAttack;
+}
+
+void EnemyController::HealthController() {
+    if (stopAllAction) return;
+    const float h = status.CurrentHealth / data.Health;
+    if (healthValue_ > h) healthValue_ = std::max(0.0f, healthValue_ - 2 * engine::Time::deltaTime());
+    else healthValue_ = h;
+    battle::SetBarValue(healthBar.get(), healthValue_);
+    Show(healthBar, h != 1.0f);
+    if (status.CurrentHealth <= 0) Dead();
+}
+
+void EnemyController::GetHit(float damage, bool isCrit) {
+    if (isCrit) {
+        if (engine::GameObject* mark = Master::GetGameObjectInPrefabs("Critical").AddChild(gameObject())) {
+            mark->transform()->SetLocalPosition(transform()->position());
+            engine::Object::Destroy(mark, 0.6f);
+        }
+        damage *= 2;
+    }
+    status.CurrentHealth -= damage;
+}
+
+void EnemyController::GetFreeze(float timeFreeze) {
+    battle::PlaySound("snd_freeze", 0.7f);
+    Show(freezeEffect, true);
+    status.IsFreezing = true;
+    StartCoroutine(Unfreeze(timeFreeze));
+}
+
+engine::Routine EnemyController::Unfreeze(float after) {
+    co_await engine::WaitForSeconds{after};
+    status.IsFreezing = false;
+    if (animator) animator->SetSpeed(1);
+    Show(freezeEffect, false);
+}
+
+void EnemyController::Idle() {
+    if (stopAllAction) return;
+    if (animator) animator->SetSpeed(1);
+    SetActionStatus("Idle");
+    PlayAnimation("Idle");
+}
+
+void EnemyController::Walk() {
+    if (stopAllAction) return;
+    if (animator) animator->SetSpeed(0.8f);
+    SetActionStatus("Walk");
+    PlayAnimation("Walk");
+}
+
+void EnemyController::Attack() {
+    if (stopAllAction || !status.IsCanAttack) return;
+    status.IsAttacking = true;
+    if (animator) animator->SetSpeed(1);
+    SetActionStatus("Attack");
+    SetTimeToAttack();
+    PlayAnimation("Attack", [this] {
+        status.IsAttacking = false;
+        Idle();
+    });
+    StartCoroutine(SwingWeapon());
+}
+
+engine::Routine EnemyController::SwingWeapon() {
+    co_await engine::WaitForSeconds{0.3f};
+    Show(weapon, true);
+    co_await engine::WaitForSeconds{0.2f};
+    Show(weapon, false);
+}
+
+void EnemyController::OnTriggerEnter(engine::GameObject* other) { CollisionController(other); }
+void EnemyController::OnCollisionEnter(engine::GameObject* other) { CollisionController(other); }
+
+void EnemyController::CollisionController(engine::GameObject* other) {
+    if (!other || other->name() != "OutOfScreenLeft" || stopAllAction) return;
+    stopAllAction = true;
+    if (Master::IsLive(Master::Gameplay)) Master::Gameplay->zombiesEscaped += 1;
+    if (Master::IsLive(Master::Lane)) Master::Lane->RemoveCharacterAtLane(status.CurrentLane, gameObject());
+    if (Master::IsLive(Master::Gameplay)) Master::Gameplay->CheckLevelComplete();
+    engine::Object::Destroy(gameObject());
+}
+
+void EnemyController::Dead() {
+    if (stopAllAction) return;
+    stopAllAction = true;
+    Show(general, false);
+    Show(weapon, false);
+    Show(healthBar, false);
+    SetActionStatus("Dead");
+    if (auto* box = GetComponent<engine::BoxCollider2D>()) engine::Object::Destroy(box);
+    DropGoldController();
+    battle::PlaySound("snd_zombieDead" + std::to_string(engine::Random::Gameplay().Range(1, 4)));
+    if (Master::IsLive(Master::QuestData)) Master::QuestData->IncreaseProgressValue("01", 0, true);
+    if (Master::IsLive(Master::Lane)) Master::Lane->RemoveCharacterAtLane(status.CurrentLane, gameObject());
+    if (Master::IsLive(Master::Gameplay)) Master::Gameplay->CheckLevelComplete();
+    PlayAnimation("Dead", [self = engine::Ref<EnemyController>::From(this)] {
+        EnemyController* me = self.get();
+        if (me) battle::FadeOutAndDestroy(me->gameObject(), me->spriteRenderer.get());
+    });
+}
+
+void EnemyController::DropGoldController() {
+    std::vector<int> entries;
+    size_t start = 0;
+    const std::string& text = data.CoinDrop;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        try {
+            size_t used = 0;
+            int n = std::stoi(part, &used);
+            entries.push_back(n);
+        } catch (const std::exception&) {
+            entries.push_back(0);  // not a whole number: no coins for that entry
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (entries.empty()) return;
+    const int n = entries[static_cast<size_t>(engine::Random::Gameplay().Range(0, static_cast<int>(entries.size())))];
+    if (n <= 0 || !Master::IsLive(Master::Gameplay)) return;
+    Prefab coin = Master::GetGameObjectInPrefabs("GoldDrop");
+    if (!coin) return;
+    for (int i = 0; i < n; ++i)
+        if (engine::GameObject* c = coin.AddChild(Master::Gameplay->gameplayRoot.get()))
+            c->transform()->SetPosition(transform()->position());
+}
+
+void EnemyController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
+    engine::Animator* a = animator.get();
+    if (!a || a->CurrentStateName() == clip) return;
+    a->Play(clip, 0, 0);
+    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+}
+
+
+}  // namespace game

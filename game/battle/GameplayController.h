@@ -1,0 +1,66 @@
+#pragma once
+// The battle driver (Master::Gameplay) of the scene "Play": binds the scene roots and the battle
+// camera, lays out the cards, charges the battle's energy, waits for the doors and the level
+// title, starts the spawner, pays gold over time, decides when the battle is over and opens the
+// result dialog, and offers the three ways out (menu, next level, replay).
+//
+// Every delay runs in game time: pausing (time scale 0) freezes gold, the end test and the 2 s
+// wait before the result. Once an exit has started, the others (and a second tap on the same
+// one) do nothing, so the doors close once and the next battle charges one energy.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class GameplayController : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> gameplayRoot;  // "Gameplay Root"
+    engine::Ref<engine::Camera> camera;            // its child "Camera"
+    engine::Ref<engine::GameObject> unitsRoot, enemiesRoot, skillsRoot;
+    // "OutOfScreenLeft", "OutOfScreenTop", "OutOfScreenRight", "OutOfScreenBottom".
+    std::array<engine::Ref<engine::GameObject>, 4> outOfScreenPos;
+    int gold = 0;
+    int zombiesEscaped = 0;
+    int unitsDead = 0;
+    bool isBlockUnitSelectByEnemy = false;
+
+    // Called when the level title has left the screen (the battle starts running); the battle
+    // screen sets it when it shows the title. Without a battle screen the battle starts at once.
+    static inline std::function<void(std::function<void()>)> showLevelTitle;
+    // The battle screen's reactions to a lost unit and to a kind of enemy met for the first time.
+    static inline std::function<void()> onUnitDead;
+    static inline std::function<void(const std::string&)> onNewEnemy;
+
+    void FirstLoadLevel();
+    void SetUnitSelect();
+    void SetSkillSelect();
+    void CheckLevelComplete();
+    void ResumeGame();
+    void GoToMenu();
+    void GoToNextLevel();
+    void ReplayGame();
+    bool CheckEnergy();
+    // An exit has started (doors closing).
+    bool isLeaving() const { return isLeaving_; }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void GetOutOfScreenPos();
+    void GoldController();
+    void OpenEnergyDialog();
+    bool BeginExit();
+    static constexpr float timePerGold = 1.2f;
+    bool isLeaving_ = false;
+};
+
+}  // namespace game

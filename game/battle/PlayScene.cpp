@@ -1,0 +1,118 @@
+#include "game/battle/PlayScene.h"
+
+#include <algorithm>
+
+#include "engine/Physics2D.h"
+#include "engine/Render.h"
+#include "engine/ui/UI.h"
+#include "game/battle/BattleTemplates.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LaneController.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/TouchController.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/Master.h"
+#include "game/shell/Scenes.h"
+#include "game/shell/UIController.h"
+#include "game/shell/UiTemplates.h"
+
+namespace game {
+
+namespace {
+using engine::GameObject;
+using engine::Vec3;
+
+GameObject* Node(const char* name, GameObject* parent, Vec3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kGameplayLayer);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+// The screen edge markers: the left one is the trigger that an escaping enemy touches.
+void AddMarkers(GameObject* root) {
+    GameObject* left = Node("OutOfScreenLeft", root, {-700, 0, 0});
+    auto* box = left->AddComponent<engine::BoxCollider2D>();
+    box->size = {40, 1400};
+    box->isTrigger = true;
+    Node("OutOfScreenTop", root, {0, 420, 0});
+    Node("OutOfScreenRight", root, {700, 0, 0});
+    Node("OutOfScreenBottom", root, {0, -420, 0});
+}
+
+int StageOf(int level) { return std::clamp((level - 1) / 15 + 1, 1, 3); }
+}  // namespace
+
+void BuildPlayScene() {
+    BuildServices();
+    engine::LayerMask::Define(kGameplayLayer, "Gameplay");
+
+    GameObject* root = GameObject::Create("Gameplay Root");
+    root->SetLayer(kGameplayLayer);
+    root->transform()->SetLocalScale({0.01f, 0.01f, 1});  // design pixels to world units
+
+    GameObject* camObject = Node("Camera", root, {0, 0, -10});
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographicSize = 3.6f;
+    cam->depth = 0;
+    cam->cullingMask = ~(1u << engine::ui::kUILayer);
+    cam->background = engine::Color{0.16f, 0.2f, 0.14f, 1};
+    camObject->SetTag("MainCamera");
+
+    const int level = Master::IsLive(Master::LevelData) ? Master::LevelData->currentLevel : 1;
+    GameObject* bg = Node("Background", root);
+    auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
+    bgSprite->sprite = "Textures/Background/bg_stage_" + std::to_string(StageOf(level));
+    bgSprite->pixelsPerUnit = 1;
+    bgSprite->placeholderSize = {1680, 720};
+    bgSprite->sortingOrder = -5000;
+
+    // The field sits a little below the centre, under the card row; enemies enter relative to
+    // the rows' own local height, so their root shares the rows' offset.
+    constexpr float kFieldY = -60;
+    Node("Units", root);
+    Node("Enemies", root, {0, kFieldY, 0});
+    Node("Skills", root);
+    AddMarkers(root);
+
+    GameObject* positions = Node("UnitsPosition", root, {0, kFieldY, 0});
+    auto* rows = positions->AddComponent<engine::ui::Grid>();
+    rows->arrangement = engine::ui::Grid::Arrangement::Horizontal;
+    rows->maxPerLine = 1;
+    rows->cellHeight = 104;
+    rows->pivot = engine::ui::Pivot::Center;
+    rows->hideInactive = false;
+
+    GameObject* unitCards = Node("UnitSelectGrid", root, {-580, 302, 0});
+    auto* ug = unitCards->AddComponent<engine::ui::Grid>();
+    ug->arrangement = engine::ui::Grid::Arrangement::Horizontal;
+    ug->cellWidth = 94;
+    ug->pivot = engine::ui::Pivot::Left;
+    GameObject* skillCards = Node("SkillSelectGrid", root, {392, 302, 0});
+    auto* sg = skillCards->AddComponent<engine::ui::Grid>();
+    sg->arrangement = engine::ui::Grid::Arrangement::Horizontal;
+    sg->cellWidth = 94;
+    sg->pivot = engine::ui::Pivot::Left;
+
+    // The scene's UI root and controller (the dialog stack), and the pointer.
+    GameObject* uiRoot = GameObject::Create("UI Root");
+    GameObject::Create("Camera", uiRoot)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
+    uiRoot->AddComponent<engine::ui::UIRoot>();
+    GameObject::Create("UI")->AddComponent<UIController>();
+    GameObject::Create("Touch")->AddComponent<TouchController>();
+
+    // Start order: the level set-up (LevelController) starts before the battle driver, which
+    // reads the level record. Components start in creation order, so the level object comes
+    // first.
+    GameObject* levelObject = GameObject::Create("Level");
+    levelObject->AddComponent<LaneController>()->unitsPositionRoot = engine::Ref<GameObject>::From(positions);
+    levelObject->AddComponent<LevelController>();
+    GameObject::Create("Gameplay")->AddComponent<GameplayController>();
+}
+
+void RegisterPlayScene(engine::World& world) {
+    RegisterBattleTemplates();
+    world.RegisterScene(kPlayScene, BuildPlayScene);
+}
+
+}  // namespace game

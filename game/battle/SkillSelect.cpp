@@ -1,0 +1,91 @@
+#include "game/battle/SkillSelect.h"
+
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LaneController.h"
+#include "game/battle/SkillController.h"
+#include "game/battle/TouchController.h"
+
+namespace game {
+
+using battle::Show;
+
+void SkillSelect::Awake() { RegisterMethod("OnTouchIn", [this] { OnTouchIn(); }); }
+
+void SkillSelect::Start() {
+    isCanSelect = true;
+    pf_skill = Master::GetSkillPrefabByID(skillData.SkillID);
+}
+
+void SkillSelect::SetInfo() {
+    engine::GameObject* root = gameObject();
+    engine::GameObject* i = Master::GetChildByName(root, "Icon");
+    icon = engine::Ref<engine::SpriteRenderer>::From(i ? i->GetComponent<engine::SpriteRenderer>() : nullptr);
+    countdown = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "Countdown"));
+    if (icon) {
+        if (isLock) {
+            icon->sprite = "Textures/Skills/skill_locked";
+            icon->color = {1, 1, 1, 0.7f};
+        } else {
+            icon->sprite = "Textures/Skills/Skill_" + skillData.SkillID + "/Skill_" + skillData.SkillID + "_Icon";
+        }
+    }
+    Show(countdown, false);
+    if (!isLock && Master::IsLive(Master::Touch)) {
+        Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, this, "Hold", [this] { Hold(); });
+        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "Release", [this] { Release(); });
+    }
+}
+
+void SkillSelect::OnDestroy() {
+    if (!Master::IsLive(Master::Touch)) return;
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, this, "Hold");
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "Release");
+}
+
+void SkillSelect::OnTouchIn() {
+    if (!isCanSelect || isCountingdown || isLock || !Master::isGameStart || isSelected) return;
+    // A skill whose template is not there yet cannot be picked up.
+    if (!pf_skill || !engine::Resources::HasTemplate(pf_skill.path)) return;
+    isSelected = true;
+    battle::PlaySound("snd_click");
+    if (skillData.SkillID == "01") Master::Lane->ShowUnitPositionsAvailable();
+    GameplayController& battle = *Master::Gameplay;
+    engine::GameObject* go = pf_skill.AddChild(battle.skillsRoot.get());
+    if (engine::Camera* cam = battle.camera.get())
+        go->transform()->SetPosition(cam->ScreenToWorldPoint(engine::Input::pointerPosition()));
+    skill = engine::Ref<engine::GameObject>::From(go);
+}
+
+void SkillSelect::Hold() {
+    if (!isSelected) return;
+    if (engine::GameObject* s = skill.get())
+        if (auto* sc = s->GetComponentInChildren<SkillController>(true)) sc->OnChoosingPosition();
+}
+
+void SkillSelect::Release() {
+    if (!isSelected) return;
+    if (engine::GameObject* s = skill.get())
+        if (auto* sc = s->GetComponentInChildren<SkillController>(true); sc && sc->Set()) StartCountdown();
+    isSelected = false;
+}
+
+void SkillSelect::StartCountdown() {
+    isCountingdown = true;
+    Show(countdown, true);
+    auto self = engine::Ref<SkillSelect>::From(this);
+    engine::Tween::Value(gameObject(), 1, 0, skillData.TimeCountdown, [overlay = countdown](float v) {
+        if (engine::GameObject* o = overlay.get())
+            if (engine::Transform* f = o->transform()->Find("Fill")) f->SetLocalScale({1, v, 1});
+    }).OnComplete([self] {
+        if (SkillSelect* me = self.get()) {
+            me->isCountingdown = false;
+            Show(me->countdown, false);
+        }
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,368 @@
+#include "game/battle/UnitController.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/BulletController.h"
+#include "game/battle/EnemyController.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LaneController.h"
+#include "game/battle/TouchController.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/EffectController.h"
+#include "game/shell/Master.h"
+
+namespace game {
+
+using battle::Show;
+
+namespace {
+constexpr float timeUpdate = 0.2f;
+
+engine::Ref<engine::GameObject> ChildRef(engine::GameObject* root, const char* name) {
+    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
+}
+}  // namespace
+
+void UnitController::SetStatus(const std::string& actionType) {
+    action = {};
+    if (actionType == "Idle") action.Idle = true;
+    else if (actionType == "Shoot") action.Shoot = true;
+    else if (actionType == "Reload") action.Reload = true;
+    else if (actionType == "Dead") action.Dead = true;
+}
+
+void UnitController::LoadClips() {
+    battle::LoadClipsOrFirstFrames(animator.get(), "Animations/Units/Unit_" + unitID, "Textures/Characters/Units/Unit_" + unitID + "/Normal/",
+                                   {{"Idle", 0.8f, true}, {"Shoot", 0.5f, false}, {"Reload", 0.8f, false}, {"Dead", 0.8f, false}});
+}
+
+void UnitController::Awake() {
+    engine::GameObject* root = gameObject();
+    animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
+    boxCollider2D = engine::Ref<engine::BoxCollider2D>::From(GetComponent<engine::BoxCollider2D>());
+    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
+        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
+    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
+    general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
+    normalSpawnBullet = ChildRef(root, "NormalSpawnBullet");
+    upgradeSpawnBullet = ChildRef(root, "UpgradeSpawnBullet");
+    healthShootBar = ChildRef(root, "HealthShootBar");
+    healthBar = ChildRef(root, "HealthBar");
+    shootBar = ChildRef(root, "ShootBar");
+    reloadAlert = ChildRef(root, "ReloadAlert");
+    upgradeAlert = ChildRef(root, "UpgradeAlert");
+    upgradeBar = ChildRef(root, "UpgradeBar");
+    priceUpgrade = ChildRef(root, "PriceLabelUpgrade");
+    freezeEffect = ChildRef(root, "FreezeEffect");
+    Show(healthShootBar, false);
+    Show(reloadAlert, false);
+    Show(upgradeAlert, false);
+    Show(upgradeBar, false);
+    Show(freezeEffect, false);
+    LoadClips();
+
+    RegisterMethod("ShootController", [this] { ShootController(); });
+    RegisterMethod("HealthController", [this] { HealthController(); });
+    RegisterMethod("ReloadController", [this] { ReloadController(); });
+    RegisterMethod("UpgradeController", [this] { UpgradeController(); });
+    RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
+    RegisterMethod("OnTouching", [this] { OnTouching(); });
+    OnAwake();
+}
+
+void UnitController::Start() {
+    auto record = Master::UnitData->GetUnitDataWithUpgradeByID(unitID);
+    if (!record) throw std::runtime_error("no unit record for id \"" + unitID + "\"");
+    data = *record;
+    status.CurrentHealth = data.Health;
+    status.CurrentAmmo = data.NumberOfAmmoToReload;
+    Idle();
+    OnStart();
+    if (Master::IsLive(Master::Touch))
+        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp", [this] { OnTouchUp(); });
+}
+
+void UnitController::SetActive(bool isActive) {
+    status.IsActive = isActive;
+    if (!isActive) return;
+    SetTimeToShoot();
+    Idle();
+    InvokeRepeating("ShootController", timeUpdate, timeUpdate);
+    InvokeRepeating("HealthController", timeUpdate / 10, timeUpdate / 10);
+    InvokeRepeating("ReloadController", timeUpdate, timeUpdate);
+    InvokeRepeating("UpgradeController", timeUpdate, timeUpdate / 10);
+    if (engine::GameObject* label = priceUpgrade.get())
+        if (auto* text = label->GetComponent<engine::TextRenderer>()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(2.0f * static_cast<float>(data.Price)));
+            text->text = buf;
+        }
+}
+
+void UnitController::Update() {
+    if (status.IsFreezing && !action.Dead && animator) animator->SetSpeed(0);
+    OnUpdate();
+}
+
+void UnitController::LateUpdate() {
+    if (engine::SpriteRenderer* r = spriteRenderer.get()) {
+        const char* state = action.Idle ? "Idle" : action.Shoot ? "Shoot" : action.Reload ? "Reload" : action.Dead ? "Dead" : "";
+        const std::string_view frame = battle::FrameName(r->sprite);
+        framePath_.assign("Textures/Characters/Units/Unit_");
+        framePath_.append(data.UnitID.empty() ? unitID : data.UnitID);
+        framePath_.append(status.IsUpgraded ? "/Upgrade/" : "/Normal/");
+        framePath_.append(state);
+        framePath_.push_back('/');
+        framePath_.append(frame);
+        if (r->sprite != framePath_) r->sprite = framePath_;
+        r->sortingOrder = status.IsActive ? -1000 - static_cast<int>(transform()->localPosition().y) : 1000;
+    }
+    OnLateUpdate();
+}
+
+void UnitController::OnDestroy() {
+    if (Master::IsLive(Master::Touch))
+        Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp");
+}
+
+void UnitController::ShootController() {
+    if (action.Dead || status.IsFreezing) return;
+    CheckIsCanShoot();
+    if (!status.IsCanShoot) {
+        isFirstShoot = false;
+        return;
+    }
+    if (!isFirstShoot) {
+        Shoot();
+        isFirstShoot = true;
+        return;
+    }
+    // The countdown falls by the frame's duration, not the tick's: 0.25 a tick at 60 fps.
+    timeToShoot -= engine::Time::deltaTime() * 15;
+    if (timeToShoot <= 0) Shoot();
+}
+
+void UnitController::CheckIsCanShoot() {
+    if (action.Dead || status.IsFreezing) return;
+    bool result = false;
+    LaneController* lanes = Master::Lane.get();
+    if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes &&
+        lanes->isExistCharacterByTagInLane(status.CurrentLane, "Enemy")) {
+        const engine::Vec3 me = transform()->position();
+        lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Enemy", [&](engine::GameObject* enemy) {
+            const engine::Vec3 p = enemy->transform()->position();
+            const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
+            if (p.x >= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range) result = true;
+        });
+    }
+    status.IsCanShoot = result;
+}
+
+void UnitController::SetTimeToShoot() {
+    timeToShoot = UnitDataController::maxTimeToShoot - 0.1f * data.AttackSpeed;
+    if (timeToShoot <= 0) timeToShoot = UnitDataController::minTimeToShoot;
+}
+
+bool UnitController::CannotShoot(bool checkState) const {
+    return action.Dead || (checkState && action.Shoot) || !status.IsCanShoot || status.IsFreezing;
+}
+
+void UnitController::BeginShot(bool spendAmmo, bool animate, float speed) {
+    status.CurrentShoot += 1;
+    if (spendAmmo) status.CurrentAmmo -= 1;
+    SetTimeToShoot();
+    if (!animate) return;
+    SetStatus("Shoot");
+    if (animator) animator->SetSpeed(speed);
+    PlayAnimation("Shoot", [this] { Idle(); });
+}
+
+void UnitController::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(true, true, 1);
+    CreateBullet(-1);
+}
+
+void UnitController::CreateBullet(float timeToDestroy) {
+    PlayShootSound();
+    std::string name = "Bullet_" + data.UnitID;
+    if (status.IsUpgraded && engine::Resources::HasTemplate("Prefabs/Bullets/" + name + "_Upgrade")) name += "_Upgrade";
+    if (!Master::IsLive(Master::Gameplay)) return;
+    engine::GameObject* bullet = Prefab{"Prefabs/Bullets/" + name}.AddChild(Master::Gameplay->gameplayRoot.get());
+    if (!bullet) throw std::runtime_error("no bullet template Prefabs/Bullets/" + name);
+    if (auto* bc = bullet->GetComponent<BulletController>()) {
+        bc->damage = data.Damage;
+        if (static_cast<float>(engine::Random::Gameplay().Range(0, 101)) <= data.Critical) bc->isCrit = true;
+    }
+    engine::GameObject* at = (status.IsUpgraded ? upgradeSpawnBullet : normalSpawnBullet).get();
+    bullet->transform()->SetPosition(at ? at->transform()->position() : transform()->position());
+    if (timeToDestroy != -1) engine::Object::Destroy(bullet, timeToDestroy);
+}
+
+void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
+    if (delay <= 0) {
+        CreateBullet(timeToDestroy);
+        return;
+    }
+    Master::WaitAndDo(delay, [self = engine::Ref<UnitController>::From(this), timeToDestroy] {
+        if (UnitController* me = self.get()) me->CreateBullet(timeToDestroy);
+    }, this);
+}
+
+void UnitController::PlayShootSound() {
+    std::string name = "snd_unitShoot_" + unitID;
+    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + name + "_upgraded"))
+        name += "_upgraded";
+    float volume = 1.0f;
+    if (unitID == "03") volume = 0.5f;
+    else if (unitID == "04") volume = 0.1f;
+    else if (unitID == "07") volume = 0.3f;
+    else if (unitID == "08") volume = 0.4f;
+    battle::PlaySound("UnitShoots/" + name, volume);
+}
+
+void UnitController::HealthController() {
+    if (action.Dead) return;
+    const float dt = engine::Time::deltaTime();
+    const float h = status.CurrentHealth / data.Health;
+    if (healthValue_ > h) healthValue_ = std::max(0.0f, healthValue_ - dt);
+    else healthValue_ = std::min(1.0f, h);
+    const float s = static_cast<float>(status.CurrentShoot) / static_cast<float>(data.NumberOfShootToUpgrade);
+    if (shootValue_ < s) shootValue_ = std::min(1.0f, shootValue_ + dt);
+    else shootValue_ = std::max(0.0f, std::min(1.0f, s));
+    battle::SetBarValue(healthBar.get(), healthValue_);
+    battle::SetBarValue(shootBar.get(), shootValue_);
+    Show(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
+    if (status.CurrentHealth <= 0) Dead();
+}
+
+void UnitController::GetHit(float damage) { status.CurrentHealth -= damage; }
+
+void UnitController::GetFreeze(float timeFreeze) {
+    battle::PlaySound("snd_freeze", 0.7f);
+    Show(freezeEffect, true);
+    status.IsFreezing = true;
+    StartCoroutine(Unfreeze(timeFreeze));
+}
+
+engine::Routine UnitController::Unfreeze(float after) {
+    co_await engine::WaitForSeconds{after};
+    status.IsFreezing = false;
+    if (animator) animator->SetSpeed(1);
+    Show(freezeEffect, false);
+}
+
+void UnitController::OnTriggerEnter(engine::GameObject* other) { CollisionController(other); }
+void UnitController::OnCollisionEnter(engine::GameObject* other) { CollisionController(other); }
+
+void UnitController::CollisionController(engine::GameObject* other) {
+    if (!other || other->tag() != "WeaponEnemy") return;
+    engine::Transform* parent = other->transform()->parent();
+    EnemyController* enemy = parent ? parent->gameObject()->GetComponent<EnemyController>() : nullptr;
+    if (!enemy) return;
+    GetHit(enemy->data.Damage);
+    if (other->name() == "WeaponEnemyFreeze") GetFreeze(freezeTime);
+}
+
+void UnitController::Idle() {
+    if (action.Dead || status.IsFreezing) return;
+    if (animator) animator->SetSpeed(1);
+    SetStatus("Idle");
+    PlayAnimation("Idle");
+}
+
+void UnitController::Dead() {
+    if (action.Dead) return;
+    status.IsFreezing = false;
+    SetStatus("Dead");
+    if (animator) animator->SetSpeed(1);
+    Show(general, false);
+    Show(healthShootBar, false);
+    if (Master::IsLive(Master::Lane)) Master::Lane->RemoveCharacterAtLane(status.CurrentLane, gameObject());
+    if (Master::IsLive(Master::Gameplay)) {
+        Master::Gameplay->unitsDead += 1;
+        Master::Gameplay->CheckLevelComplete();
+    }
+    battle::PlaySound("snd_unitDead");
+    if (GameplayController::onUnitDead) GameplayController::onUnitDead();
+    PlayAnimation("Dead", [self = engine::Ref<UnitController>::From(this)] {
+        UnitController* me = self.get();
+        if (me) battle::FadeOutAndDestroy(me->gameObject(), me->spriteRenderer.get());
+    });
+}
+
+void UnitController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
+    engine::Animator* a = animator.get();
+    if (!a) return;
+    a->Play(clip, 0, 0);
+    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+}
+
+
+// ---- kinds ----
+
+void Unit01::OnStart() { data.Damage *= 0.5f; }
+
+void Unit01::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(true, true, status.IsUpgraded ? 0.22f : 0.28f);
+    CreateBulletAfter(0.15f, 3);
+    CreateBulletAfter(0.45f, 3);
+}
+
+void Unit02::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(false, true, 0.5f);
+    CreateBullet(0.5f);
+}
+
+void Unit03::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(true, true, 1);
+    CreateBullet(status.IsUpgraded ? 0.25f : -1);
+}
+
+void Unit04::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(true, true, 1);
+    CreateBullet(4);
+}
+
+void Unit05::Shoot() {
+    if (CannotShoot(true)) return;
+    CreateBullet(-1);  // made before the shot is counted
+    BeginShot(true, true, 0.5f);
+}
+
+void Unit06::Shoot() {
+    if (CannotShoot(false)) return;
+    const bool upgraded = status.IsUpgraded;
+    BeginShot(true, false, 1);
+    CreateBullet(0.4f);
+    if (upgraded) CreateBulletAfter(0.3f, 0.4f);
+}
+
+void Unit07::Shoot() {
+    if (CannotShoot(true)) return;
+    BeginShot(true, true, 0.6f);
+    CreateBulletAfter(0.1f, -1);
+}
+
+void Unit08::Shoot() {
+    if (CannotShoot(false)) return;
+    const bool upgraded = status.IsUpgraded;
+    BeginShot(true, false, 1);
+    CreateBullet(0.3f);
+    if (upgraded) CreateBulletAfter(0.25f, 0.3f);
+}
+
+}  // namespace game

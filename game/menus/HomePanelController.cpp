@@ -1,0 +1,208 @@
+#include "game/menus/HomePanelController.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/LevelButton.h"
+#include "game/menus/MenuCommon.h"
+#include "game/menus/SpringMover.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/QuestDataController.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/TutorialController.h"
+#include "game/shell/UIController.h"
+
+namespace game {
+
+namespace {
+using engine::GameObject;
+namespace ui = engine::ui;
+
+using menus::ObjectRef;
+void PlayClick() {
+    if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound("snd_click", 0.3f);
+}
+std::string Vec3Text(engine::Vec3 v) { return fmt::format("({0:.1f}, {1:.1f}, {2:.1f})", v.x, v.y, v.z); }
+}  // namespace
+
+void HomePanelController::Awake() {
+    GameObject* go = gameObject();
+    freeReward = ObjectRef(go, "FreeReward");
+    freeRewardTitle = ObjectRef(go, "FreeRewardTitle");
+    levelButtons = ObjectRef(go, "LevelButtons");
+    levelSelectPanel = ObjectRef(go, "LevelSelect");
+    soundTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Sound"));
+    musicTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Music"));
+    alertQuestCompleteIcon = ObjectRef(go, "AlertQuestCompleteIcon");
+    Bg = ObjectRef(levelSelectPanel.get(), "BG");
+    if (levelSelectPanel) levelSelectUIPanel = engine::Ref<ui::Panel>::From(levelSelectPanel->GetComponent<ui::Panel>());
+    if (!rankPanel) rankPanel = ObjectRef(go, "RankPanel");
+    if (!tutorialStep1) tutorialStep1 = ObjectRef(go, "TutorialStep1");
+    if (engine::Prefs::HasKey("TUTORIAL") && tutorialStep1) tutorialStep1->SetActive(false);
+
+    RegisterMethod("OnOpen", [this] { OnOpen(); });
+    RegisterMethod("CheckFreeReward", [this] { CheckFreeReward(); });
+}
+
+float HomePanelController::ViewWidth() const {
+    return levelSelectUIPanel ? levelSelectUIPanel->clipSize.x : 0;
+}
+
+GameObject* HomePanelController::mapContent() const {
+    if (!levelSelectPanel) return nullptr;
+    auto* scroll = levelSelectPanel->GetComponent<ui::ScrollView>();
+    if (scroll && scroll->content) return scroll->content.get();
+    return levelSelectPanel.get();
+}
+
+SpringMover* HomePanelController::spring() const {
+    GameObject* content = mapContent();
+    return content ? content->GetComponent<SpringMover>() : nullptr;
+}
+
+void HomePanelController::Start() { SetUpMap(); }
+
+// The map's start step. The menu opens its first panel before the panels start, so the first
+// "OnOpen" runs it early: the glide to the next level then knows the scroll bounds.
+void HomePanelController::SetUpMap() {
+    if (isMapSetUp) return;
+    isMapSetUp = true;
+    CheckFreeReward();
+    InvokeRepeating("CheckFreeReward", 2, 2);
+
+    engine::Log::Info(">>>>>>>>>> HomepanelControllerOn Start");
+    float w = ViewWidth();
+    engine::Vec2 view = levelSelectUIPanel ? levelSelectUIPanel->clipSize : engine::Vec2{};
+    engine::Log::Info(fmt::format(">>>>>> Size: ({0:.1f}, {1:.1f})", view.x, view.y));
+    if (Bg) {
+        engine::Log::Info(fmt::format(">>>>> RawPos: {0}", Vec3Text(Bg->transform()->localPosition())));
+        engine::Vec3 p = Bg->transform()->localPosition();
+        Bg->transform()->SetLocalPosition({-w / 2 - 10, p.y, p.z});
+    }
+    minX = -(kMapWidth - w - 30);
+    engine::Log::Info(fmt::format(">>>>> Min: {0}, Max: {1}", minX, maxX));
+}
+
+void HomePanelController::Update() {
+    if (!debug) {
+        engine::Vec2 view = levelSelectUIPanel ? levelSelectUIPanel->clipSize : engine::Vec2{};
+        engine::Log::Info(fmt::format(">>>>>> 2222Size: ({0:.1f}, {1:.1f})", view.x, view.y));
+        debug = true;
+    }
+    GameObject* content = mapContent();
+    if (!content) return;
+    float x = content->transform()->localPosition().x;
+    float bound = x > maxX ? maxX : x < minX ? minX : x;
+    if (bound == x) return;
+    content->transform()->SetLocalPosition({bound, 0, 0});
+    if (SpringMover* s = spring()) s->SetEnabled(false);
+}
+
+void HomePanelController::OnOpen() {
+    SetUpMap();
+    isStartingLevel = false;
+    SetSettings();
+    SetLevelButton();
+    CheckAlertQuestComplete();
+
+    TutorialController* tutorial = Master::Tutorial.get();
+    if (!tutorial) return;
+    using Index = TutorialController::TutorialsIndex;
+    if (tutorial->CheckAndStartTutorial(Index::BuildUnitInGameplay)) return;
+    if (Master::IsLive(Master::Stats) && Master::Stats->Star() >= 150) tutorial->CheckAndStartTutorial(Index::UpgradeStatsOfUnit);
+    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward)
+        tutorial->CheckAndStartTutorial(Index::GetFreeReward);
+}
+
+void HomePanelController::SetSettings() {
+    AudioController* audio = Master::Audio.get();
+    bool soundOn = audio ? audio->isSoundOn : true;
+    bool musicOn = audio ? audio->isBackgroundMusicOn : true;
+    if (soundTexture) menus::SetChildActive(soundTexture->gameObject(), "X", !soundOn);
+    if (musicTexture) menus::SetChildActive(musicTexture->gameObject(), "X", !musicOn);
+}
+
+void HomePanelController::SetLevelButton() {
+    engine::Vec3 p{0, 0, 0};
+    int lastLevel = LevelDataController::LastLevelNow();
+    Prefab levelButton = Master::GetGameObjectInPrefabs("UI/LevelButton");
+    if (levelButtons) {
+        // A copy: the slots get new children while we walk them.
+        std::vector<engine::Transform*> slots = levelButtons->transform()->children();
+        for (engine::Transform* slot : slots) {
+            if (slot->childCount() > 0) engine::Object::Destroy(slot->GetChild(0)->gameObject());
+            int n = 0;
+            try {
+                n = std::stoi(slot->gameObject()->name());
+            } catch (const std::exception&) {
+                engine::Log::Warning("level slot '" + slot->gameObject()->name() + "' is not a level number");
+                continue;
+            }
+            GameObject* button = levelButton.AddChild(slot->gameObject());
+            if (!button) continue;
+            button->SetName("LevelSelect_" + std::to_string(n));
+            if (auto* b = button->GetComponent<LevelButton>()) b->SetAttribute(n);
+            if (n == lastLevel + 1) p = slot->localPosition();
+        }
+    }
+    engine::Log::Info(fmt::format("{0} | {1}", lastLevel, p.x));
+    if (lastLevel >= 12) {
+        float t = std::max(std::min(-p.x, maxX), minX);
+        if (SpringMover* s = spring()) s->Begin({t, 0, 0}, 100);
+    }
+}
+
+void HomePanelController::CheckAlertQuestComplete() {
+    if (!alertQuestCompleteIcon) return;
+    bool claimable = Master::IsLive(Master::QuestData) && Master::QuestData->isHaveQuestComplete();
+    alertQuestCompleteIcon->SetActive(claimable);
+}
+
+void HomePanelController::CheckFreeReward() {
+    // The free reward itself comes with its dialog; until then the title stays still.
+    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward);
+}
+
+void HomePanelController::FreeRewardButton_OnClick() {
+    if (Master::IsLive(Master::Tutorial))
+        Master::Tutorial->CheckAndContinueNextStepTutorial(TutorialController::TutorialsIndex::GetFreeReward, -1);
+    PlayClick();
+    menus::ShowDialogIfBuilt(Master::UI.get(), UIController::Dialog::ListDialogs::FreeRewardDialog, 0.5f);
+}
+
+void HomePanelController::ToggleAudioSettingButton_OnClick(GameObject* go) {
+    PlayClick();
+    if (go && Master::IsLive(Master::Audio)) {
+        if (go->name() == "Sound") Master::Audio->ToggleSound();
+        else if (go->name() == "Music") Master::Audio->ToggleBackgroundMusic();
+    }
+    SetSettings();
+}
+
+void HomePanelController::SettingBtn_OnClick() {
+    menus::ShowDialogIfBuilt(Master::UI.get(), UIController::Dialog::ListDialogs::SettingDialog, 0.3f);
+}
+
+void HomePanelController::RankBtn_OnClick() {
+    if (rankPanel) rankPanel->SetActive(true);
+    else engine::Log::Info("the rank board is not built yet; nothing opens");
+}
+
+void HomePanelController::QQGroupBtn_OnClick() {
+    if (auto link = engine::Settings::Find("ChatGroupLink"); link && !link->empty()) engine::Application::OpenURL(*link);
+    else engine::Log::Warning("no chat-group link is set (setting \"ChatGroupLink\")");
+}
+
+void HomePanelController::Drundle_OnClick() {
+    if (auto link = engine::Settings::Find("OtherProductLink"); link && !link->empty())
+        engine::Application::OpenURL(*link);
+    else engine::Log::Warning("no other-product link is set (setting \"OtherProductLink\")");
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#include "game/menus/MenuLayout.h"
+
+#include "engine/ui/Controls.h"
+#include "engine/ui/Core.h"
+#include "engine/ui/Widgets.h"
+
+namespace game::menus {
+
+namespace ui = engine::ui;
+
+engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vec2 at, bool active) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent, active);
+    go->SetLayer(ui::kUILayer);
+    go->transform()->SetLocalPosition({at.x, at.y, 0});
+    return go;
+}
+
+ui::Panel* AddPanel(engine::GameObject* go, int depth) {
+    auto* p = go->AddComponent<ui::Panel>();
+    p->depth = depth;
+    return p;
+}
+
+ui::Sprite* AddSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth) {
+    auto* s = go->AddComponent<ui::Sprite>();
+    s->SetSprite(path);
+    s->SetDimensions(w, h);
+    s->depth = depth;
+    return s;
+}
+
+ui::Texture* AddTexture(engine::GameObject* go, const std::string& path, float w, float h, int depth) {
+    auto* t = go->AddComponent<ui::Texture>();
+    t->SetMainTexture(path);
+    t->SetDimensions(w, h);
+    t->depth = depth;
+    return t;
+}
+
+ui::Label* AddLabel(engine::GameObject* go, const std::string& text, float size, engine::Color color, int depth,
+                    bool outlined, bool bold) {
+    auto* l = go->AddComponent<ui::Label>();
+    l->text = text;
+    l->fontSize = size;
+    l->color = color;
+    l->depth = depth;
+    if (outlined) {
+        l->effect = engine::TextEffect::Outline;
+        l->effectColor = kOutline;
+        l->effectDistance = {2, 2};
+    }
+    if (bold) l->fontStyle = engine::FontStyle::Bold;
+    return l;
+}
+
+ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vec2 at,
+                   float size, engine::Color color, int depth, bool outlined, bool bold) {
+    return AddLabel(Node(name, parent, at), text, size, color, depth, outlined, bold);
+}
+
+void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick) {
+    go->AddComponent<ui::Collider>()->SetBox({0, 0}, {w, h});
+    go->AddComponent<ui::Button>()->AddOnClick(std::move(onClick));
+}
+
+}  // namespace game::menus

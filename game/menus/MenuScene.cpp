@@ -1,0 +1,384 @@
+#include "game/menus/MenuScene.h"
+
+#include "engine/Render.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/UI.h"
+#include "game/menus/HomePanelController.h"
+#include "game/menus/LibraryPanelController.h"
+#include "game/menus/MenuLayout.h"
+#include "game/menus/MenuTemplates.h"
+#include "game/menus/QuestPanelController.h"
+#include "game/menus/SkillPanelController.h"
+#include "game/menus/SpringMover.h"
+#include "game/menus/UIControllerMenu.h"
+#include "game/menus/UnitPanelController.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/SkillDataController.h"
+#include "game/shell/UiTemplates.h"
+
+namespace game {
+
+namespace {
+using engine::GameObject;
+using engine::Vec2;
+namespace ui = engine::ui;
+using namespace menus;
+
+constexpr int kMapSlots = 45;
+
+// Calls the menu controller when it is live.
+template <class F>
+std::function<void()> OnMenu(F f) {
+    return [f] {
+        if (UIControllerMenu* menu = Master::UIMenu.get()) f(menu);
+    };
+}
+std::function<void()> PanelButton(GameObject* button) {
+    auto ref = button->ref();
+    return OnMenu([ref](UIControllerMenu* m) { m->OpenPanel_OnClick(ref.get()); });
+}
+
+// A light frame behind a panel's content.
+void Frame(GameObject* parent, Vec2 at, Vec2 size, const char* sprite = art::kPanel) {
+    AddSprite(Node("Frame", parent, at), sprite, size.x, size.y, -5);
+}
+
+// A round button that is one sprite (its glyph drawn in).
+GameObject* RoundButton(GameObject* parent, const std::string& name, Vec2 at, const char* sprite, float size,
+                        std::function<void()> onClick) {
+    GameObject* go = Node(name, parent, at);
+    AddSprite(go, sprite, size, size, 0);
+    MakeButton(go, size, size, std::move(onClick));
+    return go;
+}
+// A round button with one of the menu's icons on it.
+GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, float size,
+                       std::function<void()> onClick) {
+    GameObject* go = RoundButton(parent, name, at, art::kButtonRound, size, std::move(onClick));
+    AddSprite(Node("Icon", go), art::Icon(icon), size * 0.62f, size * 0.62f, 1);
+    return go;
+}
+
+// ---- top bar ----
+
+void Counter(GameObject* bar, const char* name, Vec2 at, float width, const char* icon, const char* label) {
+    GameObject* pill = Node(name, bar, at);
+    AddSprite(pill, art::kPill, width, 52, 1);
+    AddSprite(Node("Icon", pill, {-width / 2 + 14, 0}), icon, 58, 58, 3);
+    LabelAt(pill, label, "0", {12, 1}, 30, kCream, 4, true, true);
+}
+
+void BuildTopBar(GameObject* root) {
+    GameObject* bar = Node("TopBar", root, {0, 318});
+    AddPanel(bar, 20);
+    AddSprite(bar, art::kTopBar, 1300, 92, 0);
+
+    RoundButton(bar, "BackButton", {-588, 0}, art::kButtonBack, 70, nullptr);
+    auto* title = LabelAt(bar, "TitleUpperBar", "", {-536, 2}, 36, kCream, 4, true, true);
+    title->pivot = ui::Pivot::Left;
+    title->alignment = ui::TextAlign::Left;
+
+    Counter(bar, "Stars", {40, 0}, 170, art::kStar, "StarLabel");
+    Counter(bar, "Gems", {236, 0}, 170, art::kGem, "GemLabel");
+    Counter(bar, "Energy", {452, 0}, 200, art::kEnergy, "EnergyLabel");
+    GameObject* energy = Master::GetChildByName(bar, "Energy");
+    RoundButton(energy, "PlusEnergyButton", {116, 0}, art::kButtonPlus, 54,
+                OnMenu([](UIControllerMenu* m) { m->FillFullEnergyButton_OnClick(); }));
+    GameObject* countdown = Node("TimeCountdownEnergy", energy, {0, -42});
+    AddSprite(Node("Back", countdown), art::kPill, 96, 28, 1);
+    AddLabel(countdown, "00:00", 20, kCream, 2, true, true);
+
+    GameObject* exchange = IconButton(bar, "ExchangeButton", {598, -86}, "Exchange", 72,
+                                      OnMenu([](UIControllerMenu* m) { m->ExchangeButton_OnClick(); }));
+    exchange->SetActive(false);
+    GameObject* back = Master::GetChildByName(bar, "BackButton");
+    back->GetComponent<ui::Button>()->AddOnClick(PanelButton(back));
+}
+
+// ---- panel 0: home and level map ----
+
+GameObject* BuildHomePanel(GameObject* panels) {
+    GameObject* home = Node("HomePanel", panels, {}, false);
+    AddPanel(home, 1);
+    auto* controller = home->AddComponent<HomePanelController>();
+    auto homeRef = engine::Ref<HomePanelController>::From(controller);
+
+    GameObject* map = Node("LevelSelect", home);
+    auto* clip = AddPanel(map, 0);
+    clip->SetClipping({0, 0}, {1280, 720});
+    GameObject* content = Node("Map", map);
+    GameObject* bgObject = Node("BG", content, {-650, 0});
+    auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
+    bg->pivot = ui::Pivot::Left;
+    bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
+    content->AddComponent<SpringMover>();
+    GameObject* slots = Node("LevelButtons", content);
+    for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n));
+    auto* scroll = map->AddComponent<ui::ScrollView>();
+    scroll->movement = ui::ScrollView::Movement::Horizontal;
+    scroll->content = content->ref();
+
+    // The side buttons.
+    GameObject* side = Node("Side", home);
+    AddPanel(side, 2);
+    auto toggle = [homeRef](GameObject* go) {
+        auto ref = go->ref();
+        return [homeRef, ref] {
+            if (homeRef) homeRef->ToggleAudioSettingButton_OnClick(ref.get());
+        };
+    };
+    GameObject* sound = Node("Sound", side, {-586, 170});
+    AddSprite(Node("Back", sound), art::kButtonRound, 76, 76, 0);
+    AddTexture(sound, art::Icon("Sound"), 48, 48, 1);
+    AddSprite(Node("X", sound), art::Icon("X"), 44, 44, 2);
+    MakeButton(sound, 76, 76, toggle(sound));
+    GameObject* music = Node("Music", side, {-586, 80});
+    AddSprite(Node("Back", music), art::kButtonRound, 76, 76, 0);
+    AddTexture(music, art::Icon("Music"), 48, 48, 1);
+    AddSprite(Node("X", music), art::Icon("X"), 44, 44, 2);
+    MakeButton(music, 76, 76, toggle(music));
+    RoundButton(side, "Setting", {-586, -10}, art::kButtonSettings, 76, [homeRef] {
+        if (homeRef) homeRef->SettingBtn_OnClick();
+    });
+    IconButton(side, "Rank", {-586, -100}, "Rank", 76, [homeRef] {
+        if (homeRef) homeRef->RankBtn_OnClick();
+    });
+    IconButton(side, "QQGroup", {586, 80}, "Group", 76, [homeRef] {
+        if (homeRef) homeRef->QQGroupBtn_OnClick();
+    });
+    IconButton(side, "Drundle", {586, -10}, "More", 76, [homeRef] {
+        if (homeRef) homeRef->Drundle_OnClick();
+    });
+    GameObject* gift = IconButton(side, "FreeReward", {586, 176}, "Gift", 84, [homeRef] {
+        if (homeRef) homeRef->FreeRewardButton_OnClick();
+    });
+    LabelAt(gift, "FreeRewardTitle", "免费奖励", {0, -52}, 20, kGold, 3, true, true);
+
+    // The panel buttons along the bottom.
+    GameObject* tabs = Node("Tabs", home, {0, -300});
+    AddPanel(tabs, 3);
+    struct Tab {
+        const char* name;
+        const char* icon;
+        const char* caption;
+    };
+    const Tab list[] = {{"UnitButton", "Units", "战斗单位"},
+                        {"SkillButton", "Skills", "技能"},
+                        {"QuestButton", "Quests", "成就"},
+                        {"ShopButton", "Shop", "商店"},
+                        {"LibraryButton", "Library", "资料室"}};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* tab = Node(list[i].name, tabs, {-340.0f + 170.0f * static_cast<float>(i), 0});
+        AddSprite(tab, art::kTab, 150, 104, 0);
+        AddSprite(Node("Icon", tab, {0, 12}), art::Icon(list[i].icon), 66, 66, 1);
+        LabelAt(tab, "Caption", list[i].caption, {0, -34}, 22, kCream, 2, true, true);
+        MakeButton(tab, 150, 104, PanelButton(tab));
+    }
+    GameObject* quest = Master::GetChildByName(tabs, "QuestButton");
+    GameObject* alert = Node("AlertQuestCompleteIcon", quest, {56, 40});
+    AddSprite(alert, art::Icon("Alert"), 38, 38, 4);
+    alert->SetActive(false);
+    return home;
+}
+
+// ---- panel 1: units ----
+
+void Caption(GameObject* parent, const char* text, Vec2 at, float size = 22) {
+    auto* l = LabelAt(parent, "Caption", text, at, size, kInk, 2);
+    l->pivot = ui::Pivot::Left;
+    l->alignment = ui::TextAlign::Left;
+}
+void ValueLabel(GameObject* parent, const char* name, Vec2 at, float size = 22) {
+    auto* l = LabelAt(parent, name, "", at, size, kInk, 2, false, true);
+    l->pivot = ui::Pivot::Right;
+    l->alignment = ui::TextAlign::Right;
+}
+
+GameObject* BuildUnitPanel(GameObject* panels) {
+    GameObject* panel = Node("UnitPanel", panels, {}, false);
+    AddPanel(panel, 1);
+    Frame(panel, {0, -40}, {1240, 610});
+
+    GameObject* select = Node("UnitSelect", panel, {-440, -40});
+    AddSprite(select, art::kInset, 350, 570, -1);
+    GameObject* units = Node("Units", select, {-110, 220});
+    auto* grid = units->AddComponent<ui::Grid>();
+    grid->maxPerLine = 3;
+    grid->cellWidth = 112;
+    grid->cellHeight = 124;
+
+    GameObject* preview = Node("UnitPreviewPanel", panel, {-95, -40});
+    AddSprite(preview, art::kInset, 320, 570, -1);
+    AddSprite(Node("Stage", preview, {0, 110}), art::kPill, 260, 40, 0);
+    Node("UnitShow", preview, {0, 190});
+    LabelAt(preview, "UnitNameLabel", "", {0, 40}, 30, kInk, 2, false, true);
+    struct Line {
+        const char* caption;
+        const char* name;
+    };
+    const Line lines[] = {{"价格", "UnitPriceLabel"},
+                          {"冷却时间", "UnitTimeCountdownLabel"},
+                          {"弹药", "UnitAmmoLabel"},
+                          {"升级所需射击", "NumberOfShootToUpgradeLabel"}};
+    for (int i = 0; i < 4; ++i) {
+        float y = -20.0f - 56.0f * static_cast<float>(i);
+        GameObject* line = Node(std::string("Line_") + lines[i].name, preview, {0, y});
+        AddSprite(line, art::kRow, 290, 46, 0);
+        Caption(line, lines[i].caption, {-130, 0});
+        ValueLabel(line, lines[i].name, {130, 0});
+    }
+
+    GameObject* upgrade = Node("UpgradeStats", panel, {330, -40});
+    AddSprite(upgrade, art::kInset, 580, 570, -1);
+    GameObject* stats = Node("Stats", upgrade, {0, 220});
+    auto* rows = stats->AddComponent<ui::Grid>();
+    rows->maxPerLine = 1;
+    rows->cellWidth = 540;
+    rows->cellHeight = 108;
+    panel->AddComponent<UnitPanelController>();
+    return panel;
+}
+
+// ---- panel 2: skills ----
+
+GameObject* BuildSkillPanel(GameObject* panels) {
+    GameObject* panel = Node("SkillPanel", panels, {}, false);
+    AddPanel(panel, 1);
+    Frame(panel, {0, -40}, {1240, 610});
+    SkillDataController* skills = Master::SkillData.get();
+    for (int n = 1; n <= 3; ++n) {
+        GameObject* block = Node("Skill_0" + std::to_string(n), panel, {-404.0f + 404.0f * static_cast<float>(n - 1), -40});
+        AddSprite(block, art::kInset, 380, 570, -1);
+        std::string name = skills && skills->listSkillsData.size() >= static_cast<size_t>(n)
+                               ? skills->listSkillsData[static_cast<size_t>(n - 1)].SkillName
+                               : "";
+        LabelAt(block, "NameLabel", name, {0, 240}, 30, kInk, 2, false, true);
+        AddSprite(Node("IconBack", block, {0, 140}), art::kCardFrame, 150, 150, 0);
+        AddTexture(Node("Icon", block, {0, 140}), SkillPanelController::kLockedIcon, 128, 128, 1);
+
+        GameObject* cooldown = Node("TimeCountdown", block, {0, 34});
+        AddSprite(cooldown, art::kRow, 330, 44, 0);
+        Caption(cooldown, "冷却时间", {-150, 0});
+        ValueLabel(cooldown, "TimeCountdownValueLabel", {150, 0});
+
+        GameObject* info = Node("SkillInfo", block, {0, -22});
+        auto line = [info](const char* caption, const char* name, float y) {
+            GameObject* l = Node(std::string("Line_") + name, info, {0, y});
+            AddSprite(l, art::kRow, 330, 44, 0);
+            Caption(l, caption, {-150, 0});
+            ValueLabel(l, name, {150, 0});
+        };
+        if (n == 1) line("伤害", "DamageValueLabel", 0);
+        if (n == 2) {
+            line("冰冻时间", "FreezeTimeValueLabel", 0);
+            line("范围", "RadiusEffectValueLabel", -52);
+        }
+        if (n == 3) {
+            line("伤害", "DamageValueLabel", 0);
+            line("范围", "RangeValueLabel", -52);
+        }
+        LabelAt(block, "UnlockAtLevel", "", {0, -40}, 26, {0.70f, 0.22f, 0.15f, 1}, 3, false, true);
+
+        GameObject* pips = Node("UpgradeProgress", block, {-161, -140});
+        for (int i = 0; i < SkillPanelController::kMaxLevel; ++i)
+            AddTexture(Node("Pip_" + std::to_string(i), pips, {8.0f + 23.0f * static_cast<float>(i), 0}),
+                       SkillPanelController::kPipOff, 19, 19, 2);
+
+        GameObject* buttonPanel = Node("UpgradeButton", block, {0, -216});
+        AddPanel(buttonPanel, 1);
+        GameObject* hit = Node("Hit", buttonPanel);
+        AddSprite(hit, art::kButtonGreen, 210, 72, 0);
+        AddSprite(Node("GemIcon", hit, {-58, 2}), art::kGem, 42, 42, 1);
+        LabelAt(hit, "GemRequireValueLabel", "0", {18, 2}, 30, kCream, 2, true, true);
+        hit->AddComponent<ui::Collider>()->SetBox({0, 0}, {210, 72});
+        hit->AddComponent<ui::Button>()->SetEnabled(false);
+        hit->AddComponent<UpgradeSkillButton>();
+    }
+    panel->AddComponent<SkillPanelController>();
+    return panel;
+}
+
+// ---- panel 3: quests ----
+
+GameObject* BuildQuestPanel(GameObject* panels) {
+    GameObject* panel = Node("QuestPanel", panels, {}, false);
+    AddPanel(panel, 1);
+    Frame(panel, {0, -40}, {1240, 610});
+    GameObject* view = Node("QuestView", panel, {0, -40});
+    AddPanel(view, 1)->SetClipping({0, 0}, {1180, 570});
+    GameObject* list = Node("ListQuests", view, {0, 225});
+    auto* grid = list->AddComponent<ui::Grid>();
+    grid->maxPerLine = 1;
+    grid->cellWidth = 1120;
+    grid->cellHeight = 110;
+    auto* scroll = view->AddComponent<ui::ScrollView>();
+    scroll->movement = ui::ScrollView::Movement::Vertical;
+    scroll->content = list->ref();
+    panel->AddComponent<QuestPanelController>();
+    return panel;
+}
+
+// ---- panel 4: shop (its controller comes with the shop) ----
+
+GameObject* BuildShopPanel(GameObject* panels) {
+    GameObject* panel = Node("ShopPanel", panels, {}, false);
+    AddPanel(panel, 1);
+    Frame(panel, {0, -40}, {1240, 610});
+    GameObject* products = Node("Products", panel, {-400, 150});
+    auto* grid = products->AddComponent<ui::Grid>();
+    grid->maxPerLine = 4;
+    grid->cellWidth = 270;
+    grid->cellHeight = 290;
+    return panel;
+}
+
+// ---- panel 5: enemy library ----
+
+GameObject* BuildLibraryPanel(GameObject* panels) {
+    GameObject* panel = Node("LibraryPanel", panels, {}, false);
+    AddPanel(panel, 1);
+    Frame(panel, {0, -40}, {1240, 610});
+    GameObject* list = Node("ListZombies", panel, {-460, 100});
+    auto* grid = list->AddComponent<ui::Grid>();
+    grid->maxPerLine = 5;
+    grid->cellWidth = 230;
+    grid->cellHeight = 276;
+    panel->AddComponent<LibraryPanelController>();
+    return panel;
+}
+
+}  // namespace
+
+Vec2 LevelSlotPosition(int level) {
+    // Fifteen columns of three, the path snaking down one column and up the next.
+    int i = level - 1;
+    int column = i / 3, row = i % 3;
+    float x = -470.0f + 236.0f * static_cast<float>(column);
+    float step = (column % 2 == 0) ? static_cast<float>(row) : static_cast<float>(2 - row);
+    float y = 150.0f - 150.0f * step + ((column % 2 == 0) ? 0.0f : 20.0f);
+    return {x, y};
+}
+
+void BuildMenuScene() {
+    GameObject* root = Node("UI Root", nullptr);
+    Node("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
+    root->AddComponent<ui::UIRoot>();
+    AddTexture(Node("Backdrop", root), art::kBackdrop, 1300, 740, -100);
+
+    GameObject* panels = Node("Panels", root);
+    AddPanel(panels, 1);
+    std::vector<GameObject*> list{BuildHomePanel(panels), BuildUnitPanel(panels), BuildSkillPanel(panels),
+                                  BuildQuestPanel(panels), BuildShopPanel(panels), BuildLibraryPanel(panels)};
+    BuildTopBar(root);
+    Node("Dialogs", root);
+
+    auto* controller = Node("UI", nullptr)->AddComponent<UIControllerMenu>();
+    for (GameObject* p : list) controller->panels.push_back(p->ref());
+}
+
+void RegisterMenuScene(engine::World& world) {
+    RegisterMenuTemplates();
+    world.RegisterScene(kMenuScene, BuildMenuScene);
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#pragma once
+// The real menu scene reached the way a player reaches it: the start scene runs its start-up and
+// hands over to "Menu". Progress is stored in the preference store first, as a save would hold it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UI.h"
+#include "game/battle/PlayScene.h"
+#include "game/menus/HomePanelController.h"
+#include "game/menus/MenuScene.h"
+#include "game/menus/UIControllerMenu.h"
+#include "game/shell/Master.h"
+#include "game/shell/Scenes.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/UIController.h"
+
+namespace menutest {
+
+using engine::GameObject;
+using game::Master;
+using game::UIControllerMenu;
+namespace ui = engine::ui;
+
+class MenuFixture : public ::testing::Test {
+protected:
+    engine::testing::TestWorld tw;
+
+    void SetUp() override {
+        game::UIController::Dialog::Reset();
+        Master::defaultPanelMenu = 0;
+        game::RegisterScenes(tw.world());
+        game::RegisterPlayScene(tw.world());
+    }
+    void TearDown() override {
+        game::UIController::Dialog::Reset();
+        engine::Log::SetEnabled(true);
+    }
+
+    // Stored values the services read when they wake.
+    void Store(const std::map<std::string, int>& values) {
+        for (auto& [k, v] : values) engine::Prefs::SetInt(k, v);
+        engine::Prefs::Save();
+    }
+
+    // Runs the start scene until the menu has started (its first frame drawn).
+    void EnterMenu() {
+        game::BuildFirstScene(tw.world());
+        // The start-up switches the log off outside development channels; the tests read it.
+        ASSERT_TRUE(tw.StepUntil(
+            [] {
+                engine::Log::SetEnabled(true);
+                return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
+            },
+            600))
+            << "the start scene did not hand over to the menu";
+        tw.Step(2);
+    }
+
+    UIControllerMenu* menu() { return Master::UIMenu.get(); }
+    GameObject* panel(int i) { return menu()->panels.at(static_cast<size_t>(i)).get(); }
+    template <class T>
+    T* PanelController(int i) {
+        return panel(i)->GetComponent<T>();
+    }
+    GameObject* Find(const std::string& name, GameObject* under = nullptr) {
+        GameObject* root = under ? under : menu()->uiRoot.get();
+        return Master::GetChildByName(root, name);
+    }
+    // The screen point of an object's origin, through the menu's UI camera.
+    engine::Vec2 ScreenOf(GameObject* go) { return menu()->camera->WorldToScreenPoint(go->transform()->position()); }
+    void TapOn(GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        tw.Tap(ScreenOf(go));
+        tw.Step();
+    }
+    // Opens a panel through its button on the home panel and waits for the doors.
+    void OpenThroughDoors(const std::string& buttonName) {
+        TapOn(Find(buttonName));
+        tw.StepSeconds(1.6);
+    }
+    static bool Shown(GameObject* go) { return go && go->activeInHierarchy(); }
+    game::StatsController* stats() { return Master::Stats.get(); }
+};
+
+}  // namespace menutest
