@@ -201,6 +201,8 @@ TEST(Runner, SecondCopyOnTheSameDataFolderRefusesInOneLine) {
     EXPECT_FALSE(std::filesystem::exists(data.path() / "device_id"));  // nothing was written
     ::close(other);
     EXPECT_EQ(app::Run(o), 0);
+}
+
 TEST(Script, DragBecomesAPressAStraightLineOfMovesAndARelease) {
     auto steps = app::ParseScript("10 drag 100 200 400 200 3\n11 back\n");
     // The drag's steps come first, in frame order; the later line follows.
