@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/AdSdk.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -17,8 +18,8 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/shell/SaveRecords.h"
 #include "game/battle/PlayScene.h"
+#include "game/shell/SaveRecords.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
 #include "game/shell/LevelDataController.h"
@@ -287,6 +288,7 @@ int RunWindow(const RunOptions& o, engine::World& world) {
     }
     engine::Renderer::Attach(world, backend.get());
     engine::Audio::EnableDevice(true);
+    engine::ads::SetWindowAvailable(true);
     bool closed = false;
     world.SetInputSource([&] {
         auto e = backend->PollEvents();
@@ -321,6 +323,7 @@ int RunWindow(const RunOptions& o, engine::World& world) {
     engine::Renderer::Detach(world);
     world.Clear();
     engine::Audio::EnableDevice(false);
+    engine::ads::SetWindowAvailable(false);
     return status;
 }
 
@@ -343,6 +346,7 @@ int Run(const RunOptions& o) {
             return 2;
         }
         game::SetRequestedLevel(o.level);
+        game::SetDirectSceneRequested(!o.scene.empty());
         return o.headless ? RunHeadless(o, world) : RunWindow(o, world);
     } catch (const engine::DataFolderError& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());

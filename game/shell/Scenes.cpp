@@ -1,5 +1,6 @@
 #include "game/shell/Scenes.h"
 
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
@@ -12,6 +13,7 @@
 #include "game/shell/Master.h"
 #include "game/shell/ProductDataController.h"
 #include "game/shell/QuestDataController.h"
+#include "game/shell/ServiceDialogs.h"
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/SkillDataController.h"
 #include "game/shell/StatsController.h"
@@ -22,10 +24,21 @@
 
 namespace game {
 
+namespace {
+// The start screen's backdrop (tools/art/start.py draws it).
+constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
+bool gStartUpDone = false;
+bool gDirectScene = false;
+std::optional<int> gRequestedLevel;
+}  // namespace
+
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
-    master->AddComponent<Master>();
+    auto* registry = master->AddComponent<Master>();
+    // The store pages the rating prompt opens.
+    registry->linkAndroidStore = engine::Settings::Get("AndroidStoreLink");
+    registry->linkiOSStore = engine::Settings::Get("iOSStoreLink");
 
     auto* audio = engine::GameObject::Create("Audio", master);
     audio->AddComponent<engine::AudioSource>()->loop = true;  // music
@@ -47,13 +60,6 @@ void BuildServices() {
 }
 
 namespace {
-
-// The start screen's backdrop (tools/art/start.py draws it).
-constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
-
-bool gStartUpDone = false;
-std::optional<int> gRequestedLevel;
-
 // Anchors a widget's object inside its parent's rectangle (the screen, directly under a root).
 engine::ui::RectTransform* Anchor(engine::GameObject* go, engine::Vec2 min, engine::Vec2 max, engine::Vec2 offsetMin,
                                   engine::Vec2 offsetMax) {
@@ -134,6 +140,7 @@ void BuildStartScene() {
 void RegisterScenes(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
+    RegisterServiceDialogTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
     RegisterMenuScene(world);
 }
@@ -145,6 +152,8 @@ void BuildFirstScene(engine::World& world) {
 
 void MarkStartUpDone() { gStartUpDone = true; }
 bool StartUpDone() { return gStartUpDone; }
+void SetDirectSceneRequested(bool requested) { gDirectScene = requested; }
+bool DirectSceneRequested() { return gDirectScene; }
 std::optional<int> RequestedLevel() { return gRequestedLevel; }
 void SetRequestedLevel(std::optional<int> level) { gRequestedLevel = level; }
 

@@ -30,10 +30,8 @@ ui::RectTransform* Anchored(GameObject* parent, const char* name, Color color) {
     return go->AddComponent<ui::RectTransform>();
 }
 
-using testing_support::IgnoreSystemLibraryLeaks;
-
 TEST(WindowTest, AResizedWindowDrawsInItsNewPixelsAndThePointerLandsOnTheUI) {
-    [[maybe_unused]] IgnoreSystemLibraryLeaks system;
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
     testing_support::Xvfb x;
     ASSERT_TRUE(x.ok()) << x.error();
     engine::testing::TestWorld tw;
