@@ -207,7 +207,7 @@ TEST(WonLevel, TheRatingPromptComesOnEveryFifthCompletedLevelUntilRated) {
             Master::Stats->SetTimesLevelComplete(c.completedBefore);
             Master::Stats->isClickedRating = c.rated;
         });
-        battletest::Outcome o = b.Play({{30, "01", 1, 1}, {200, "01", 2, 1}});
+        battletest::Outcome o = b.Play({{130, "01", 1, 1}, {300, "01", 2, 1}});
         ASSERT_TRUE(o.finished && o.victory);
         EXPECT_EQ(Master::Stats->TimesLevelComplete(), c.completedBefore + 1);
         bool prompted = false;
@@ -244,7 +244,7 @@ TEST(WonLevel, TheAnalyticsRecordHoldsOneSessionAroundALevelStartedAndWon) {
     };
     EXPECT_EQ(atStart, session) << "one session, started by the start-up";
 
-    battletest::Outcome o = b.Play({{30, "01", 1, 1}, {200, "01", 2, 1}});
+    battletest::Outcome o = b.Play({{130, "01", 1, 1}, {300, "01", 2, 1}});
     ASSERT_TRUE(o.finished && o.victory);
     b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return b.Result()->canClick(); }, 20 * 60);
     EXPECT_EQ(engine::analytics::RecordedLines(), session) << "the battle sends no events of its own";
