@@ -107,15 +107,15 @@ public:
 
 void RegisterRunnerTemplates() {
     engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/RunnerNote", [] {
-        auto* go = game::MakeDialogShell("RunnerNote", 640, 320, 50, {true, false});
+        auto* go = game::MakeDialogShell("RunnerNote", 640, 360, 50, {true, false});
         game::SetDialogTitle(go, "提示");
         auto* text = engine::GameObject::Create("Text", go);
-        text->transform()->SetLocalPosition({0, 20, 0});
+        text->transform()->SetLocalPosition({0, 10, 0});
         auto* label = text->AddComponent<engine::ui::Label>();
         label->fontSize = 40;
         label->color = {0.35f, 0.2f, 0.1f, 1};
         label->depth = 2;
-        auto* close = game::MakeButton(go, "CloseButton", "关闭", game::ButtonColor::Orange, {220, 84}, {0, -95, 0});
+        auto* close = game::MakeButton(go, "CloseButton", "关闭", game::ButtonColor::Green, {220, 92}, {0, -100, 0});
         auto* dialog = go->AddComponent<RunnerNoteDialog>();
         auto ref = engine::Ref<RunnerNoteDialog>::From(dialog);
         close->GetComponent<engine::ui::Button>()->onClick.push_back([ref] {

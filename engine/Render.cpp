@@ -8,8 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -148,6 +146,7 @@ struct RenderState {
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> frameCameras;
     std::vector<Drawable*> frameDrawables;
+    std::vector<GameObject*> frameRoots, frameOwnerRoots;
     std::vector<DrawItem> frameItems;
     std::vector<SortKey> frameOrder;
 };
@@ -253,23 +252,11 @@ std::optional<Vec2> Renderer::SpriteSize(SpriteId sprite) {
 SliceBorder Renderer::SpriteBorder(SpriteId sprite) {
     if (sprite.empty()) return {};
     SpriteEntry& e = Sprites().entries[sprite.id()];
-    if (e.borderKnown) return e.border;
-    e.borderKnown = true;
-    std::string sidecar = e.path + ".9";
-    if (!Resources::Exists(sidecar, ResourceKind::Text)) return e.border;
-    try {
-        auto text = Resources::LoadText(sidecar);
-        if (!text) throw std::runtime_error("unreadable");
-        auto j = nlohmann::json::parse(*text);
-        SliceBorder b;
-        b.left = j.at("left").get<float>();
-        b.right = j.at("right").get<float>();
-        b.top = j.at("top").get<float>();
-        b.bottom = j.at("bottom").get<float>();
-        if (b.left < 0 || b.right < 0 || b.top < 0 || b.bottom < 0) throw std::runtime_error("negative border");
-        e.border = b;
-    } catch (const std::exception& ex) {
-        Log::Error("bad nine-slice borders in " + sidecar + ".json: " + ex.what());
+    if (!e.borderKnown) {
+        e.borderKnown = true;
+        SpriteMeta m = Resources::LoadSpriteMeta(e.path);
+        e.border = {static_cast<float>(m.left), static_cast<float>(m.right), static_cast<float>(m.top),
+                    static_cast<float>(m.bottom)};
     }
     return e.border;
 }
@@ -281,21 +268,31 @@ Vec2 Renderer::MeasureText(const std::string& text, float size, FontStyle style)
 void Renderer::DrawFrame() {
     auto& r = R();
     Backend& b = B();
-    b.BeginFrame(r.clear);
     auto& cams = r.frameCameras;
     cams.clear();
     for (Camera* c : r.cameras)
         if (!c->destroyPending()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
+    // The first camera's opaque background is the frame's clear colour: one fill of the screen
+    // instead of two (a software rasteriser spends most of an idle frame filling pixels).
+    Camera* clearing = nullptr;
+    for (Camera* c : cams) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->background && c->background->a >= 1) clearing = c;
+        break;
+    }
+    b.BeginFrame(clearing ? *clearing->background : r.clear);
     // A copy: drawing may register or unregister drawables.
     auto& drawables = r.frameDrawables;
     drawables.assign(r.drawables.begin(), r.drawables.end());
     // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
     // draws exclusively; nullptr for the rest, which every camera seeing their layer draws.
-    std::vector<GameObject*> roots;
+    auto& roots = r.frameRoots;
+    roots.clear();
     for (Camera* cam : cams)
         if (GameObject* x = cam->exclusiveRoot()) roots.push_back(x);
-    std::vector<GameObject*> ownerRoot(drawables.size(), nullptr);
+    auto& ownerRoot = r.frameOwnerRoots;
+    ownerRoot.assign(drawables.size(), nullptr);
     if (!roots.empty()) {
         for (size_t i = 0; i < drawables.size(); ++i) {
             GameObject* go = drawables[i]->drawOwner();
@@ -309,7 +306,7 @@ void Renderer::DrawFrame() {
     }
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
-        if (cam->background) {
+        if (cam->background && cam != clearing) {
             DrawItem bg;
             bg.kind = DrawItem::Kind::Rect;
             bg.dst = {0, 0, static_cast<float>(b.width()), static_cast<float>(b.height())};
@@ -325,7 +322,7 @@ void Renderer::DrawFrame() {
             if (!r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
             if (!go || go->destroyPending() || !go->activeInHierarchy() || !cam->Sees(go->layer())) continue;
-            if (auto* c = dynamic_cast<Component*>(d); c && !c->enabled()) continue;
+            if (Component* c = d->drawSwitch(); c && !c->enabled()) continue;
             d->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then

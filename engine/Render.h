@@ -156,6 +156,8 @@ public:
     virtual ~Drawable() = default;
     virtual void CollectDraw(DrawContext& ctx) = 0;
     virtual GameObject* drawOwner() = 0;
+    // The component whose enabled flag switches the drawing (nullptr: always on).
+    virtual Component* drawSwitch() { return nullptr; }
 };
 
 class DrawableComponent : public Component, public Drawable {
@@ -163,6 +165,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     GameObject* drawOwner() override { return gameObject(); }
+    Component* drawSwitch() override { return this; }
 };
 
 class Backend {
@@ -210,6 +213,12 @@ public:
     Vec2 MeasureText(const std::string& text, float fontSize) override;
     Color ReadPixel(int, int) override { return Color::clear(); }
     int lastFrameItems() const { return lastFrameItems_; }
+    FrameStats frameStats() const override { return {drawn_, 0, 0}; }
+    // A new screen size from the next frame on (a window resized, in tests).
+    void SetSize(int width, int height) {
+        w_ = width;
+        h_ = height;
+    }
 
 private:
     int w_, h_;
@@ -241,8 +250,8 @@ public:
     // Sprite size in pixels from the backend (or the image header), asked once per image;
     // nothing when missing.
     static std::optional<Vec2> SpriteSize(SpriteId sprite);
-    // The nine-slice borders of an image, read once from its sidecar "<image path>.9.json"
-    // ({"left": px, "right": px, "top": px, "bottom": px}); empty when it has none.
+    // The nine-slice borders of an image, read once from its sidecar (Resources::LoadSpriteMeta:
+    // "<image path>.9.json"); empty when it has none or it is damaged.
     static SliceBorder SpriteBorder(SpriteId sprite);
     static Vec2 MeasureText(const std::string& text, float fontSize, FontStyle style = FontStyle::Regular);
 };

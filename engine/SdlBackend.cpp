@@ -325,7 +325,15 @@ private:
                      std::max(1, static_cast<int>(std::lround(it.uv.height * th)))};
         SDL_FRect dst = ToSdlF(it.dst);
         int flip = (it.flipX ? SDL_FLIP_HORIZONTAL : 0) | (it.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t.tex, &src, &dst, -it.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+        Copy(t.tex, &src, dst, it.rotation, nullptr, flip);
+    }
+
+    // Plain copies take the renderer's fast path; only turned or flipped ones need the slow one
+    // (the software renderer builds a turned copy of the image for each).
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot,
+              int flip) {
+        if (rotation == 0 && flip == 0) SDL_RenderCopyF(renderer_, tex, src, &dst);
+        else SDL_RenderCopyExF(renderer_, tex, src, &dst, -rotation, pivot, static_cast<SDL_RendererFlip>(flip));
     }
 
     // Nine pieces: columns and rows split at the borders in the image and on screen; the corners
@@ -350,7 +358,7 @@ private:
                              static_cast<int>(sx[col + 1] - sx[col]), static_cast<int>(sy[row + 1] - sy[row])};
                 SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
                 SDL_FPoint pivot{centre.x - (dst.x - whole.x), centre.y - (dst.y - whole.y)};
-                SDL_RenderCopyExF(renderer_, t.tex, &src, &dst, -it.rotation, &pivot, SDL_FLIP_NONE);
+                Copy(t.tex, &src, dst, it.rotation, &pivot, 0);
             }
         }
     }
@@ -403,7 +411,7 @@ private:
             SDL_SetTextureAlphaMod(t.tex, ToByte(c.a));
             SDL_FRect dst{left + ox, top + oy, static_cast<float>(t.w), static_cast<float>(t.h)};
             SDL_FPoint pivot{centre.x - ox, centre.y - oy};
-            SDL_RenderCopyExF(renderer_, t.tex, nullptr, &dst, -it.rotation, &pivot, SDL_FLIP_NONE);
+            Copy(t.tex, nullptr, dst, it.rotation, &pivot, 0);
         };
         const Color& ec = it.effectColor;
         if (it.effect == TextEffect::Shadow) {

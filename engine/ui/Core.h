@@ -3,9 +3,11 @@
 //
 // A UIRoot is a top-level panel with its own orthographic camera (its child "Camera", or the
 // first camera below it) sized so that one local unit is one design pixel (1280x720 landscape
-// by default). Everything below it is laid out in those units; the root's camera draws only its
-// own root. A top-level Panel that is not under a root (for instance bars over battle units) is
-// drawn by every camera that sees its layer.
+// by default; the whole design rectangle shows on any screen, and more along its longer side).
+// Everything below it is laid out in those units; the root's camera draws only its own root, and
+// nothing below a root (sprites and particles included) is drawn by another camera. A top-level
+// Panel that is not under a root (for instance bars over battle units) is drawn by every camera
+// that sees its layer and draws no root.
 //
 // Draw order inside a root: panels form a tree; a panel draws its own widgets sorted by widget
 // depth (then tree order), then its child panels sorted by panel depth (then tree order). Across

@@ -87,8 +87,8 @@ GameObject* MakeTransition() {
 }  // namespace
 
 namespace {
-// The outline colour of titles and captions: the frame's dark brown.
-constexpr engine::Color kInk{0.23f, 0.14f, 0.08f, 1};
+// The outline colour of titles and captions: the art's ink.
+constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
 
 ui::Label* AddCaption(GameObject* parent, const std::string& text, float size, int depth, engine::Color outline) {
     GameObject* go = Child("Label", parent);
@@ -115,21 +115,11 @@ const char* ColorName(ButtonColor c) {
     return "Grey";
 }
 
-// The darker lip of each colour, used to outline its caption.
-engine::Color LipColor(ButtonColor c) {
-    switch (c) {
-        case ButtonColor::Green: return {0.16f, 0.42f, 0.11f, 1};
-        case ButtonColor::Orange: return {0.66f, 0.32f, 0.05f, 1};
-        case ButtonColor::Blue: return {0.11f, 0.31f, 0.55f, 1};
-        case ButtonColor::Red: return {0.52f, 0.13f, 0.06f, 1};
-        case ButtonColor::Grey: return {0.37f, 0.37f, 0.37f, 1};
-    }
-    return kInk;
-}
 }  // namespace
 
 std::string ButtonSprite(ButtonColor color, bool pressed) {
-    return std::string("Textures/UI/Buttons/Button_") + ColorName(color) + (pressed ? "_Pressed" : "");
+    if (pressed && color == ButtonColor::Grey) return {};
+    return std::string("Textures/UI/Common/Button_") + ColorName(color) + (pressed ? "_Pressed" : "");
 }
 
 GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, ButtonColor color,
@@ -140,10 +130,12 @@ GameObject* MakeButton(GameObject* parent, const std::string& name, const std::s
     image->SetDimensions(size.x, size.y);
     image->depth = 2;
     go->AddComponent<ui::Collider>()->FitToWidget();
-    go->AddComponent<ui::Button>()->pressedSprite = ButtonSprite(color, true);
+    go->AddComponent<ui::Button>();
+    if (auto pressed = ButtonSprite(color, true); !pressed.empty())
+        go->GetComponent<ui::Button>()->pressedSprite = pressed;
     // The caption sits on the pill's face, above its lip.
-    ui::Label* label = AddCaption(go, caption, std::min(size.y * 0.42f, 40.0f), 3, LipColor(color));
-    label->transform()->SetLocalPosition({0, size.y * 0.05f, 0});
+    ui::Label* label = AddCaption(go, caption, std::min(size.y * 0.42f, 40.0f), 3, kInk);
+    label->transform()->SetLocalPosition({0, size.y * 0.04f, 0});
     label->overflow = ui::Label::Overflow::Shrink;
     label->width = size.x - 40;
     return go;
@@ -156,31 +148,26 @@ GameObject* MakeDialogShell(const std::string& name, float width, float height, 
     panel->depth = depth;
     GameObject* bg = Child("Background", go);
     auto* s = bg->AddComponent<ui::Sprite>();
-    s->SetSprite(kDialogFrameSprite);
+    s->SetSprite(dressing.titleBand ? kDialogFrameSprite : kDialogBoardSprite);
     s->SetDimensions(width, height);
     s->depth = 0;
     // A dialog swallows the touches that land on it.
     bg->AddComponent<ui::Collider>()->FitToWidget();
 
     if (dressing.titleBand) {
-        // Half on the board's top rim, half above it.
-        GameObject* band = Child("TitleBand", go, {0, height / 2 - 8, 0});
-        auto* b = band->AddComponent<ui::Sprite>();
-        b->SetSprite(kDialogTitleBandSprite);
-        b->SetDimensions(std::min(std::max(width * 0.55f, 240.0f), width - 40), 76);
-        b->depth = 3;
-        ui::Label* title = AddCaption(band, "", 36, 4, kInk);
-        title->transform()->gameObject()->SetName("Title");
-        title->transform()->SetLocalPosition({0, 3, 0});
+        ui::Label* title = AddCaption(go, "", 38, 4, kInk);
+        title->gameObject()->SetName("Title");
+        title->transform()->SetLocalPosition({0, height / 2 - kDialogTitleBandCentre, 0});
         title->overflow = ui::Label::Overflow::Shrink;
-        title->width = b->width - 60;
+        title->width = width - 160;
     }
     if (dressing.closeButton) {
-        GameObject* close = Child("CloseButton", go, {width / 2 - 22, height / 2 - 22, 0});
+        // Over the board's top-right corner, a little outside it.
+        GameObject* close = Child("CloseButton", go, {width / 2 - 16, height / 2 - 16, 0});
         auto* c = close->AddComponent<ui::Sprite>();
         c->SetSprite(kDialogCloseSprite);
-        c->SetDimensions(72, 72);
-        c->depth = 4;
+        c->SetDimensions(84, 84);
+        c->depth = 5;
         close->AddComponent<ui::Collider>()->FitToWidget();
         auto dialog = go->ref();
         close->AddComponent<ui::Button>()->AddOnClick([dialog] {
@@ -193,7 +180,7 @@ GameObject* MakeDialogShell(const std::string& name, float width, float height, 
 
 void SetDialogTitle(GameObject* dialog, const std::string& title) {
     if (!dialog) return;
-    if (engine::Transform* t = dialog->transform()->Find("TitleBand/Title"))
+    if (engine::Transform* t = dialog->transform()->Find("Title"))
         if (auto* label = t->gameObject()->GetComponent<ui::Label>()) label->text = title;
 }
 

@@ -22,19 +22,19 @@ void RegisterUiTemplates();
 
 // What a dialog shell wears besides its framed board.
 struct DialogDressing {
-    bool titleBand = true;    // "TitleBand" across the top edge, with its "Title" label
+    bool titleBand = true;    // the board with the blue title band across its top, and "Title"
     bool closeButton = true;  // "CloseButton" on the top-right corner: closes the dialog
 };
 
 // The usual start of a dialog template: an object named `name` with a ui::Panel of `depth` and
 // its children
-//   "Background"   the nine-slice board of `width` x `height` (its collider swallows touches)
-//   "TitleBand"    a ribbon across the top edge, holding the empty "Title" label (SetDialogTitle)
+//   "Background"   the nine-slice board of `width` x `height` (its collider swallows touches);
+//                  with a title band, the band fills the top kDialogTitleBandHeight units
+//   "Title"        the empty title label centred on the band (SetDialogTitle)
 //   "CloseButton"  a round button on the top-right corner that closes the dialog's
 //                  DialogController (the controller is added by the template afterwards)
-// ready for its DialogController and controls. Widget depths 0..4 are the shell's; a dialog's
-// own content goes at depth 1 and up (above the board, below the band and the close button
-// when they overlap).
+// ready for its DialogController and controls. Widget depths 0, 4 and 5 are the shell's; a
+// dialog's own content goes at depth 1 to 3.
 engine::GameObject* MakeDialogShell(const std::string& name, float width = 760, float height = 480, int depth = 50,
                                     DialogDressing dressing = {});
 // Sets the text of a dialog shell's "Title" label.
@@ -46,13 +46,15 @@ enum class ButtonColor { Green, Orange, Blue, Red, Grey };
 // look, a collider, a ui::Button (add the click callbacks to it) and a child "Label" showing
 // `caption` in white with an outline.
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
-                               ButtonColor color, engine::Vec2 size = {220, 84}, engine::Vec3 local = {});
+                               ButtonColor color, engine::Vec2 size = {240, 100}, engine::Vec3 local = {});
 
 // The sprites of the shell (the art tool draws them; the resource walk test checks them).
-inline constexpr const char* kDialogFrameSprite = "Textures/UI/Dialog/Frame";
-inline constexpr const char* kDialogTitleBandSprite = "Textures/UI/Dialog/TitleBand";
-inline constexpr const char* kDialogCloseSprite = "Textures/UI/Dialog/CloseButton";
-// "Textures/UI/Buttons/Button_<Colour>" and "..._Pressed".
+inline constexpr const char* kDialogFrameSprite = "Textures/UI/Common/Dialog_Frame";  // band on top
+inline constexpr const char* kDialogBoardSprite = "Textures/UI/Common/Panel";         // no band
+inline constexpr const char* kDialogCloseSprite = "Textures/UI/Common/Button_Close";
+// The title band of kDialogFrameSprite: its centre below the board's top edge, in units.
+constexpr float kDialogTitleBandCentre = 61;
+// "Textures/UI/Common/Button_<Colour>", and "..._Pressed" (empty for Grey, which has none).
 std::string ButtonSprite(ButtonColor color, bool pressed);
 
 // Camera depths of the UI layers: the scene's UI root, the dialog layer, the named effects

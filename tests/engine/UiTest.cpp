@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/Particles.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
@@ -190,6 +190,120 @@ TEST_F(UiTest, EachRootIsDrawnOnlyByItsOwnCameraAndLoosePanelsByCamerasThatSeeTh
     EXPECT_EQ(hp_count, 1);
     // The loose panel is drawn in the world camera's units (100 pixels per unit at 3.6).
     EXPECT_NEAR(backend.Find("hp")->dst.width, 100, 0.01f);
+}
+
+TEST_F(UiTest, WhatARootHoldsIsDrawnByItsCameraAloneWhateverItIsMadeOf) {
+    // A world camera seeing every layer, two roots, and below root A a world sprite and a
+    // particle system on the UI layer (as named effects are): each drawn once, by A's camera.
+    GameObject* world = GameObject::Create("World");
+    world->AddComponent<Camera>();
+    ui::UIRoot* a = Root("A", 10);
+    Root("B", 20);
+    GameObject* spriteGo = GameObject::Create("Loose", a->gameObject());
+    spriteGo->SetLayer(ui::kUILayer);
+    spriteGo->AddComponent<SpriteRenderer>()->sprite = "under_a";
+    GameObject* fx = GameObject::Create("Fx", a->gameObject());
+    fx->SetLayer(ui::kUILayer);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 1;
+    ps->startSize = 10;
+    GameObject* outside = GameObject::Create("Outside");
+    outside->SetLayer(ui::kUILayer);
+    outside->AddComponent<SpriteRenderer>()->sprite = "outside";
+    tw.Step(2);
+    auto count = [&](const std::string& sprite) {
+        return std::count_if(backend.last.begin(), backend.last.end(), [&](const DrawItem& it) { return it.sprite == sprite; });
+    };
+    EXPECT_EQ(count("under_a"), 1);
+    // One root pixel is one design pixel at 1280x720: the sprite's 1x1 placeholder is 1 px.
+    EXPECT_NEAR(backend.Find("under_a")->dst.width, 1, 1e-3f);
+    EXPECT_GE(backend.last.size(), 2u);
+    const size_t particles = backend.last.size() - count("under_a") - count("outside");
+    EXPECT_EQ(particles, static_cast<size_t>(ps->particleCount())) << "each particle once";
+    EXPECT_EQ(count("outside"), 1) << "outside every root: the cameras that see its layer and draw no root";
+
+    // A root whose camera is off shows nothing, and no other camera stands in for it.
+    a->camera->SetEnabled(false);
+    tw.Step();
+    EXPECT_EQ(count("under_a"), 0);
+}
+
+struct ScreenCase {
+    int width, height;
+    Vec2 view;   // a UI root's view in design pixels
+    float scale; // screen pixels per design pixel
+};
+
+class ScreenFitTest : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenFitTest, RootsShowTheWholeDesignAndAnchorsReachTheRealEdges) {
+    const ScreenCase c = GetParam();
+    backend.SetSize(c.width, c.height);
+    ui::UIRoot* root = Root();
+    // A top bar across the top, a button in the bottom-right corner, one in the centre.
+    GameObject* bar = GameObject::Create("TopBar", root->gameObject());
+    auto* brt = bar->AddComponent<ui::RectTransform>();
+    brt->anchorMin = {0, 1};
+    brt->anchorMax = {1, 1};
+    brt->offsetMin = {0, -80};
+    brt->offsetMax = {0, 0};
+    bar->AddComponent<ui::Sprite>()->SetSprite("bar");
+    GameObject* corner = GameObject::Create("Corner", root->gameObject());
+    auto* crt = corner->AddComponent<ui::RectTransform>();
+    crt->anchorMin = crt->anchorMax = {1, 0};
+    crt->pivot = {1, 0};
+    crt->SetSizeDelta({100, 60});
+    crt->SetAnchoredPosition({-10, 10});
+    corner->AddComponent<ui::Sprite>()->SetSprite("corner");
+    int clicks = 0;
+    corner->AddComponent<ui::Collider>();
+    corner->AddComponent<ui::Button>()->AddOnClick([&] { ++clicks; });
+    AddSprite(root->gameObject(), "Middle", "middle", {200, 100});
+    // A world camera fits the height: 7.2 units high, as wide as the screen makes it.
+    auto* worldCam = GameObject::Create("World")->AddComponent<Camera>();
+    worldCam->cullingMask = ~(1u << ui::kUILayer);
+    tw.Step();
+
+    const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
+    EXPECT_NEAR(root->screenRect().width, c.view.x, 0.01f);
+    EXPECT_NEAR(root->screenRect().height, c.view.y, 0.01f);
+    EXPECT_NEAR(worldCam->viewSize().y, 7.2f, 1e-4f);
+    EXPECT_NEAR(worldCam->viewSize().x, 7.2f * W / H, 1e-3f);
+    auto near = [](const Rect& got, const Rect& want, const char* what) {
+        EXPECT_NEAR(got.x, want.x, 0.02f) << what;
+        EXPECT_NEAR(got.y, want.y, 0.02f) << what;
+        EXPECT_NEAR(got.width, want.width, 0.02f) << what;
+        EXPECT_NEAR(got.height, want.height, 0.02f) << what;
+    };
+    ASSERT_TRUE(backend.Find("bar") && backend.Find("corner") && backend.Find("middle"));
+    near(backend.Find("bar")->dst, {0, H - 80 * c.scale, W, 80 * c.scale}, "the top bar spans the top edge");
+    near(backend.Find("corner")->dst, {W - 110 * c.scale, 10 * c.scale, 100 * c.scale, 60 * c.scale}, "the corner button");
+    near(backend.Find("middle")->dst, {W / 2 - 100 * c.scale, H / 2 - 50 * c.scale, 200 * c.scale, 100 * c.scale}, "centred");
+    Tap({W - 60 * c.scale, 40 * c.scale});
+    EXPECT_EQ(clicks, 1) << "the button takes its touches where it is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, ScreenFitTest,
+                         ::testing::Values(ScreenCase{960, 720, {1280, 960}, 0.75f},     // 4:3
+                                           ScreenCase{1280, 720, {1280, 720}, 1.0f},     // 16:9 design
+                                           ScreenCase{1680, 720, {1680, 720}, 1.0f},     // 21:9
+                                           ScreenCase{2560, 1080, {1706.67f, 720}, 1.5f}, // 21:9 (64:27)
+                                           ScreenCase{1024, 768, {1280, 960}, 0.8f}));   // 4:3, larger
+
+TEST_F(UiTest, AResizedScreenIsFollowedOnTheNextFrame) {
+    ui::UIRoot* root = Root();
+    GameObject* bar = GameObject::Create("TopBar", root->gameObject());
+    auto* brt = bar->AddComponent<ui::RectTransform>();
+    brt->anchorMin = {0, 1};
+    brt->anchorMax = {1, 1};
+    brt->offsetMin = {0, -50};
+    brt->offsetMax = {0, 0};
+    bar->AddComponent<ui::Sprite>()->SetSprite("bar");
+    tw.Step();
+    EXPECT_EQ(backend.Find("bar")->dst, (Rect{0, 670, 1280, 50}));
+    backend.SetSize(1680, 720);
+    tw.Step();
+    EXPECT_EQ(backend.Find("bar")->dst, (Rect{0, 670, 1680, 50}));
 }
 
 TEST_F(UiTest, ImagesFillHorizontallyVerticallyAndRadially) {

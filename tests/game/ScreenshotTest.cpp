@@ -26,10 +26,12 @@ namespace ui = engine::ui;
 constexpr Color kSceneBackground{0.10f, 0.12f, 0.18f, 1};
 constexpr Color kDimmed{0.04f, 0.048f, 0.072f, 1};  // the scene under the black panel
 
-// The board's cream, the rim's wood, the band's and the close button's red, the caption's white.
-bool Cream(const Color& c) { return c.r > 0.9f && c.g > 0.84f && c.b > 0.68f && c.b < 0.93f && c.r > c.b + 0.05f; }
-bool Wood(const Color& c) { return c.r > 0.45f && c.r < 0.85f && c.g > 0.28f && c.g < 0.6f && c.b < 0.35f && c.r > c.g; }
-bool Red(const Color& c) { return c.r > 0.65f && c.g < 0.45f && c.b < 0.4f; }
+// The board's cream, the rim's gold, the title band's blue, the close button's red, the
+// caption's white.
+bool Cream(const Color& c) { return c.r > 0.9f && c.g > 0.8f && c.b > 0.6f && c.b < 0.93f && c.r > c.b + 0.05f; }
+bool Gold(const Color& c) { return c.r > 0.7f && c.b < 0.55f && c.r > c.g && c.g > c.b + 0.1f; }
+bool Blue(const Color& c) { return c.b > 0.75f && c.r < 0.55f && c.b > c.g; }
+bool Red(const Color& c) { return c.r > 0.75f && c.g < 0.55f && c.b < 0.5f && c.r > c.g + 0.3f; }
 bool White(const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
 
 class ShotDialog : public game::DialogController {};
@@ -95,24 +97,24 @@ TEST_F(ScreenshotTest, ADialogOverTheStartSceneIsDrawnWhereItMustBe) {
 
     // The dialog spans x 260..1020 and y 120..600 on screen. Its board, below the text.
     EXPECT_TRUE(Cream(backend->ReadPixel(640, 190)));
-    // The frame: the wooden rim 8 px inside the left edge, at the middle and near the corner,
-    // the board from 20 px in; the corner keeps its 40 px at this size, so the rim still runs
+    // The frame: the golden rim 18 px inside the left edge, at the middle and near the corner,
+    // the board from 30 px in; the corner keeps its 56 px at this size, so the rim still runs
     // straight 45 px above the bottom edge.
-    EXPECT_TRUE(Wood(backend->ReadPixel(268, 360)));
-    EXPECT_TRUE(Wood(backend->ReadPixel(268, 165)));
-    EXPECT_TRUE(Cream(backend->ReadPixel(282, 360)));
+    EXPECT_TRUE(Gold(backend->ReadPixel(278, 360)));
+    EXPECT_TRUE(Gold(backend->ReadPixel(278, 165)));
+    EXPECT_TRUE(Cream(backend->ReadPixel(292, 360)));
     ExpectColor(backend->ReadPixel(256, 360), kDimmed, "left of the dialog");
-    // The title band across the top edge (y 554..630, x 431..849), the title in white on it.
-    EXPECT_TRUE(Red(backend->ReadPixel(460, 585)));
-    EXPECT_TRUE(Red(backend->ReadPixel(820, 585)));
-    EXPECT_TRUE(Cream(backend->ReadPixel(400, 560)));  // the board beside the band
+    // The title band across the top (image rows 24..98: y 502..576), the title in white on it.
+    EXPECT_TRUE(Blue(backend->ReadPixel(400, 540)));
+    EXPECT_TRUE(Blue(backend->ReadPixel(900, 540)));
+    EXPECT_TRUE(Cream(backend->ReadPixel(640, 480)));  // the board below the band
     int white = 0;
-    for (int y = 575; y < 615; ++y)
+    for (int y = 520; y < 560; ++y)
         for (int x = 600; x < 680; ++x) white += White(backend->ReadPixel(x, y));
     EXPECT_GT(white, 60) << "the title's strokes";
-    // The close button on the top-right corner (centre 998, 578): red ring, white cross.
-    EXPECT_TRUE(Red(backend->ReadPixel(998 - 20, 578)));
-    EXPECT_TRUE(White(backend->ReadPixel(998, 578)));
+    // The close button over the top-right corner (centre 1004, 584): red disc, white cross.
+    EXPECT_TRUE(Red(backend->ReadPixel(1004 - 24, 584)));
+    EXPECT_TRUE(White(backend->ReadPixel(1004, 584)));
     // The scene around it is dimmed.
     ExpectColor(backend->ReadPixel(40, 40), kDimmed, "scene dimmed by the black panel");
     ExpectColor(backend->ReadPixel(1240, 680), kDimmed, "scene dimmed by the black panel");
@@ -140,7 +142,7 @@ TEST_F(ScreenshotTest, TheCloseButtonClosesTheDialog) {
     tw.StepSeconds(0.4);
     auto& list = UIController::Dialog::listDialogShowing;
     ASSERT_EQ(list.size(), 1u);
-    tw.Tap({998, 578});
+    tw.Tap({1004, 584});
     tw.StepSeconds(0.6);
     EXPECT_TRUE(list.empty());
     ExpectColor(backend->ReadPixel(640, 190), kSceneBackground, "scene after the dialog closed");

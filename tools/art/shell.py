@@ -396,3 +396,17 @@ def _bar_fill(colours):
 for _name, _cols in (("Green", kit.GREEN), ("Red", kit.RED), ("Blue", kit.BLUE), ("Orange", kit.ORANGE),
                      ("Gold", kit.GOLD)):
     add(UI + "Bar_Fill_" + _name, 120, 32, _bar_fill(_cols), border=(16, 16, 14, 14))
+
+
+# --------------------------------------------------------------------------------------------- effects
+@sprite("Textures/Effects/Spark", 64, 64)
+def spark(cr, w, h):
+    """The glint of the shell's star burst: white, so that the particle colour tints it."""
+    cx, cy = w / 2, h / 2
+    circle(cr, cx, cy, w / 2)
+    cr.set_source(rgrad(cx, cy, 0, w / 2, (0, "#ffffff", 0.85), (0.3, "#ffffff", 0.35), (1, "#ffffff", 0.0)))
+    cr.fill()
+    pts = kit.star_points(cx, cy, w * 0.48, w * 0.09, n=4, rot=-90)
+    poly(cr, pts)
+    src(cr, WHITE)
+    cr.fill()
