@@ -89,7 +89,7 @@ void HomePanelController::SetUpMap() {
     engine::Log::Info(fmt::format(">>>>> Min: {0}, Max: {1}", minX, maxX));
 }
 
-void HomePanelController::Update() {
+void HomePanelController::LateUpdate() {
     if (!debug) {
         engine::Vec2 view = levelSelectUIPanel ? levelSelectUIPanel->clipSize : engine::Vec2{};
         engine::Log::Info(fmt::format(">>>>>> 2222Size: ({0:.1f}, {1:.1f})", view.x, view.y));

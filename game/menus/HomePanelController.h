@@ -65,7 +65,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
+    // The scroll clamp, after the scroll view has moved the map this frame.
+    void LateUpdate() override;
 
 private:
     void SetUpMap();
