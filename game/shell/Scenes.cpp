@@ -23,6 +23,8 @@
 namespace game {
 
 namespace {
+// The start screen's backdrop (tools/art/start.py draws it).
+constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
 bool gStartUpDone = false;
 std::optional<int> gRequestedLevel;
 }  // namespace
@@ -52,6 +54,58 @@ void BuildServices() {
 }
 
 namespace {
+// Anchors a widget's object inside its parent's rectangle (the screen, directly under a root).
+engine::ui::RectTransform* Anchor(engine::GameObject* go, engine::Vec2 min, engine::Vec2 max, engine::Vec2 offsetMin,
+                                  engine::Vec2 offsetMax) {
+    auto* rt = go->AddComponent<engine::ui::RectTransform>();
+    rt->anchorMin = min;
+    rt->anchorMax = max;
+    rt->offsetMin = offsetMin;
+    rt->offsetMax = offsetMax;
+    return rt;
+}
+
+void BuildStartScreen(engine::GameObject* root) {
+    namespace ui = engine::ui;
+    auto* backdrop = engine::GameObject::Create("Backdrop", root);
+    backdrop->AddComponent<ui::Sprite>()->SetSprite(kStartBackdropSprite);
+    Anchor(backdrop, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+
+    auto* glow = engine::GameObject::Create("Glow", root);
+    glow->transform()->SetLocalPosition({0, 70, 0});
+    auto* g = glow->AddComponent<ui::Sprite>();
+    g->SetSprite("Textures/UI/Common/Glow");
+    g->SetDimensions(420, 420);
+    g->color = {1, 1, 1, 0.55f};
+    g->depth = 1;
+
+    auto* logo = engine::GameObject::Create("Logo", root);
+    logo->transform()->SetLocalPosition({0, 70, 0});
+    auto* l = logo->AddComponent<ui::Texture>();
+    l->SetMainTexture("Textures/UI/Transition/Logo");
+    l->SetDimensions(220, 220);
+    l->depth = 2;
+
+    auto* title = engine::GameObject::Create("Title", root);
+    title->transform()->SetLocalPosition({0, -100, 0});
+    auto* t = title->AddComponent<ui::Label>();
+    t->text = "Ferrowick";
+    t->fontSize = 76;
+    t->fontStyle = engine::FontStyle::Bold;
+    t->effect = engine::TextEffect::Outline;
+    t->effectColor = {0.23f, 0.14f, 0.27f, 1};
+    t->effectDistance = {5, 5};
+    t->depth = 3;
+
+    auto* loading = engine::GameObject::Create("LoadingLabel", root);
+    auto* ll = loading->AddComponent<ui::Label>();
+    ll->text = "加载中...";
+    ll->fontSize = 30;
+    ll->effect = engine::TextEffect::Shadow;
+    ll->effectColor = {0, 0, 0, 0.5f};
+    ll->depth = 3;
+    Anchor(loading, {0.5f, 0}, {0.5f, 0}, {-200, 50}, {200, 100});
+}
 
 void BuildStartScene() {
     BuildServices();
@@ -63,15 +117,12 @@ void BuildStartScene() {
     camera->cullingMask &= ~(1u << engine::ui::kUILayer);  // the UI roots draw their own layer
     if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(camera);
 
-    auto* title = engine::GameObject::Create("Title");
-    auto* text = title->AddComponent<engine::TextRenderer>();
-    text->text = "Ferrowick";
-    text->fontSize = 0.8f;
-
-    // The scene's UI root and its controller (the dialog stack).
+    // The scene's UI root: the backdrop filling the real screen, the logo and the game's name,
+    // and a loading line near the bottom edge while the start-up runs.
     auto* root = engine::GameObject::Create("UI Root");
     engine::GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     root->AddComponent<engine::ui::UIRoot>();
+    BuildStartScreen(root);
     engine::GameObject::Create("UI")->AddComponent<UIController>();
 
     auto* starter = engine::GameObject::Create("GameStarter");

@@ -425,3 +425,49 @@ TEST_F(DialogTest, ADialogLeftOpenAcrossASceneLoadLeavesTheNextSceneAStackThatSt
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the opening slide on every screen ----
+
+struct SlideCase {
+    UIController::ShowDialogType from;
+    int width, height;
+};
+
+class DialogSlideTest : public DialogTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(DialogSlideTest, TheDialogIsOnScreenFromTheFirstFrameOfItsSlide) {
+    const SlideCase c = GetParam();
+    engine::NullBackend backend(c.width, c.height);
+    engine::Renderer::Attach(tw.world(), &backend);
+    GameObject* d = ui->ShowDialog("A", 0.4f, {}, nullptr, nullptr, c.from);
+    tw.Step();
+    // The dialog's frame on screen after one frame (its 760x480 background).
+    auto* frame = Master::GetChildByName(d, "Background")->GetComponent<ui::Widget>();
+    const engine::Camera* cam = UIController::Dialog::camera.get();
+    ASSERT_TRUE(cam);
+    const engine::Rect r = frame->localRect();
+    const engine::Vec2 lo = cam->WorldToScreenPoint(frame->transform()->TransformPoint({r.x, r.y, 0}));
+    const engine::Vec2 hi = cam->WorldToScreenPoint(frame->transform()->TransformPoint({r.x + r.width, r.y + r.height, 0}));
+    const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
+    const float seenW = std::max(0.0f, std::min(hi.x, W) - std::max(lo.x, 0.0f));
+    const float seenH = std::max(0.0f, std::min(hi.y, H) - std::max(lo.y, 0.0f));
+    const float share = seenW * seenH / ((hi.x - lo.x) * (hi.y - lo.y));
+    EXPECT_GE(share, 0.5f) << "half of it on screen as the slide starts";
+    EXPECT_LT(share, 1.0f) << "it still slides in from its edge";
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(d->transform()->position(), ui->pos[4]->transform()->position());
+    engine::Renderer::Detach(tw.world());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgesAndRatios, DialogSlideTest,
+    ::testing::Values(SlideCase{UIController::ShowDialogType::FromTop, 1280, 720},
+                      SlideCase{UIController::ShowDialogType::FromLeft, 1280, 720},
+                      SlideCase{UIController::ShowDialogType::FromRight, 1680, 720},
+                      SlideCase{UIController::ShowDialogType::FromBottom, 1680, 720},
+                      SlideCase{UIController::ShowDialogType::FromTop, 960, 720},
+                      SlideCase{UIController::ShowDialogType::FromLeft, 960, 720}));
+
+}  // namespace
