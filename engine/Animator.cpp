@@ -197,11 +197,11 @@ int Animator::FrameIndex() const {
     const AnimationClip& clip = states_[static_cast<size_t>(current_)];
     const int n = static_cast<int>(clip.frames.size());
     if (n == 0) return -1;
-    double t = time_ / clip.length;
-    if (clip.loop) t -= std::floor(t);
-    else t = std::min(t, 1.0);
-    // A hair of tolerance: sums of frame deltas land a few ulps short of a frame's start.
-    int index = static_cast<int>(std::floor(t * n + 1e-9));
+    // A hair of tolerance (in frames): sums of frame deltas and lengths such as 0.8 in single
+    // precision land a few ulps short of a frame's start.
+    const double t = time_ / clip.length;
+    const double frames = std::floor((clip.loop ? t : std::min(t, 1.0)) * n + 1e-5);
+    int index = clip.loop ? static_cast<int>(std::fmod(frames, n)) : static_cast<int>(frames);
     return std::clamp(index, 0, n - 1);
 }
 
@@ -249,6 +249,12 @@ void Animator::OnEnable() {
 void Animator::OnDisable() {
     wasDisabled_ = true;
     if (auto s = gameObject()->world()->Service<detail::AnimatorSystem>()) s->Remove(this);
+}
+
+Animator::~Animator() {
+    // An object can go without its hooks (the world's last rounds of destruction).
+    if (gameObject() && gameObject()->world())
+        if (auto s = gameObject()->world()->Service<detail::AnimatorSystem>()) s->Remove(this);
 }
 
 }  // namespace engine

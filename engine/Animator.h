@@ -77,6 +77,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    ~Animator() override;
 
 private:
     friend struct detail::AnimatorSystem;

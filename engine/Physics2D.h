@@ -2,9 +2,9 @@
 // 2D physics: colliders, rigid bodies, contacts and queries, over Box2D.
 //
 // The one rule a caller must know: every enabled collider takes part, whether or not its object
-// has a Rigidbody2D. A collider without one belongs to a body that the engine gives its object,
-// which follows the object's transform (move such objects through their transforms, every frame
-// if you like). Two overlapping colliders where either is a trigger report trigger contacts
+// has a Rigidbody2D. A collider without one follows its object's transform (move such objects
+// through their transforms, every frame if you like); the engine gives it whatever Box2D needs
+// to meet the others. Two overlapping colliders where either is a trigger report trigger contacts
 // whatever their bodies are (unless both objects have Static bodies); two solid colliders
 // collide, and report collision contacts, when one of them has a Dynamic Rigidbody2D. Only a
 // Dynamic Rigidbody2D is pushed by collisions and falls under gravity.
@@ -17,7 +17,8 @@
 //                                       is created or enabled while inside the other)
 //   OnTriggerStay  / OnCollisionStay    every further step they still touch
 //   OnTriggerExit  / OnCollisionExit    the step they part; when a collider is disabled or
-//                                       destroyed, only the other side is told
+//                                       destroyed, only the other side is told (and no one is
+//                                       told of an object that no longer exists)
 // A collider that is disabled or destroyed (or whose object is), during the calls, gets no
 // further calls from that list. Hooks also reach disabled components of a live object.
 //
@@ -89,11 +90,9 @@ private:
     friend struct detail::PhysicsWorld2D;
     Shape shape_;
     detail::BodyRecord* record_ = nullptr;
-    b2Fixture* fixture_ = nullptr;
-    unsigned id_ = 0;  // fresh on every enable (0: not in the physics world)
-    // What the fixture was built from.
-    bool builtTrigger_ = false;
-    Vec2 builtOffset_{}, builtSize_{}, builtScale_{};
+    int slot_ = -1;                // in the physics world's collider table (-1: not in it)
+    b2Fixture* fixture_ = nullptr;  // solid colliders on a body only
+    unsigned id_ = 0;              // fresh on every enable (0: not in the physics world)
 };
 
 // A box of `size` world units (before the object's scale), centred on `offset`.

@@ -214,6 +214,116 @@ TEST_F(PhysicsTest, AnErrorInAHookEndsOnlyThatHook) {
     EXPECT_TRUE(tw.LogContains("unhandled error in OnTriggerEnter: boom"));
 }
 
+TEST_F(PhysicsTest, ShapesMeetExactly) {
+    // Pairs at given distances: touching counts, a hair apart does not.
+    struct Case {
+        const char* what;
+        bool circleA, circleB;
+        Vec2 b;            // centre of B; A is at the origin (size 1 or radius 0.5)
+        float rotationB;   // degrees
+        bool meet;
+    };
+    const Case cases[] = {
+        {"boxes edge to edge", false, false, {1.0f, 0}, 0, true},
+        {"boxes apart", false, false, {1.01f, 0}, 0, false},
+        {"boxes corner to corner", false, false, {1.0f, 1.0f}, 0, true},
+        {"circles touching", true, true, {1.0f, 0}, 0, true},
+        {"circles apart", true, true, {0.72f, 0.72f}, 0, false},
+        {"circle beside a box", true, false, {1.0f, 0}, 0, true},
+        {"circle off a box corner", true, false, {0.9f, 0.9f}, 0, false},
+        {"turned box reaching in", false, false, {1.2f, 0}, 45, true},
+        {"turned box corner missing", false, false, {1.2f, 1.2f}, 45, false},
+        {"circle and turned box", true, false, {1.15f, 0}, 45, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        GameObject* a = c.circleA ? Circle("a", {0, 0}, 0.5f) : Box("a", {0, 0});
+        GameObject* b = c.circleB ? Circle("b", c.b, 0.5f) : Box("b", c.b);
+        b->transform()->SetRotation(c.rotationB);
+        StepPhysics();
+        EXPECT_EQ(Count("a TriggerEnter b"), c.meet ? 1 : 0);
+        Object::Destroy(a);
+        Object::Destroy(b);
+        tw.Step();
+    }
+}
+
+TEST_F(PhysicsTest, BodyKindsDecideWhichContactsHappen) {
+    using BT = Rigidbody2D::BodyType;
+    auto body = [](GameObject* go, BT type) {
+        auto* rb = go->AddComponent<Rigidbody2D>();
+        rb->bodyType = type;
+        rb->gravityScale = 0;
+        return rb;
+    };
+    body(Box("wallA", {0, 0}), BT::Static);
+    body(Box("wallB", {0.5f, 0}), BT::Static);                   // two static triggers: nothing
+    body(Box("lift", {0, 3}), BT::Kinematic);
+    Box("zone", {0.5f, 3});                                      // kinematic and code-moved: trigger
+    body(Box("crate", {5, 0}, {1, 1}, false), BT::Dynamic);
+    Box("platform", {5.5f, 0}, {1, 1}, false);                   // dynamic and code-moved solid: collision
+    body(Box("ghost", {10, 0}, {1, 1}, false), BT::Kinematic);
+    Box("post", {10.5f, 0}, {1, 1}, false);                      // kinematic and code-moved solids: nothing
+    StepPhysics(2);
+    EXPECT_EQ(Count("wallA TriggerEnter wallB"), 0);
+    EXPECT_EQ(Count("lift TriggerEnter zone"), 1);
+    EXPECT_EQ(Count("zone TriggerEnter lift"), 1);
+    EXPECT_EQ(Count("crate CollisionEnter platform"), 1);
+    EXPECT_EQ(Count("ghost CollisionEnter post"), 0);
+}
+
+TEST_F(PhysicsTest, ChangingAShapeInsideKeepsTheContact) {
+    GameObject* zone = Box("zone", {0, 0}, {2, 2});
+    Box("unit", {0.8f, 0});
+    StepPhysics();
+    ASSERT_EQ(Count("zone TriggerEnter unit"), 1);
+    zone->GetComponent<BoxCollider2D>()->size = {3, 3};
+    zone->transform()->SetLocalScale({1.5f, 1, 1});
+    StepPhysics(2);
+    EXPECT_EQ(Count("zone TriggerEnter unit"), 1);
+    EXPECT_EQ(Count("zone TriggerExit unit"), 0);
+    EXPECT_EQ(Count("zone TriggerStay unit"), 2);
+    zone->GetComponent<BoxCollider2D>()->size = {0.2f, 0.2f};  // shrinks away from the unit
+    StepPhysics();
+    EXPECT_EQ(Count("zone TriggerExit unit"), 1);
+}
+
+TEST_F(PhysicsTest, ATriggerOnAFallingBodyMovesWithIt) {
+    GameObject* coin = Circle("coin", {0, 2}, 0.2f);
+    coin->AddComponent<Rigidbody2D>();
+    Box("ground", {0, 0}, {4, 1});
+    tw.StepUntil([&] { return Count("coin TriggerEnter ground") > 0; }, 120);
+    EXPECT_EQ(Count("ground TriggerEnter coin"), 1);
+    EXPECT_LT(coin->transform()->position().y, 0.71f) << "met on the way down, not before";
+    EXPECT_GT(coin->transform()->position().y, 0.5f);
+}
+
+// Where the contact hooks fall in a frame: after FixedUpdate, before Update.
+class OrderProbe : public Component {
+public:
+    explicit OrderProbe(Lines* log) : log_(log) {}
+    void FixedUpdate() override { log_->push_back("FixedUpdate"); }
+    void Update() override { log_->push_back("Update"); }
+    void OnTriggerEnter(GameObject*) override { log_->push_back("OnTriggerEnter"); }
+
+private:
+    Lines* log_;
+};
+
+TEST_F(PhysicsTest, ContactHooksRunInTheFixedStepBeforeUpdate) {
+    GameObject* probe = GameObject::Create("probe");
+    probe->AddComponent<BoxCollider2D>()->isTrigger = true;
+    Lines order;
+    probe->AddComponent<OrderProbe>(&order);
+    Box("zone", {0.2f, 0});
+    tw.Step();  // 1/60 s: no fixed step yet
+    EXPECT_EQ(order, (Lines{"Update"}));
+    order.clear();
+    tw.Step();  // 2/60 s: one fixed step
+    EXPECT_EQ(order, (Lines{"FixedUpdate", "OnTriggerEnter", "Update"}));
+}
+
 // ---- queries ----
 
 TEST_F(PhysicsTest, RayHitsComeSortedByDistance) {

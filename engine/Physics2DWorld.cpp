@@ -1,0 +1,609 @@
+#include "engine/Physics2DWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine::detail {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+// Box2D cannot build shapes without area.
+constexpr float kMinHalfExtent = 5e-4f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+// World position, rotation and scale of a transform in one walk up its parents (the same
+// arithmetic as Transform's own three walks).
+struct Pose {
+    Vec3 position;
+    float rotation;
+    Vec2 scale;
+};
+Pose PoseOf(const Transform* t) {
+    Vec3 p = t->localPosition();
+    const Vec3 ls = t->localScale();
+    Vec2 scale{ls.x, ls.y};
+    float rotation = 0 + t->localRotation();
+    for (const Transform* q = t->parent(); q; q = q->parent()) {
+        const Vec3 s = q->localScale();
+        p = {p.x * s.x, p.y * s.y, p.z * s.z};
+        if (const float deg = q->localRotation(); deg != 0) {
+            const float r = deg * kDegToRad, c = std::cos(r), sn = std::sin(r);
+            p = {p.x * c - p.y * sn, p.x * sn + p.y * c, p.z};
+        }
+        p = p + q->localPosition();
+        scale = {scale.x * s.x, scale.y * s.y};
+        rotation += q->localRotation();
+    }
+    return {p, rotation, scale};
+}
+
+std::uint64_t Key(unsigned a, unsigned b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+
+template <class F>
+void Guarded(const char* hook, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("unhandled error in ") + hook + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("unhandled error in ") + hook);
+    }
+}
+
+Vec2 ShapeSize(const Collider2D& c, bool circle) {
+    if (circle) return {static_cast<const CircleCollider2D&>(c).radius, 0};
+    return static_cast<const BoxCollider2D&>(c).size;
+}
+
+}  // namespace
+
+// ---- the service ----
+
+PhysicsWorld2D::PhysicsWorld2D() {
+    b2.SetContactFilter(this);
+    // Discrete steps, as the game's bodies (coins) are slow.
+    b2.SetContinuousPhysics(false);
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+    for (auto& r : records) {
+        for (auto* c : r->colliders) {
+            c->record_ = nullptr;
+            c->fixture_ = nullptr;
+            c->slot_ = -1;
+            c->id_ = 0;
+        }
+        if (r->rb) r->rb->record_ = nullptr;
+    }
+}
+
+std::shared_ptr<PhysicsWorld2D> PhysicsWorld2D::Of(World& w) {
+    if (auto p = w.Service<PhysicsWorld2D>()) return p;
+    auto p = std::make_shared<PhysicsWorld2D>();
+    p->world = &w;
+    // The service lives as long as the world that runs the system.
+    PhysicsWorld2D* raw = p.get();
+    w.AddSystem(Stage::FixedStep, [raw] { raw->FixedStep(); });
+    w.SetService(p);
+    return p;
+}
+
+PhysicsWorld2D* PhysicsWorld2D::Find(const Component* c) {
+    World* w = c->gameObject() ? c->gameObject()->world() : nullptr;
+    return w ? w->Service<PhysicsWorld2D>().get() : nullptr;
+}
+
+// ---- records and bodies ----
+
+BodyRecord::Kind PhysicsWorld2D::KindOf(const Rigidbody2D* rb) {
+    if (!rb) return BodyRecord::Kind::Follow;
+    switch (rb->bodyType) {
+        case Rigidbody2D::BodyType::Dynamic: return BodyRecord::Kind::Dynamic;
+        case Rigidbody2D::BodyType::Kinematic: return BodyRecord::Kind::Kinematic;
+        case Rigidbody2D::BodyType::Static: return BodyRecord::Kind::Static;
+    }
+    return BodyRecord::Kind::Follow;
+}
+
+BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
+    if (auto it = byObject.find(go); it != byObject.end()) return it->second;
+    auto r = std::make_unique<BodyRecord>();
+    r->go = go;
+    r->index = records.size();
+    const Pose pose = PoseOf(go->transform());
+    r->lastPosition = pose.position;
+    r->lastRotation = pose.rotation;
+    BodyRecord* raw = r.get();
+    records.push_back(std::move(r));
+    byObject[go] = raw;
+    return raw;
+}
+
+void PhysicsWorld2D::DropIfEmpty(BodyRecord& r) {
+    if (!r.colliders.empty() || r.rb) return;
+    DestroyBody(r);
+    byObject.erase(r.go);
+    const size_t i = r.index;
+    if (i + 1 != records.size()) {
+        std::swap(records[i], records.back());
+        records[i]->index = i;
+    }
+    records.pop_back();  // `r` is gone from here on
+}
+
+bool PhysicsWorld2D::NeedsBody(const BodyRecord& r) const {
+    if (r.rb) return true;
+    for (auto* c : r.colliders)
+        if (!slots[static_cast<size_t>(c->slot_)].trigger) return true;
+    return false;
+}
+
+void PhysicsWorld2D::UpdateBody(BodyRecord& r) {
+    const bool kindChanged = KindOf(r.rb) != r.kind;
+    if (kindChanged) r.kind = KindOf(r.rb);
+    const bool needs = NeedsBody(r);
+    if (r.body && (!needs || kindChanged)) DestroyBody(r);
+    if (needs && !r.body) CreateBody(r);
+}
+
+void PhysicsWorld2D::DestroyBody(BodyRecord& r) {
+    if (!r.body) return;
+    if (r.rb && r.kind != BodyRecord::Kind::Static && !r.rb->velocitySet_)
+        r.rb->velocity_ = V2(r.body->GetLinearVelocity());  // kept for a later body
+    for (auto* c : r.colliders) c->fixture_ = nullptr;
+    b2.DestroyBody(r.body);
+    r.body = nullptr;
+}
+
+void PhysicsWorld2D::CreateBody(BodyRecord& r) {
+    const Pose pose = PoseOf(r.go->transform());
+    r.lastPosition = pose.position;
+    r.lastRotation = pose.rotation;
+    b2BodyDef def;
+    def.position = {r.lastPosition.x, r.lastPosition.y};
+    def.angle = r.lastRotation * kDegToRad;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
+    switch (r.kind) {
+        case BodyRecord::Kind::Dynamic:
+            def.type = b2_dynamicBody;
+            def.gravityScale = r.rb->gravityScale;
+            def.linearVelocity = B2(r.rb->velocity_);
+            r.builtGravityScale = r.rb->gravityScale;
+            break;
+        case BodyRecord::Kind::Kinematic:
+            def.type = b2_kinematicBody;
+            def.linearVelocity = B2(r.rb->velocity_);
+            break;
+        case BodyRecord::Kind::Static:
+        case BodyRecord::Kind::Follow: def.type = b2_staticBody; break;
+    }
+    r.body = b2.CreateBody(&def);
+    for (auto* c : r.colliders) CreateFixture(r, *c);
+    ApplyMass(r);
+}
+
+void PhysicsWorld2D::ApplyMass(BodyRecord& r) {
+    if (!r.body || r.kind != BodyRecord::Kind::Dynamic) return;
+    const float mass = std::max(1e-4f, r.rb->mass);
+    b2MassData md;
+    if (r.body->GetFixtureList()) {
+        r.body->ResetMassData();  // spread by the shapes, density 1
+        r.body->GetMassData(&md);
+        md.I = md.mass > 0 ? md.I * (mass / md.mass) : 0;
+    } else {
+        md.center = {0, 0};
+        md.I = 0;
+    }
+    md.mass = mass;
+    r.body->SetMassData(&md);
+    r.builtMass = r.rb->mass;
+}
+
+void PhysicsWorld2D::Teleport(BodyRecord& r, Vec3 p, float rot) {
+    r.lastPosition = p;
+    r.lastRotation = rot;
+    if (!r.body) return;
+    r.body->SetTransform({p.x, p.y}, rot * kDegToRad);
+    if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
+}
+
+// ---- colliders ----
+
+void PhysicsWorld2D::CreateFixture(BodyRecord& r, Collider2D& c) {
+    const ColliderSlot& s = slots[static_cast<size_t>(c.slot_)];
+    if (s.trigger || !r.body) return;
+    b2PolygonShape skinned = s.poly;
+    skinned.m_radius = b2_polygonRadius;
+    b2FixtureDef def;
+    def.shape = s.circle ? static_cast<const b2Shape*>(&s.round) : &skinned;
+    def.density = 1;
+    def.friction = 0.4f;
+    def.userData.pointer = static_cast<std::uintptr_t>(c.slot_);
+    c.fixture_ = r.body->CreateFixture(&def);
+}
+
+void PhysicsWorld2D::DestroyFixture(BodyRecord& r, Collider2D& c) {
+    if (c.fixture_ && r.body) r.body->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+}
+
+bool PhysicsWorld2D::ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale) {
+    return c.isTrigger != s.builtTrigger || !(c.offset == s.builtOffset) || !(ShapeSize(c, s.circle) == s.builtSize) ||
+           !(scale == s.builtScale);
+}
+
+void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
+    const Collider2D& c = *s.collider;
+    const Vec2 size = ShapeSize(c, s.circle);
+    const b2Vec2 centre{c.offset.x * scale.x, c.offset.y * scale.y};
+    if (s.circle) {
+        s.round.m_p = centre;
+        s.round.m_radius = std::max(kMinHalfExtent, std::abs(size.x) * std::max(std::abs(scale.x), std::abs(scale.y)));
+    } else {
+        const float hx = std::max(kMinHalfExtent, std::abs(size.x * scale.x) / 2);
+        const float hy = std::max(kMinHalfExtent, std::abs(size.y * scale.y) / 2);
+        s.poly.SetAsBox(hx, hy, centre, 0);
+        s.half = {hx, hy};
+        s.poly.m_radius = 0;  // exact edges for our tests; fixtures get Box2D's skin back
+    }
+    s.trigger = c.isTrigger;
+    s.builtTrigger = c.isTrigger;
+    s.builtOffset = c.offset;
+    s.builtSize = size;
+    s.builtScale = scale;
+}
+
+// Puts the shape where its object is.
+void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
+    s.xf.Set({r.lastPosition.x, r.lastPosition.y}, r.lastRotation * kDegToRad);
+    s.aligned = r.lastRotation == 0;
+    if (s.circle) {
+        s.centre = b2Mul(s.xf, s.round.m_p);
+        s.radius = s.round.m_radius;
+        s.box.lowerBound = {s.centre.x - s.radius, s.centre.y - s.radius};
+        s.box.upperBound = {s.centre.x + s.radius, s.centre.y + s.radius};
+    } else if (s.aligned) {
+        s.centre = s.xf.p + s.poly.m_centroid;
+        s.box.lowerBound = s.centre - s.half;
+        s.box.upperBound = s.centre + s.half;
+    } else {
+        s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
+        s.centre = s.box.GetCenter();
+    }
+}
+
+void PhysicsWorld2D::AddCollider(Collider2D& c) {
+    BodyRecord* r = RecordFor(c.gameObject());
+    std::uint32_t index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    ColliderSlot& s = slots[index];
+    s.collider = &c;
+    s.record = r;
+    s.circle = c.shape_ == Collider2D::Shape::Circle;
+    c.record_ = r;
+    c.slot_ = static_cast<int>(index);
+    c.id_ = nextId++;
+    r->colliders.push_back(&c);
+    const Pose pose = PoseOf(r->go->transform());
+    BuildShape(s, pose.scale);
+    if (r->kind == BodyRecord::Kind::Follow || r->kind == BodyRecord::Kind::Static) {
+        r->lastPosition = pose.position;
+        r->lastRotation = pose.rotation;
+        if (r->body) Teleport(*r, r->lastPosition, r->lastRotation);
+    }
+    Place(s, *r);
+    order.push_back(index);
+    if (r->body) {
+        CreateFixture(*r, c);
+        ApplyMass(*r);
+    } else {
+        UpdateBody(*r);
+    }
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
+    BodyRecord* r = c.record_;
+    if (!r) return;
+    ColliderSlot& s = slots[static_cast<size_t>(c.slot_)];
+    DestroyFixture(*r, c);
+    order.erase(std::find(order.begin(), order.end(), static_cast<std::uint32_t>(c.slot_)));
+    s.collider = nullptr;
+    s.record = nullptr;
+    freeSlots.push_back(static_cast<std::uint32_t>(c.slot_));
+    c.record_ = nullptr;
+    c.slot_ = -1;
+    c.id_ = 0;
+    r->colliders.erase(std::remove(r->colliders.begin(), r->colliders.end(), &c), r->colliders.end());
+    UpdateBody(*r);
+    ApplyMass(*r);
+    DropIfEmpty(*r);
+}
+
+void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
+    BodyRecord* r = RecordFor(rb.gameObject());
+    if (r->rb && r->rb != &rb) {
+        Log::Error("an object can have only one Rigidbody2D: " + rb.gameObject()->name());
+        return;
+    }
+    r->rb = &rb;
+    rb.record_ = r;
+    UpdateBody(*r);
+}
+
+void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
+    BodyRecord* r = rb.record_;
+    if (!r) return;
+    DestroyBody(*r);
+    rb.record_ = nullptr;
+    r->rb = nullptr;
+    UpdateBody(*r);
+    DropIfEmpty(*r);
+}
+
+// ---- stepping ----
+
+void PhysicsWorld2D::Sync() {
+    for (size_t i = 0; i < records.size(); ++i) {
+        BodyRecord& r = *records[i];
+        if (r.go->destroyPending()) continue;
+        if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
+        const Pose pose = PoseOf(r.go->transform());
+        const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
+        if (moved) Teleport(r, pose.position, pose.rotation);
+        const Vec2 scale = pose.scale;
+        bool rebuilt = false;
+        for (auto* c : r.colliders) {
+            ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
+            if (ShapeChanged(s, *c, scale)) {
+                DestroyFixture(r, *c);
+                BuildShape(s, scale);
+                Place(s, r);
+                if (r.body) CreateFixture(r, *c);
+                rebuilt = true;
+            } else if (moved) {
+                Place(s, r);
+            }
+        }
+        if (rebuilt) {
+            UpdateBody(r);
+            ApplyMass(r);
+        }
+        if (!r.rb || !r.body) continue;
+        Rigidbody2D& rb = *r.rb;
+        b2Body* body = r.body;
+        if (r.kind == BodyRecord::Kind::Static) {
+            rb.pendingForce_ = rb.pendingImpulse_ = {};
+            continue;
+        }
+        if (rb.velocitySet_) {
+            body->SetLinearVelocity(B2(rb.velocity_));
+            body->SetAwake(true);
+            rb.velocitySet_ = false;
+        }
+        if (r.kind == BodyRecord::Kind::Kinematic) {
+            rb.pendingForce_ = rb.pendingImpulse_ = {};
+            continue;
+        }
+        if (rb.gravityScale != r.builtGravityScale) {
+            body->SetGravityScale(rb.gravityScale);
+            r.builtGravityScale = rb.gravityScale;
+            body->SetAwake(true);
+        }
+        if (rb.mass != r.builtMass) ApplyMass(r);
+        if (!(rb.pendingImpulse_ == Vec2{})) {
+            body->ApplyLinearImpulseToCenter(B2(rb.pendingImpulse_), true);
+            rb.pendingImpulse_ = {};
+        }
+        if (!(rb.pendingForce_ == Vec2{})) {
+            body->ApplyForceToCenter(B2(rb.pendingForce_), true);  // cleared by the step: one step only
+            rb.pendingForce_ = {};
+        }
+    }
+}
+
+// Dynamic and kinematic bodies move their objects (and their colliders' boxes).
+void PhysicsWorld2D::WriteBack() {
+    for (auto& rp : records) {
+        BodyRecord& r = *rp;
+        if (r.kind != BodyRecord::Kind::Dynamic && r.kind != BodyRecord::Kind::Kinematic) continue;
+        if (!r.body || r.go->destroyPending() || !r.body->IsAwake()) continue;
+        Transform* t = r.go->transform();
+        const b2Vec2 bp = r.body->GetPosition();
+        bool moved = false;
+        if (bp.x != r.lastPosition.x || bp.y != r.lastPosition.y) {
+            t->SetPosition({bp.x, bp.y, r.lastPosition.z});
+            r.lastPosition = PoseOf(t).position;
+            moved = true;
+        }
+        const float deg = r.body->GetAngle() * kRadToDeg;
+        if (deg != r.lastRotation) {
+            t->SetRotation(deg);
+            r.lastRotation = PoseOf(t).rotation;
+            moved = true;
+        }
+        if (moved)
+            for (auto* c : r.colliders) Place(slots[static_cast<size_t>(c->slot_)], r);
+    }
+}
+
+void PhysicsWorld2D::FixedStep() {
+    Sync();
+    b2.Step(static_cast<float>(World::fixedDeltaTime), kVelocityIterations, kPositionIterations);
+    WriteBack();
+    CollectContacts();
+    Dispatch();
+}
+
+// ---- pairs ----
+
+bool PhysicsWorld2D::Descends(const BodyRecord* child, const BodyRecord* ancestor) {
+    if (child->rb) return false;
+    for (Transform* t = child->go->transform()->parent(); t; t = t->parent())
+        if (t->gameObject() == ancestor->go) return true;
+    return false;
+}
+
+bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    auto* ra = reinterpret_cast<BodyRecord*>(fa->GetBody()->GetUserData().pointer);
+    auto* rb = reinterpret_cast<BodyRecord*>(fb->GetBody()->GetUserData().pointer);
+    // An object and its descendants are one thing, unless the descendant has its own body.
+    return !Descends(ra, rb) && !Descends(rb, ra);
+}
+
+// Whether two colliders may make a trigger contact (solid pairs are the b2World's).
+bool PhysicsWorld2D::MayTouch(const ColliderSlot& a, const ColliderSlot& b) {
+    if (!a.trigger && !b.trigger) return false;
+    if (a.record == b.record) return false;
+    if (a.record->kind == BodyRecord::Kind::Static && b.record->kind == BodyRecord::Kind::Static) return false;
+    return !a.collider->destroyPending() && !b.collider->destroyPending();
+}
+
+PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
+    if (x->id_ > y->id_) std::swap(x, y);
+    Contact c;
+    c.a = Ref<Collider2D>::From(x);
+    c.b = Ref<Collider2D>::From(y);
+    c.ga = x->gameObject()->ref();
+    c.gb = y->gameObject()->ref();
+    c.ida = x->id_;
+    c.idb = y->id_;
+    c.trigger = trigger;
+    return c;
+}
+
+// Every trigger pair that touches, into `touches`.
+void PhysicsWorld2D::SweepTriggers() {
+    // The boxes in the order of the last step (nearly right), copied close together, then
+    // insertion-sorted by their left edges.
+    sweep.clear();
+    for (std::uint32_t i : order) {
+        const ColliderSlot& s = slots[i];
+        sweep.push_back({s.box, i, s.trigger});
+    }
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        const SweepEntry v = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1].box.lowerBound.x > v.box.lowerBound.x; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = v;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) order[i] = sweep[i].slot;
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const SweepEntry& ea = sweep[i];
+        for (size_t j = i + 1; j < sweep.size(); ++j) {
+            const SweepEntry& eb = sweep[j];
+            if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
+            if (!ea.trigger && !eb.trigger) continue;  // solid pairs are the b2World's
+            if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+            const ColliderSlot& a = slots[ea.slot];
+            const ColliderSlot& b = slots[eb.slot];
+            if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
+                continue;
+            Collider2D* ca = a.collider;
+            Collider2D* cb = b.collider;
+            if (ca->id_ > cb->id_) std::swap(ca, cb);
+            touches.push_back({Key(ca->id_, cb->id_), ca, cb, true});
+        }
+    }
+}
+
+void PhysicsWorld2D::CollectContacts() {
+    touches.clear();
+    SweepTriggers();
+    for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching()) continue;
+        Collider2D* ca = slots[c->GetFixtureA()->GetUserData().pointer].collider;
+        Collider2D* cb = slots[c->GetFixtureB()->GetUserData().pointer].collider;
+        if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
+        if (ca->id_ > cb->id_) std::swap(ca, cb);
+        touches.push_back({Key(ca->id_, cb->id_), ca, cb, false});
+    }
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+
+    // Merge with the contacts of the last step: new ones enter, kept ones stay, missing ones exit.
+    nextPairs.clear();
+    ended.clear();
+    events.clear();
+    size_t i = 0, j = 0;
+    while (i < touches.size() || j < pairs.size()) {
+        if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
+            const Touch& t = touches[i++];
+            events.push_back({EventKind::Enter, false, static_cast<std::uint32_t>(nextPairs.size())});
+            nextPairs.push_back({t.key, MakeContact(t.a, t.b, t.trigger)});
+        } else if (i == touches.size() || pairs[j].key < touches[i].key) {
+            events.push_back({EventKind::Exit, true, static_cast<std::uint32_t>(ended.size())});
+            ended.push_back(std::move(pairs[j++].contact));
+        } else {
+            pairs[j].contact.trigger = touches[i++].trigger;
+            events.push_back({EventKind::Stay, false, static_cast<std::uint32_t>(nextPairs.size())});
+            nextPairs.push_back(std::move(pairs[j++]));
+        }
+    }
+    std::swap(pairs, nextPairs);
+}
+
+// ---- dispatch ----
+
+namespace {
+using EventKind = PhysicsWorld2D::EventKind;
+
+void Call(Component* c, EventKind kind, bool trigger, GameObject* other) {
+    switch (kind) {
+        case EventKind::Enter:
+            if (trigger) Guarded("OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+            else Guarded("OnCollisionEnter", [&] { c->OnCollisionEnter(other); });
+            break;
+        case EventKind::Stay:
+            if (trigger) Guarded("OnTriggerStay", [&] { c->OnTriggerStay(other); });
+            else Guarded("OnCollisionStay", [&] { c->OnCollisionStay(other); });
+            break;
+        case EventKind::Exit:
+            if (trigger) Guarded("OnTriggerExit", [&] { c->OnTriggerExit(other); });
+            else Guarded("OnCollisionExit", [&] { c->OnCollisionExit(other); });
+            break;
+    }
+}
+}  // namespace
+
+bool PhysicsWorld2D::Live(const Ref<Collider2D>& ref, unsigned id) {
+    const Collider2D* c = ref.get();
+    return c && c->id_ == id && !c->destroyPending();
+}
+
+// Every component of the side's object, while the side's collider stays live.
+void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other,
+                             EventKind kind, bool trigger) {
+    const auto& comps = self->components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+        if (!Live(own, id)) return;
+        Component* c = comps[k].get();
+        if (!c->destroyPending()) Call(c, kind, trigger, other);
+    }
+}
+
+void PhysicsWorld2D::Dispatch() {
+    // The lists are not touched again before the next step: the events are fixed before the first
+    // call, whatever the calls do.
+    for (size_t e = 0; e < events.size(); ++e) {
+        const Event ev = events[e];
+        const Contact& c = ev.ended ? ended[ev.index] : pairs[ev.index].contact;
+        GameObject* ga = c.ga.get();
+        GameObject* gb = c.gb.get();
+        if (!ga || !gb) continue;
+        Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
+        Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
+    }
+}
+
+}  // namespace engine::detail

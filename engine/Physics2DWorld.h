@@ -1,0 +1,175 @@
+#pragma once
+// Internal to the engine: the 2D physics of one world (a World service), behind Physics2D.h.
+//
+// A b2World holds the bodies that simulate (Rigidbody2Ds) and the solid colliders they can hit;
+// its contacts are the collision contacts. Triggers are never in the b2World: Box2D would pair
+// them only with a dynamic body, and would make every code-moved body an island of its own.
+// Instead every collider, solid or trigger, has a slot of plain data (its Box2D shape, where it
+// is, its world box) in one table; trigger pairs are found each step by a sweep along x over the
+// slots kept sorted by their boxes' left edges (nearly sorted from one step to the next, and a
+// battle's lanes spread along x), and queries walk the table.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Physics2D.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::detail {
+
+// The body of one object, with the object's enabled colliders on it.
+struct BodyRecord {
+    enum class Kind { Follow, Dynamic, Kinematic, Static };
+    GameObject* go = nullptr;
+    b2Body* body = nullptr;     // only with a Rigidbody2D or a solid collider
+    Rigidbody2D* rb = nullptr;  // nullptr: the colliders follow the transform
+    std::vector<Collider2D*> colliders;
+    Kind kind = Kind::Follow;
+    size_t index = 0;  // in PhysicsWorld2D::records
+    // Where the object was when last read or written (tells a move by code from our own write).
+    Vec3 lastPosition{};
+    float lastRotation = 0;
+    float builtGravityScale = 1, builtMass = 1;
+};
+
+struct ColliderSlot {
+    Collider2D* collider = nullptr;  // nullptr: a free slot
+    BodyRecord* record = nullptr;
+    bool circle = false, trigger = false;
+    bool aligned = true;  // not rotated: a box is its bounding box
+    // The shape in the object's space (offset and scale applied), and where it is in the world.
+    b2PolygonShape poly;
+    b2CircleShape round;
+    b2Transform xf;
+    b2AABB box;       // tight world box
+    b2Vec2 centre{};  // world centre
+    float radius = 0;
+    b2Vec2 half{};    // a box's half extents
+    // What the shape was built from.
+    Vec2 builtOffset{}, builtSize{}, builtScale{};
+    bool builtTrigger = false;
+
+    const b2Shape& shape() const { return circle ? static_cast<const b2Shape&>(round) : poly; }
+};
+
+inline b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
+
+// Whether two placed shapes overlap (touching counts).
+bool Overlap(const ColliderSlot& a, const ColliderSlot& b);
+bool Contains(const ColliderSlot& s, b2Vec2 point);
+
+struct PhysicsWorld2D final : b2ContactFilter {
+    World* world = nullptr;
+    b2World b2{b2Vec2(0, -9.81f)};
+    std::vector<std::unique_ptr<BodyRecord>> records;
+    std::unordered_map<GameObject*, BodyRecord*> byObject;
+    std::vector<ColliderSlot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
+    struct SweepEntry {
+        b2AABB box;
+        std::uint32_t slot;
+        bool trigger;
+    };
+    std::vector<SweepEntry> sweep;  // scratch of SweepTriggers
+    unsigned nextId = 1;
+
+    // Both sides of a contact, as the hooks need them (taken when the contact begins).
+    struct Contact {
+        Ref<Collider2D> a, b;  // a: the collider enabled first
+        Ref<GameObject> ga, gb;
+        unsigned ida = 0, idb = 0;
+        bool trigger = false;
+    };
+    // What touches at this step, and the contacts that touched at the last one (sorted by key).
+    struct Touch {
+        std::uint64_t key;
+        Collider2D* a;
+        Collider2D* b;
+        bool trigger;
+    };
+    struct Pair {
+        std::uint64_t key = 0;
+        Contact contact;
+    };
+    std::vector<Touch> touches;
+    std::vector<Pair> pairs, nextPairs;
+
+    // The hooks of one step, in order; exits refer to `ended`, which holds their contacts.
+    enum class EventKind { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        bool ended;            // the contact is in `ended` (else in `pairs`)
+        std::uint32_t index;
+    };
+    std::vector<Contact> ended;
+    std::vector<Event> events;
+
+    PhysicsWorld2D();
+    ~PhysicsWorld2D() override;
+    // The service of a world (made on first use), or the one a component's world already has.
+    static std::shared_ptr<PhysicsWorld2D> Of(World& w);
+    static PhysicsWorld2D* Find(const Component* c);
+
+    // Components come and go.
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c);
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+
+    // Brings bodies, shapes and boxes up to date with the objects (before a step and a query).
+    void Sync();
+    void FixedStep();
+
+    // Queries (after Sync).
+    std::vector<Collider2D*> PointAll(Vec2 point, unsigned mask);
+    std::vector<Collider2D*> CircleAll(Vec2 centre, float radius, unsigned mask);
+    std::vector<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction, float distance, unsigned mask);
+    const ColliderSlot* SlotOf(const Collider2D& c) const {
+        return c.slot_ >= 0 ? &slots[static_cast<size_t>(c.slot_)] : nullptr;
+    }
+
+    // Box2D asks before it pairs two solid shapes.
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+
+private:
+    BodyRecord* RecordFor(GameObject* go);
+    void DropIfEmpty(BodyRecord& r);
+    static BodyRecord::Kind KindOf(const Rigidbody2D* rb);
+    bool NeedsBody(const BodyRecord& r) const;
+    void UpdateBody(BodyRecord& r);  // makes, rebuilds or drops the b2Body as the record needs
+    void DestroyBody(BodyRecord& r);
+    void CreateBody(BodyRecord& r);
+    void ApplyMass(BodyRecord& r);
+    void Teleport(BodyRecord& r, Vec3 p, float rot);
+    void WriteBack();
+
+    void BuildShape(ColliderSlot& s, Vec2 scale);
+    static void Place(ColliderSlot& s, const BodyRecord& r);
+    void CreateFixture(BodyRecord& r, Collider2D& c);
+    void DestroyFixture(BodyRecord& r, Collider2D& c);
+    static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
+    static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
+    static bool MayTouch(const ColliderSlot& a, const ColliderSlot& b);
+
+    void CollectContacts();
+    void SweepTriggers();
+    static Contact MakeContact(Collider2D* x, Collider2D* y, bool trigger);
+    // A side still takes calls while its collider is the one that made the contact, enabled on a
+    // live, active object (disabling or deactivating takes a collider out of the table).
+    static bool Live(const Ref<Collider2D>& ref, unsigned id);
+    static void Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other, EventKind kind,
+                        bool trigger);
+    void Dispatch();
+    float Reach(Vec2 origin) const;
+    static bool EarlierEnabled(const Collider2D* x, const Collider2D* y);
+};
+
+}  // namespace engine::detail
