@@ -211,7 +211,7 @@ GameObject* BuildUnitPanel(GameObject* panels) {
     AddSprite(preview, art::kInset, 320, 570, -1);
     AddSprite(Node("Stage", preview, {0, 110}), art::kPill, 260, 40, 0);
     // The preview stands on the stage, shown larger than on the battle field.
-    Node("UnitShow", preview, {0, 176})->transform()->SetLocalScale({1.6f, 1.6f, 1});
+    Node("UnitShow", preview, {0, 122})->transform()->SetLocalScale({1.6f, 1.6f, 1});
     LabelAt(preview, "UnitNameLabel", "", {0, 40}, 30, kInk, 2, false, true);
     struct Line {
         const char* caption;
