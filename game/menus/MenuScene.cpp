@@ -9,7 +9,6 @@
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/QuestPanelController.h"
 #include "game/menus/SkillPanelController.h"
-#include "game/menus/SpringMover.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/menus/UnitPanelController.h"
 #include "game/shell/LevelDataController.h"
@@ -111,7 +110,7 @@ GameObject* BuildHomePanel(GameObject* panels) {
     auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
     bg->pivot = ui::Pivot::Left;
     bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
-    content->AddComponent<SpringMover>();
+    content->AddComponent<ui::SpringPosition>()->SetEnabled(false);  // the glide to the next level
     GameObject* slots = Node("LevelButtons", content);
     for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n));
     auto* scroll = map->AddComponent<ui::ScrollView>();
