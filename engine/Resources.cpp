@@ -94,6 +94,32 @@ std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(const std::string&
 
 bool Resources::Exists(const std::string& path, ResourceKind kind) { return Locate(path, kind).has_value(); }
 
+std::vector<std::string> Resources::LoadAll(const std::string& folder, ResourceKind kind) {
+    std::vector<std::string> out;
+    if (!IsValidPath(folder)) {
+        Log::Error("refused resource path: " + folder);
+        return out;
+    }
+    const auto& exts = Extensions(kind);
+    std::set<std::string> seen;
+    for (auto& root : Roots()) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const auto ext = it->path().extension().string();
+            if (ext.empty() || std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            names.push_back(it->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        for (auto& name : names) {
+            std::string stem = std::filesystem::path(name).stem().string();
+            if (seen.insert(stem).second) out.push_back(folder.empty() ? stem : folder + "/" + stem);
+        }
+    }
+    return out;
+}
+
 SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
     SpriteMeta meta;
     if (!IsValidPath(spritePath)) return meta;
@@ -128,32 +154,6 @@ SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
         read.pivotY = p["y"].get<float>();
     }
     return read;
-}
-
-std::vector<std::string> Resources::LoadAll(const std::string& folder, ResourceKind kind) {
-    std::vector<std::string> out;
-    if (!IsValidPath(folder)) {
-        Log::Error("refused resource path: " + folder);
-        return out;
-    }
-    const auto& exts = Extensions(kind);
-    std::set<std::string> seen;
-    for (auto& root : Roots()) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
-            const auto ext = it->path().extension().string();
-            if (ext.empty() || std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-            names.push_back(it->path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        for (auto& name : names) {
-            std::string stem = std::filesystem::path(name).stem().string();
-            if (seen.insert(stem).second) out.push_back(folder.empty() ? stem : folder + "/" + stem);
-        }
-    }
-    return out;
 }
 
 void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }

@@ -3,7 +3,7 @@
 #include "MenuTestFixture.h"
 
 #include "game/menus/LevelButton.h"
-#include "game/menus/SpringMover.h"
+#include "engine/ui/Spring.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/QuestDataController.h"
@@ -77,7 +77,7 @@ TEST_F(MenuHomeTest, MapGlidesToTheNextLevelFromLevelTwelveOn) {
         Master::LevelData->lastLevel = c.lastLevel;
         content()->transform()->SetLocalPosition({-500, 0, 0});  // where a drag left it
         home()->OnOpen();
-        game::SpringMover* spring = home()->spring();
+        ui::SpringPosition* spring = home()->spring();
         ASSERT_NE(spring, nullptr);
         EXPECT_EQ(spring->enabled(), c.glides);
         if (c.glides) {
@@ -111,9 +111,9 @@ TEST_F(MenuHomeTest, MapSnapsBackToItsBoundsAndStopsTheGlide) {
         float want;
     };
     for (const Case& c : {Case{120, 0}, Case{-3000, -2351}, Case{-1000, -1000}}) {
-        home()->spring()->Begin({-1200, 0, 0}, 100);
+        ui::SpringPosition::Begin(content(), {-1200, 0, 0}, 100);
         content()->transform()->SetLocalPosition({c.x, 0, 0});
-        home()->Update();  // the clamp of this frame
+        home()->LateUpdate();  // the clamp of this frame
         EXPECT_FLOAT_EQ(content()->transform()->localPosition().x, c.want) << c.x;
         EXPECT_EQ(home()->spring()->enabled(), c.x == c.want) << c.x;
     }
@@ -135,7 +135,8 @@ TEST_F(MenuHomeTest, DraggingTheMapScrollsItWithinItsBounds) {
         return content()->transform()->localPosition().x;
     };
     float x = drag(-400);
-    EXPECT_NEAR(x, -400, 40);  // the map followed the finger
+    EXPECT_LT(x, -380);  // the map followed the finger (and may glide on)
+    EXPECT_GT(x, home()->minX);
     x = drag(-3000);
     EXPECT_FLOAT_EQ(x, home()->minX);  // held at the right end
     x = drag(3000);
