@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/menus/MenuScene.h"
+#include "game/menus/UIStartPanel.h"
 #include "game/shell/Scenes.h"
 
 namespace game {
@@ -10,7 +10,7 @@ namespace game {
 void GameStarter::StartGame() {
     engine::Log::Info("StartGame: start-up handed over to the game");
     MarkStartUpDone();
-    engine::SceneManager::LoadScene(kMenuScene);  // until the start-up step of the game exists
+    engine::SceneManager::LoadScene(kFirstMenuScene);  // the title screen, which leads into the menu
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
 #include "game/menus/MenuScene.h"
+#include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -136,6 +137,7 @@ void RegisterScenes(engine::World& world) {
     RegisterUiTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
     RegisterMenuScene(world);
+    RegisterFirstMenuScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {
