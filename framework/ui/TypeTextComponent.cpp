@@ -8,18 +8,7 @@ namespace framework {
 
 namespace {
 
-// The text split into code points (UTF-8 sequences).
-std::vector<std::string> CodePoints(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        len = std::min(len, s.size() - i);
-        out.push_back(s.substr(i, len));
-        i += len;
-    }
-    return out;
-}
+using engine::ui::CodePoints;
 
 std::string Sub(const std::vector<std::string>& t, size_t from, size_t count) {
     std::string out;
