@@ -4,6 +4,7 @@
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
 #include "game/menus/MenuScene.h"
+#include "framework/core/PhysicsDemo.h"
 #include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
@@ -138,6 +139,7 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene(kStartScene, BuildStartScene);
     RegisterMenuScene(world);
     RegisterFirstMenuScene(world);
+    framework::RegisterPhysicsDemoScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {
