@@ -17,7 +17,7 @@ using namespace game::menus;
 namespace {
 constexpr const char* kCellTemplate = "Prefabs/UI/Rank/RankCell";
 constexpr float kCellW = 860, kCellH = 66;
-constexpr float kListW = 880, kListH = 390;
+constexpr float kListW = 880, kListH = 350;
 
 void SetText(const engine::Ref<ui::Label>& label, const std::string& text) {
     if (label) label->text = text;
@@ -178,10 +178,10 @@ GameObject* Tab(GameObject* parent, const std::string& name, const std::string& 
 }
 
 framework::DynamicScrollView* List(GameObject* parent, const std::string& name) {
-    GameObject* view = Node(name, parent, {0, -20}, false);
+    GameObject* view = Node(name, parent, {0, -55}, false);
     auto* rt = view->AddComponent<ui::RectTransform>();
     rt->SetSizeDelta({kListW, kListH});
-    rt->SetAnchoredPosition({0, -20});
+    rt->SetAnchoredPosition({0, -55});
     auto* panel = view->AddComponent<ui::Panel>();
     panel->depth = 4;
     panel->SetClipping({0, 0}, {kListW, kListH});
@@ -226,7 +226,7 @@ GameObject* BuildRankPanel(GameObject* menuRoot) {
     GameObject* battleTab = Tab(board, "BattleBtn", "战斗榜", {-120, 200}, &battleSelect);
     GameObject* moneyTab = Tab(board, "MoneyBtn", "财富榜", {120, 200}, &moneySelect);
 
-    GameObject* header = Node("Header", board, {0, 150});
+    GameObject* header = Node("Header", board, {0, 142});
     LabelAt(header, "Rank", "排名", {-380, 0}, 22, kInk);
     LabelAt(header, "Name", "昵称", {-220, 0}, 22, kInk);
     LabelAt(header, "Value", "战力", {-20, 0}, 22, kInk);
