@@ -2,6 +2,7 @@
 // list) and the cells alive, while the content moves 37 units a frame.
 #include <benchmark/benchmark.h>
 
+#include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
@@ -10,8 +11,12 @@
 
 namespace ui = engine::ui;
 
+// Arg 0: the world alone (the list's own work); arg 1: with a null backend attached, so that each
+// frame also lays the canvas out and collects its draw items.
 static void BM_ScrollTenThousandRows(benchmark::State& state) {
     engine::testing::TestWorld t;
+    engine::NullBackend backend(1280, 720);
+    if (state.range(0)) engine::Renderer::Attach(t.world(), &backend);
     engine::Resources::RegisterTemplate("Prefabs/Bench/Row", [] {
         auto* go = engine::GameObject::Create("Row", nullptr, false);
         go->AddComponent<ui::RectTransform>()->SetSizeDelta({580, 100});
@@ -47,7 +52,8 @@ static void BM_ScrollTenThousandRows(benchmark::State& state) {
     state.counters["live_cells"] = list->createdCells();
     state.counters["shown_cells"] = static_cast<double>(list->renderedCells().size());
     engine::Resources::ClearTemplates();
+    if (state.range(0)) engine::Renderer::Detach(t.world());
 }
-BENCHMARK(BM_ScrollTenThousandRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollTenThousandRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
