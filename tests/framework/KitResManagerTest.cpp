@@ -142,6 +142,7 @@ TEST(KitResManagerEditor, ScriptSourceIsReadOnceAndCached) {
     EXPECT_EQ(tw.LogCount("加载Lua代码: "), 1);
     EXPECT_ANY_THROW(rm->GetLuaCode("Lua/other"));
     EXPECT_ANY_THROW(rm->GetLuaCode("../escape"));
+    std::filesystem::remove_all(assets.path() / ".." / "Lua");
 }
 
 }  // namespace
