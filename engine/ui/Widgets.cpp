@@ -130,8 +130,6 @@ void Image::AddDrawItems(const DrawFrame& f, std::vector<DrawItem>& out) {
 
 // ---- labels ----
 
-namespace {
-// Splits UTF-8 into code points (each as its own string).
 std::vector<std::string> CodePoints(const std::string& s) {
     std::vector<std::string> out;
     for (size_t i = 0; i < s.size();) {
@@ -143,6 +141,8 @@ std::vector<std::string> CodePoints(const std::string& s) {
     }
     return out;
 }
+
+namespace {
 
 std::vector<std::string> SplitLines(const std::string& s) {
     std::vector<std::string> out;

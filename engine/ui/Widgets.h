@@ -77,6 +77,9 @@ public:
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 
+// Splits UTF-8 into code points (each as its own string); a broken sequence gives its bytes.
+std::vector<std::string> CodePoints(const std::string& s);
+
 // UTF-8 text (Chinese included) in the CJK font. Lines break at "\n".
 class Label : public Widget {
 public:

@@ -1,4 +1,5 @@
 #include "game/menus/MenuScene.h"
+#include "game/menus/UIRankPanel.h"
 
 #include "engine/Render.h"
 #include "engine/ui/Controls.h"
@@ -372,6 +373,9 @@ void BuildMenuScene() {
                                   BuildQuestPanel(panels), BuildShopPanel(panels), BuildLibraryPanel(panels)};
     BuildTopBar(root);
     Node("Dialogs", root);
+
+    // The leaderboard, a canvas of its own over the menu, shown by the home panel's rank button.
+    list[0]->GetComponent<HomePanelController>()->rankPanel = BuildRankPanel(root)->ref();
 
     auto* controller = Node("UI", nullptr)->AddComponent<UIControllerMenu>();
     controller->gameObject()->AddComponent<ExitGameOnBack>();  // Escape asks the quit dialog

@@ -8,6 +8,7 @@
 #include "game/menus/MenuScene.h"
 #include "game/shell/Master.h"
 #include "game/shell/Models.h"
+#include "game/menus/UIStartPanel.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 
@@ -29,15 +30,16 @@ void GameStarter::StartGame() {
     // The runner loads the scene it was asked for itself (tests and measurements start there).
     if (DirectSceneRequested()) return;
 
+    // Privacy, then the name, then the title screen, which leads into the menu.
     Master::instance->CheckShowPrivacyDialog([] {
         auto& profile = Models::Inst()->playerData;
         if (!profile || !profile->HasData()) {
             engine::Log::Info("创建用户名");
             Master::UI->ShowDialog(UIController::Dialog::ListDialogs::PlayerNameDialog, 0.3f, {}, nullptr,
-                                   [] { engine::SceneManager::LoadScene(kMenuScene); });
+                                   [] { engine::SceneManager::LoadScene(kFirstMenuScene); });
         } else {
             engine::Log::Info("直接进入游戏");
-            engine::SceneManager::LoadScene(kMenuScene);
+            engine::SceneManager::LoadScene(kFirstMenuScene);
         }
     });
 }

@@ -5,6 +5,8 @@
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
 #include "game/menus/MenuScene.h"
+#include "framework/core/PhysicsDemo.h"
+#include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -143,6 +145,8 @@ void RegisterScenes(engine::World& world) {
     RegisterServiceDialogTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
     RegisterMenuScene(world);
+    RegisterFirstMenuScene(world);
+    framework::RegisterPhysicsDemoScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {

@@ -120,8 +120,7 @@ TEST_F(MenuShellTest, BackPressedWhileTheDoorsCloseOnTheWayHomeHeadsForTheTitleS
     EXPECT_EQ(menu()->currentPanel, 0);
     menu()->OpenPanel_OnClick(back);
     tw.StepSeconds(1.6);
-    // The title scene is not part of the game yet: the load is refused by name.
-    EXPECT_TRUE(tw.LogContains("scene 'FirstMenu' is not registered"));
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "FirstMenu");
 }
 
 TEST_F(MenuShellTest, ExchangeButtonNeverShowsOnIos) {

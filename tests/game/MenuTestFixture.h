@@ -11,6 +11,8 @@
 #include "engine/Prefs.h"
 #include "engine/Render.h"
 #include "engine/World.h"
+#include "engine/ui/Controls.h"
+#include "game/menus/UIStartPanel.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
 #include "game/battle/PlayScene.h"
@@ -51,7 +53,8 @@ protected:
         engine::Prefs::Save();
     }
 
-    // Runs the start scene until the menu has started (its first frame drawn).
+    // Runs the start scene until the menu has started (its first frame drawn), pressing the
+    // title screen's play button on the way.
     void EnterMenu() {
         // A returning player: the privacy terms answered and a name stored.
         engine::Prefs::SetInt("Privacy", 1);
@@ -62,6 +65,10 @@ protected:
         ASSERT_TRUE(tw.StepUntil(
             [] {
                 engine::Log::SetEnabled(true);
+                if (engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene)
+                    if (auto* canvas = GameObject::Find("UI Root"))
+                        if (auto* title = canvas->GetComponent<game::UIStartPanel>(); title && title->R_Play_Button)
+                            title->R_Play_Button->Click();
                 return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
             },
             600))
