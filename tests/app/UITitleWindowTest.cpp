@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/StartUpSupport.h"
 #include "Xvfb.h"
 #include "engine/Render.h"
 #include "engine/World.h"
@@ -32,6 +33,7 @@ TEST(UITitleWindowTest, TitleLeadsIntoTheMenuAndTheLeaderboardScrollsUnderTheRea
     tw.world().SetInputSource([&] { return backend->PollEvents(); });
     game::UIController::Dialog::Reset();
     game::RegisterScenes(tw.world());
+    startup_support::ReturningPlayer();
     game::BuildFirstScene(tw.world());
 
     auto scene = [] { return engine::SceneManager::ActiveSceneName(); };

@@ -7,6 +7,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Controls.h"
 #include "framework/core/BadWordsDetection.h"
+#include "game/menus/UIStartPanel.h"
 #include "game/battle/PlayScene.h"
 #include "game/menus/MenuScene.h"
 #include "game/shell/Models.h"
@@ -22,7 +23,7 @@ engine::GameObject* OpenDialog(const std::string& name) {
     return nullptr;
 }
 
-TEST(FirstRun, PrivacyThenNameThenMenuAndALaterRunGoesStraightThere) {
+TEST(FirstRun, PrivacyThenNameThenTheTitleScreenAndALaterRunGoesStraightThere) {
     engine::testing::TestWorld tw;
     game::UIController::Dialog::Reset();
     game::RegisterScenes(tw.world());
@@ -42,17 +43,17 @@ TEST(FirstRun, PrivacyThenNameThenMenuAndALaterRunGoesStraightThere) {
     ASSERT_TRUE(tw.StepUntil([] { return OpenDialog("MessageBoxDialog") != nullptr; }, 60));
     name->input->SetValue("  小明Tom ");
     name->YesButton_OnClick();
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene; }, 600));
+    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene; }, 600));
     EXPECT_EQ(game::Models::Inst()->playerData->name, std::optional<std::string>("小明Tom"));
 
-    // A later run with both stored: straight to the menu, no dialog.
+    // A later run with both stored: straight to the title screen, no dialog.
     game::UIController::Dialog::Reset();
     game::BuildFirstScene(tw.world());
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), game::kStartScene);
     bool prompted = false;
     ASSERT_TRUE(tw.StepUntil([&] {
         prompted = prompted || OpenDialog("PrivacyDialog") || OpenDialog("PlayerNameDialog");
-        return engine::SceneManager::ActiveSceneName() == game::kMenuScene;
+        return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene;
     }, 600));
     EXPECT_FALSE(prompted);
     game::UIController::Dialog::Reset();

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "StartUpSupport.h"
 #include "app/Xvfb.h"
 #include "engine/AdSdk.h"
 #include "engine/Prefs.h"
@@ -126,7 +127,9 @@ TEST_F(FirstRunWindow, PrivacyThenATypedNameThenTheMenuAndARewardedAdvertPlaysIt
     ASSERT_EQ(x.Xdotool("type --delay 20 Tom9"), 0);
     ASSERT_TRUE(tw.StepUntil([&] { return field->value() == "Tom9"; }, 300)) << "typed: '" << field->value() << "'";
     Click(Button(nameDialog, "Button_Yes"));
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene; }, 900));
+    // The title screen follows; its play button leads into the menu.
+    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene; }, 900));
+    ASSERT_TRUE(tw.StepUntil([] { startup_support::PressPlayOnTitle(); return engine::SceneManager::ActiveSceneName() == game::kMenuScene; }, 900));
     EXPECT_EQ(game::Models::Inst()->playerData->name, std::optional<std::string>("Tom9"));
     tw.StepSeconds(1.5);  // the doors have opened
     ASSERT_TRUE(UIController::Dialog::listDialogShowing.empty() || !OpenDialog("PlayerNameDialog"));

@@ -12,7 +12,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/ui/Controls.h"
-#include "game/menus/UIStartPanel.h"
+#include "StartUpSupport.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
 #include "game/battle/PlayScene.h"
@@ -56,19 +56,13 @@ protected:
     // Runs the start scene until the menu has started (its first frame drawn), pressing the
     // title screen's play button on the way.
     void EnterMenu() {
-        // A returning player: the privacy terms answered and a name stored.
-        engine::Prefs::SetInt("Privacy", 1);
-        engine::Prefs::Save();
-        if (!framework::QezLocalSave::Load<game::PlayerData>(game::PlayerData::kSaveKey)) game::PlayerData{"Tester"}.Save2Local();
+        startup_support::ReturningPlayer();
         game::BuildFirstScene(tw.world());
         // The start-up switches the log off outside development channels; the tests read it.
         ASSERT_TRUE(tw.StepUntil(
             [] {
                 engine::Log::SetEnabled(true);
-                if (engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene)
-                    if (auto* canvas = GameObject::Find("UI Root"))
-                        if (auto* title = canvas->GetComponent<game::UIStartPanel>(); title && title->R_Play_Button)
-                            title->R_Play_Button->Click();
+                startup_support::PressPlayOnTitle();
                 return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
             },
             600))

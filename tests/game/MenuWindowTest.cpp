@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "StartUpSupport.h"
 #include "app/Xvfb.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -98,10 +99,12 @@ protected:
 
 TEST_F(MenuWindowTest, StartMenuLevelOneResultAndBackToTheMapWithTheRealPointer) {
     backend->SaveScreenshot(x.display() + ".png");  // keeps every frame's pixels readable
+    startup_support::ReturningPlayer();
     game::BuildFirstScene(tw.world());
     ASSERT_TRUE(tw.StepUntil(
         [this] {
             engine::Log::SetEnabled(true);
+            startup_support::PressPlayOnTitle();
             return InMenu();
         },
         600));

@@ -3,6 +3,7 @@
 // play button loads "Menu" directly, without the doors.
 #include <gtest/gtest.h>
 
+#include "StartUpSupport.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
@@ -28,6 +29,7 @@ protected:
         engine::Renderer::Attach(tw.world(), &backend);
         game::UIController::Dialog::Reset();
         game::RegisterScenes(tw.world());
+        startup_support::ReturningPlayer();
         game::BuildFirstScene(tw.world());
         ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene; }, 600));
         tw.Step(2);
