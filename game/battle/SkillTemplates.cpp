@@ -114,9 +114,11 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
         Sprite(sign, "Textures/Battle/FrostProof", 3001);
     } else if (id == "05") {
         // The rock rolls with its collider; the weapon is the rock's picture.
+        // The rock rolls 200 to the left; its blow reaches 150 ahead of it, so that a unit at the
+        // far end of the thrower's 320 reach is struck.
         GameObject* roller = Node("WeaponCollier", root, {-30, 30, 0});
         roller->SetTag("WeaponEnemy");
-        Box(roller, {44, 44}, true);
+        Box(roller, {150, 44}, true)->offset = {-75, 0};
         if (weapon) {
             disarm(weapon);
             weapon->transform()->SetParent(roller->transform(), false);
