@@ -62,9 +62,9 @@ GameObject* MakeAirStrikeMarker() {
 GameObject* MakeAirplane() {
     GameObject *root, *skill;
     // The airplane flies along the top of the field; its root follows the left marker's height.
-    SkillRoot<Skill_03_Ariplane>("Skill_03_Airplane", "03", root, skill, {0, 330, 0});
+    SkillRoot<Skill_03_Ariplane>("Skill_03_Airplane", "03", root, skill, {0, 200, 0});
     skill->transform()->SetLocalScale({0.6f, 0.6f, 1});
-    Sprite(skill, "Textures/Skills/Skill_03/Airplane", 2500);
+    Sprite(skill, "Textures/Skills/Skill_03/Airplane", 1950);  // under the cards
     Box(skill, {200, 100}, true);
     return root;
 }
@@ -72,7 +72,7 @@ GameObject* MakeAirplane() {
 GameObject* MakeRocket() {
     GameObject *root, *skill;
     SkillRoot<Skill_03_Rocket>("Skill_03_Rocket", "03", root, skill);
-    Sprite(skill, "Textures/Skills/Skill_03/SkillAnimation/0", 2400);
+    Sprite(skill, "Textures/Skills/Skill_03/SkillAnimation/0", 1900);
     auto* box = Box(skill, {120, 110}, true);
     box->offset = {0, 40};
     return root;

@@ -148,7 +148,7 @@ bool Skill_03::Set() {
     if (engine::GameObject* plane = pf_airplane.AddChild(SkillsRoot()))
         if (auto* a = plane->GetComponentInChildren<Skill_03_Ariplane>(true))
             a->SetAttribute(root->transform()->localPosition(), dropRocketPoints, Master::SkillData->skill_03_data.Damage, root);
-    if (spriteRenderer) spriteRenderer->sprite = "";
+    if (spriteRenderer) spriteRenderer->SetEnabled(false);  // unseen until the airplane has passed
     return true;
 }
 

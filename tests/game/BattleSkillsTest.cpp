@@ -2,6 +2,8 @@
 // the battle runs, so each test sets up exactly the enemies it watches.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "BattleFixture.h"
 #include "engine/Physics2D.h"
 #include "engine/Render.h"
@@ -15,6 +17,7 @@
 #include "game/battle/Skills.h"
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/battle/TouchController.h"
 #include "game/shell/QuestDataController.h"
 #include "game/shell/SkillDataController.h"
@@ -356,4 +359,44 @@ TEST(BattleDecor, BouncingMoverFlipsEveryPeriodAndAMoveToStopsSliding) {
     EXPECT_NEAR(other->transform()->position().y, 1, 1e-3);
     tw.StepSeconds(1);
     EXPECT_NEAR(other->transform()->position().x, 3, 1e-3) << "no sliding once the move-to started";
+}
+
+// ---- content ----
+
+TEST(BattleContentKinds, EveryEnemyKindAppearsInTheLevelThatIntroducesItWithItsNotice) {
+    std::map<std::string, int> firstLevel;
+    {
+        Battle probe(1);
+        const auto& levels = Master::LevelData->levelDataCollection.ListLevelData;
+        for (size_t i = 0; i < levels.size(); ++i)
+            for (const auto& w : levels[i].ListWaves)
+                for (const auto& s : w.ListSequences)
+                    for (const auto& e : s.ListEnemyAtSequence)
+                        if (e.EnemyID && !firstLevel.count(*e.EnemyID)) firstLevel[*e.EnemyID] = static_cast<int>(i) + 1;
+    }
+    for (const char* id : {"01", "02", "03", "04", "05", "06", "07", "09"})
+        EXPECT_TRUE(firstLevel.count(id)) << "enemy " << id << " appears in no level";
+    for (const auto& [id, level] : firstLevel) {
+        Battle b(level, 1, level - 1);
+        EnemyController* found = nullptr;
+        // Enemies of other kinds are taken off the field early (a standing jammer would hold the
+        // wave back), so the battle runs on until the new kind has come.
+        b.tw().StepUntil([&] {
+            for (engine::Transform* t : b.driver().enemiesRoot->transform()->children()) {
+                auto* e = t->gameObject()->GetComponent<EnemyController>();
+                if (!e || t->gameObject()->destroyPending()) continue;
+                if (e->enemyID == id) found = e;
+                else if (t->localPosition().x < 495) engine::Object::Destroy(t->gameObject());
+            }
+            return found != nullptr;
+        }, 60 * 400);
+        ASSERT_NE(found, nullptr) << "enemy " << id << " never came in level " << level << " (frame " << b.frame() << ", result " << (b.Result() != nullptr) << ")";
+        b.tw().StepSeconds(2.6);
+        engine::GameObject* notice = Master::UIGameplay->newEnemy.get();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->activeInHierarchy()) << "no notice for enemy " << id << " in level " << level;
+        auto* card = notice->GetComponent<engine::ui::Texture>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->mainTexture(), "Textures/Characters/Enemies/Enemy_" + id + "/Card");
+    }
 }
