@@ -267,6 +267,7 @@ TEST(BattleCoins, ACoinPaysOnceHoweverItIsPressedAndAPauseHoldsThePayment) {
     Field f;
     auto* e = f.Spawn("01", 2, 200);
     e->data.CoinDrop = "2";
+    const engine::Vec2 diedAt = f.Screen(e->transform()->position());
     e->GetHit(1e6f, false);
     f.StepSeconds(1.5);
     auto coins = All<game::GoldDrop>();
@@ -274,6 +275,11 @@ TEST(BattleCoins, ACoinPaysOnceHoweverItIsPressedAndAPauseHoldsThePayment) {
     for (auto* c : coins) {
         EXPECT_TRUE(c->isResting()) << "settled with its body removed";
         EXPECT_EQ(c->gameObject()->layer(), engine::ui::kUILayer);
+        // On screen it lies where the enemy fell, a short hop aside.
+        const engine::Vec2 at = Master::UI->camera->WorldToScreenPoint(c->transform()->position());
+        EXPECT_NEAR(at.x, diedAt.x, 40);
+        EXPECT_NEAR(at.y, diedAt.y, 20);
+        EXPECT_GT(c->transform()->position().y, c->firstY - 2) << "it rests about where it appeared";
     }
     // Two presses in one frame on one coin; two pointer taps on the other.
     const int gold = f.b.driver().gold;
