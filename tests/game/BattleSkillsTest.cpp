@@ -147,8 +147,10 @@ TEST(BattleSkills, AirStrikeRocketsHurtEveryEnemyInTheBlastAndHoldStillWhilePaus
     const int quest = game::QuestDataController::GetCurrentProgressValue("05");
     EnemyController* a = f.Spawn("01", 2, 60);
     EnemyController* b = f.Spawn("02", 2, 160);
-    a->GetFreeze(30);
-    b->GetFreeze(30);
+    for (EnemyController* e : {a, b}) {
+        e->GetFreeze(30);
+        e->status.CurrentHealth = e->data.Health = 1e6f;  // every rocket hit stays countable
+    }
     const engine::Vec3 aim = a->transform()->position() + engine::Vec3{0, 0.2f, 0};
     f.UseSkill("03", f.Screen(aim));
     EXPECT_TRUE(f.SkillCardOf("03")->isCountingdown);
