@@ -5,11 +5,13 @@
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 #include "game/battle/BattleHelpers.h"
+#include "game/battle/ButtonBinding.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LevelController.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/LevelDataController.h"
+#include "game/shell/TutorialController.h"
 
 namespace game {
 
@@ -29,6 +31,8 @@ void UIControllerGameplay::OnAwake() {
     levelIndexLabel = battle::ChildComponent<engine::ui::Label>(root, "LevelIndexLabel");
     newEnemy = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NewEnemy"));
     battle::Show(newEnemy, false);
+    battle::BindClick(root, "PauseButton", this, &UIControllerGameplay::PauseButton_OnClick);
+    battle::BindClick(root, "NewEnemy", this, &UIControllerGameplay::NewEnemyButton_OnClick);
 }
 
 void UIControllerGameplay::OnStart() {
@@ -111,6 +115,21 @@ void UIControllerGameplay::SetNewEnemy(const std::string& enemyID) {
     Master::WaitAndDo(10, [self = engine::Ref<UIControllerGameplay>::From(this)] {
         if (auto* me = self.get()) battle::Show(me->newEnemy, false);
     }, this);
+}
+
+void UIControllerGameplay::PauseButton_OnClick() {
+    battle::PlaySound("snd_click", 0.3f);
+    engine::World::Require().SetTimeScale(0);
+    ShowDialog("PauseGame", 0.4f, {}, nullptr, nullptr, ShowDialogType::FromTop, true, false, true);
+}
+
+void UIControllerGameplay::NewEnemyButton_OnClick() {
+    battle::PlaySound("snd_click", 0.3f);
+    if (Master::IsLive(Master::UI))
+        Master::UI->ShowDialog(Dialog::ListDialogs::EnemyInfoDialog, 0.4f, {newEnemyID, "Gameplay"}, nullptr, nullptr,
+                               ShowDialogType::FromTop, true, false, true);
+    battle::Show(newEnemy, false);
+    if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndFinishTutorial(TutorialController::TutorialsIndex::ViewZombieInfo);
 }
 
 void UIControllerGameplay::HightlightUnitDeadLabel() {

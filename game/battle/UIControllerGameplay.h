@@ -30,6 +30,11 @@ public:
     void ShowLevelTitle(std::function<void()> onComplete);
     void SetNewEnemy(const std::string& enemyID);
     void HightlightUnitDeadLabel();
+    // Pauses the battle (time scale 0) and opens the pause dialog.
+    void PauseButton_OnClick();
+    // Opens the card of the enemy last announced, which pauses the battle while it is open.
+    void NewEnemyButton_OnClick();
+    const std::string& announcedEnemyID() const { return newEnemyID; }
     float progressValue() const { return progress_; }
 
     void OnAwake() override;
