@@ -25,20 +25,36 @@ GameObject* MakeLevelTitle() {
     Text(Node("Label", title, {0, 8, 0}), "", 46, 41);
     return title;
 }
+
+// Keeps `go` at `position` from the point `anchor` (0..1 across the screen) of its parent.
+void Anchor(GameObject* go, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size = {1, 1}) {
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = {0.5f, 0.5f};
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+}
 }  // namespace
 
 void BuildBattleScreen(GameObject* uiRoot) {
+    // The HUD covers the whole screen; its parts keep to the screen's edges at 4:3 to 21:9.
     GameObject* hud = Node("HUD", uiRoot);
     auto* panel = hud->AddComponent<ui::Panel>();
     panel->depth = 1;
+    auto* full = hud->AddComponent<ui::RectTransform>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->offsetMin = full->offsetMax = {0, 0};
 
-    GameObject* gold = Node("Gold", hud, {262, 318, 0});
+    GameObject* gold = Node("Gold", hud);
+    Anchor(gold, {0.5f, 1}, {262, -42});
     UiImage(Node("Plate", gold), "Textures/UI/Common/Counter", 170, 56, 1);
     UiImage(Node("Coin", gold, {-62, 2, 0}), "Textures/UI/Common/Icon_Coin", 54, 54, 2);
     Text(Node("TotalGoldValue", gold, {14, 2, 0}), "0", 34, 3);
 
-    GameObject* bottom = Node("Bottom", hud, {0, -328, 0});
-    Text(Node("LevelIndexLabel", bottom, {-540, 0, 0}), "", 32, 3);
+    GameObject* bottom = Node("Bottom", hud);
+    Anchor(bottom, {0.5f, 0}, {0, 32});
+    Text(Node("LevelIndexLabel", bottom, {-470, 0, 0}), "", 32, 3);
     GameObject* meter = Node("Waves", bottom);
     UiImage(Node("Back", meter), "Textures/UI/Common/Bar_Back", 350, 34, 1);
     auto* fill = UiImage(Node("ZombieProgressSlider", meter), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
@@ -51,23 +67,20 @@ void BuildBattleScreen(GameObject* uiRoot) {
     UiImage(Node("Heart", lost, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
     Text(Node("UnitsDeadValue", lost, {14, 0, 0}), "0/0", 32, 3);
 
-    GameObject* notice = Node("NewEnemy", hud, {560, 150, 0});
+    GameObject* right = Node("RightEdge", hud);
+    Anchor(right, {1, 0.5f}, {-80, 150});
+    GameObject* notice = Node("NewEnemy", right);
     UiImage(notice, "Textures/Characters/Enemies/Card_Lock_10", 100, 130, 5);
     Text(Node("Label", notice, {0, -78, 0}), "新敌人!", 24, 6);
     notice->AddComponent<ui::Collider>()->FitToWidget();
     notice->AddComponent<ui::Button>();
 
-    // The pause button keeps to the screen's top-left corner at every aspect.
-    GameObject* pause = Node("PauseButton", uiRoot);
-    pause->AddComponent<ui::Panel>()->depth = 2;
-    UiImage(pause, "Textures/UI/Common/Button_Pause", 88, 88, 1);
+    // The pause button keeps to the screen's bottom-left corner.
+    GameObject* pause = Node("PauseButton", hud);
+    UiImage(pause, "Textures/UI/Common/Button_Pause", 84, 84, 6);
     pause->AddComponent<ui::Collider>()->FitToWidget();
     pause->AddComponent<ui::Button>();
-    auto* corner = pause->AddComponent<ui::RectTransform>();
-    corner->anchorMin = corner->anchorMax = {0, 1};
-    corner->pivot = {0.5f, 0.5f};
-    corner->SetSizeDelta({88, 88});
-    corner->SetAnchoredPosition({62, -58});
+    Anchor(pause, {0, 0}, {56, 50}, {84, 84});
 }
 
 void RegisterBattleScreenTemplates() { engine::Resources::RegisterTemplate("Prefabs/UI/LevelTitle", MakeLevelTitle); }
