@@ -187,7 +187,10 @@ GameObject* MakeUnitCard() {
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
     GameObject* price = Node("Price", root, {0, -52, 0});
-    Sprite(Node("Tag", price), "Textures/Battle/PriceTag", 2002);
+    // A dark plate under the yellow price, so that it reads at a glance.
+    GameObject* plate = Node("Tag", price);
+    plate->transform()->SetLocalScale({0.5f, 0.62f, 1});
+    Sprite(plate, "Textures/UI/Common/Counter", 2002);
     GameObject* coin = Node("Coin", price, {-32, 0, 0});
     coin->transform()->SetLocalScale({0.5f, 0.5f, 1});
     Sprite(coin, "Textures/Battle/Coin", 2003);
