@@ -40,7 +40,12 @@ void UIControllerGameplay::OnStart() {
         Master::Audio->PlayBackgroundMusic("bg_gameplay_" + std::to_string(engine::Random::Cosmetic().Range(1, 3)), -1, true);
 }
 
-void UIControllerGameplay::OnUpdate() { SetUI(); }
+void UIControllerGameplay::OnUpdate() {
+    // The HUD's anchored parts are placed now, not only when drawn, so touches find them where
+    // they show, on a headless run too.
+    if (engine::GameObject* root = uiRoot.get()) engine::ui::LayoutTree(root);
+    SetUI();
+}
 
 void UIControllerGameplay::SetUI() {
     GameplayController* battle = Master::Gameplay.get();
