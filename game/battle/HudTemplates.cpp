@@ -40,12 +40,12 @@ GameObject* IconButton(GameObject* parent, const std::string& name, const std::s
 // One audio switch: the button, and below it an "off" pill covered by the "on" pill (the status
 // label, shown while that audio is on).
 void AudioSwitch(GameObject* parent, const char* button, const char* sprite, const char* status, const char* caption, float x) {
-    IconButton(parent, button, sprite, 120, {x, 48, 0}, 2);
-    Text(Node(std::string(button) + "Caption", parent, {x, 130, 0}), caption, 28, 3, kInk)->effect = engine::TextEffect::None;
-    GameObject* off = Node(std::string(button) + "Off", parent, {x, -38, 0});
+    IconButton(parent, button, sprite, 120, {x, 20, 0}, 2);
+    Text(Node(std::string(button) + "Caption", parent, {x, 98, 0}), caption, 28, 3, kInk)->effect = engine::TextEffect::None;
+    GameObject* off = Node(std::string(button) + "Off", parent, {x, -64, 0});
     UiSprite(off, ButtonSprite(ButtonColor::Grey, false), 112, 52, 1);
     Text(Node("Label", off, {0, 2, 0}), "关", 26, 2);
-    GameObject* on = Node(status, parent, {x, -38, 0});
+    GameObject* on = Node(status, parent, {x, -64, 0});
     UiSprite(on, ButtonSprite(ButtonColor::Green, false), 112, 52, 2);
     Text(Node("Label", on, {0, 2, 0}), "开", 26, 3);
 }
@@ -53,7 +53,7 @@ void AudioSwitch(GameObject* parent, const char* button, const char* sprite, con
 GameObject* MakePauseGame() {
     GameObject* root = MakeDialogShell("PauseGame", 620, 480, 50, DialogDressing{true, false});
     SetDialogTitle(root, "暂停");
-    GameObject* switches = Node("Switches", root, {0, 10, 0});
+    GameObject* switches = Node("Switches", root, {0, 0, 0});
     AudioSwitch(switches, "BGSoundButton", "Textures/UI/Battle/Button_Sound", "StatusSoundLabel", "音效", -110);
     AudioSwitch(switches, "BGMusicButton", "Textures/UI/Battle/Button_Music", "StatusMusicLabel", "音乐", 110);
     GameObject* buttons = Node("Buttons", root, {0, -168, 0});
