@@ -62,9 +62,9 @@ GameObject* MakeAirStrikeMarker() {
 GameObject* MakeAirplane() {
     GameObject *root, *skill;
     // The airplane flies along the top of the field; its root follows the left marker's height.
-    SkillRoot<Skill_03_Ariplane>("Skill_03_Airplane", "03", root, skill, {0, 330, 0});
+    SkillRoot<Skill_03_Ariplane>("Skill_03_Airplane", "03", root, skill, {0, 200, 0});
     skill->transform()->SetLocalScale({0.6f, 0.6f, 1});
-    Sprite(skill, "Textures/Skills/Skill_03/Airplane", 2500);
+    Sprite(skill, "Textures/Skills/Skill_03/Airplane", 1950);  // under the cards
     Box(skill, {200, 100}, true);
     return root;
 }
@@ -72,7 +72,7 @@ GameObject* MakeAirplane() {
 GameObject* MakeRocket() {
     GameObject *root, *skill;
     SkillRoot<Skill_03_Rocket>("Skill_03_Rocket", "03", root, skill);
-    Sprite(skill, "Textures/Skills/Skill_03/SkillAnimation/0", 2400);
+    Sprite(skill, "Textures/Skills/Skill_03/SkillAnimation/0", 1900);
     auto* box = Box(skill, {120, 110}, true);
     box->offset = {0, 40};
     return root;
@@ -114,9 +114,11 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
         Sprite(sign, "Textures/Battle/FrostProof", 3001);
     } else if (id == "05") {
         // The rock rolls with its collider; the weapon is the rock's picture.
+        // The rock rolls 200 to the left; its blow reaches 150 ahead of it, so that a unit at the
+        // far end of the thrower's 320 reach is struck.
         GameObject* roller = Node("WeaponCollier", root, {-30, 30, 0});
         roller->SetTag("WeaponEnemy");
-        Box(roller, {44, 44}, true);
+        Box(roller, {150, 44}, true)->offset = {-75, 0};
         if (weapon) {
             disarm(weapon);
             weapon->transform()->SetParent(roller->transform(), false);

@@ -109,6 +109,7 @@ void Skill_02::OnStart() {
 void Skill_02::OnChoosingPosition() { FollowPointer(); }
 
 bool Skill_02::Set() {
+    FollowPointer();  // where the pointer was released
     const auto& d = Master::SkillData->skill_02_data;
     const engine::Vec3 c = transform()->position();
     const auto hits = engine::Physics2D::OverlapCircleAll({c.x, c.y}, d.Raridus / 100 - 0.08f,
@@ -141,12 +142,13 @@ void Skill_03::OnStart() {
 void Skill_03::OnChoosingPosition() { FollowPointer(); }
 
 bool Skill_03::Set() {
+    FollowPointer();  // where the pointer was released
     AdvanceQuest("05");
     engine::GameObject* root = templateRoot();
     if (engine::GameObject* plane = pf_airplane.AddChild(SkillsRoot()))
         if (auto* a = plane->GetComponentInChildren<Skill_03_Ariplane>(true))
             a->SetAttribute(root->transform()->localPosition(), dropRocketPoints, Master::SkillData->skill_03_data.Damage, root);
-    if (spriteRenderer) spriteRenderer->sprite = "";
+    if (spriteRenderer) spriteRenderer->SetEnabled(false);  // unseen until the airplane has passed
     return true;
 }
 
