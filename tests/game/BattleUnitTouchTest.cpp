@@ -168,3 +168,29 @@ TEST(BattleUnitTouch, LiftingTheFingerEarlyResetsTheBarAndPausingHoldsIt) {
     b.tw().PointerUp(at);
     b.tw().Step(1);
 }
+
+// A frozen unit keeps its alerts as they were until it thaws; while the reload alert shows, an
+// earned level-up shows the shot bar instead of its own alert.
+TEST(BattleUnitTouch, FreezingKeepsTheAlertsAndTheReloadAlertHidesTheUpgradeAlert) {
+    Battle b(1);
+    game::UnitController* u = PlaceRifleman(b);
+    ASSERT_NE(u, nullptr);
+    u->data.NumberOfAmmoToReload = 5;
+    u->status.CurrentAmmo = 0;
+    u->status.CurrentShoot = u->data.NumberOfShootToUpgrade;
+    b.tw().StepSeconds(0.5);
+    EXPECT_TRUE(Shown(u->reloadAlert));
+    EXPECT_TRUE(u->status.IsCanUpgrade);
+    EXPECT_FALSE(Shown(u->upgradeAlert));
+    EXPECT_TRUE(Shown(u->shootBar));
+
+    u->GetFreeze(2);
+    u->status.CurrentAmmo = 5;  // loaded while frozen: the alert waits for the thaw
+    b.tw().StepSeconds(1.5);
+    EXPECT_TRUE(Shown(u->reloadAlert));
+    b.tw().StepSeconds(1);
+    EXPECT_FALSE(u->status.IsFreezing);
+    EXPECT_FALSE(Shown(u->reloadAlert));
+    EXPECT_TRUE(Shown(u->upgradeAlert));
+    EXPECT_FALSE(Shown(u->shootBar));
+}
