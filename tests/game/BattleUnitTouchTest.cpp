@@ -29,6 +29,12 @@ engine::Vec2 BodyOf(Battle& b, game::UnitController* u) {
     return b.driver().camera->WorldToScreenPoint(p);
 }
 
+// Makes the rifleman a unit that reloads 5 rounds, with its load spent.
+void EmptyAReloadingUnit(game::UnitController* u) {
+    u->data.NumberOfAmmoToReload = 5;
+    u->status.CurrentAmmo = 0;
+}
+
 void Tap(Battle& b, engine::Vec2 at) {
     b.tw().PointerDown(at);
     b.tw().Step(1);
@@ -41,8 +47,7 @@ TEST(BattleUnitTouch, AnEmptyUnitShowsItsAlertAndReloadsOnlyOnATap) {
     Battle b(1);
     game::UnitController* u = PlaceRifleman(b);
     ASSERT_NE(u, nullptr);
-    u->data.NumberOfAmmoToReload = 5;
-    u->status.CurrentAmmo = 0;
+    EmptyAReloadingUnit(u);
     b.tw().StepSeconds(3);
     EXPECT_TRUE(Shown(u->reloadAlert));
     EXPECT_TRUE(u->isPlaySoundReload);
@@ -175,8 +180,7 @@ TEST(BattleUnitTouch, FreezingKeepsTheAlertsAndTheReloadAlertHidesTheUpgradeAler
     Battle b(1);
     game::UnitController* u = PlaceRifleman(b);
     ASSERT_NE(u, nullptr);
-    u->data.NumberOfAmmoToReload = 5;
-    u->status.CurrentAmmo = 0;
+    EmptyAReloadingUnit(u);
     u->status.CurrentShoot = u->data.NumberOfShootToUpgrade;
     b.tw().StepSeconds(0.5);
     EXPECT_TRUE(Shown(u->reloadAlert));
