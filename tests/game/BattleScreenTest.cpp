@@ -146,6 +146,15 @@ TEST(BattleScreen, TheNewEnemyIsAnnouncedAndItsCardPausesTheBattle) {
     EXPECT_EQ(b.tw().world().timeScale(), 1.0f);
     b.tw().StepSeconds(1);
     EXPECT_NE(enemy->transform()->position().x, x) << "the battle goes on";
+    // Later enemies of the kind already met are not announced again.
+    const int spawnedBefore = b.level().totalSequenceIndex;
+    bool again = false;
+    for (int f = 0; f < 40 * 60 && !b.Result(); ++f) {
+        b.tw().Step(1);
+        again = again || hud.newEnemy->activeSelf();
+    }
+    EXPECT_GT(b.level().totalSequenceIndex, spawnedBefore) << "more enemies came";
+    EXPECT_FALSE(again);
 }
 
 // The stat bars compare an enemy with the strongest of the catalogue; opened from outside the
