@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Resources.h"
+#include "engine/Tween.h"
 #include "engine/ui/UI.h"
 #include "game/battle/HudWidgets.h"
 
@@ -65,7 +66,17 @@ void BuildBattleScreen(GameObject* uiRoot) {
     UiImage(Node("ZombieIcon", meter, {165, 0, 0}), "Textures/Battle/WaveIcon", 46, 46, 4);
     GameObject* lost = Node("Lost", bottom, {540, 0, 0});
     UiImage(Node("Heart", lost, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
-    Text(Node("UnitsDeadValue", lost, {14, 0, 0}), "0/0", 32, 3);
+    GameObject* unitsDead = Node("UnitsDeadValue", lost, {14, 0, 0});
+    Text(unitsDead, "0/0", 32, 3);
+    // The flash of a lost unit: red and larger, back and forth (switched on by the battle screen).
+    auto* flashColour = unitsDead->AddComponent<engine::TweenColor>();
+    flashColour->to = {1, 0.3f, 0.25f, 1};
+    flashColour->style = engine::TweenComponent::Style::PingPong;
+    flashColour->duration = 0.25f;
+    auto* flashScale = unitsDead->AddComponent<engine::TweenScale>();
+    flashScale->to = {1.3f, 1.3f, 1};
+    flashScale->style = engine::TweenComponent::Style::PingPong;
+    flashScale->duration = 0.25f;
 
     GameObject* right = Node("RightEdge", hud);
     Anchor(right, {1, 0.5f}, {-80, 150});

@@ -17,6 +17,11 @@ namespace game {
 
 namespace {
 const std::string kLevelWord = "关卡  ";
+
+// The lost-units label's two flash tweens on or off.
+void EnableFlash(engine::ui::Label* label, bool on) {
+    for (engine::TweenComponent* t : label->gameObject()->GetComponents<engine::TweenComponent>()) t->SetEnabled(on);
+}
 }  // namespace
 
 void UIControllerGameplay::OnAwake() {
@@ -31,6 +36,7 @@ void UIControllerGameplay::OnAwake() {
     levelIndexLabel = battle::ChildComponent<engine::ui::Label>(root, "LevelIndexLabel");
     newEnemy = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NewEnemy"));
     battle::Show(newEnemy, false);
+    if (auto* label = unitsDeadLabel.get()) EnableFlash(label, false);
     battle::BindClick(root, "PauseButton", this, &UIControllerGameplay::PauseButton_OnClick);
     battle::BindClick(root, "NewEnemy", this, &UIControllerGameplay::NewEnemyButton_OnClick);
 }
@@ -140,14 +146,13 @@ void UIControllerGameplay::NewEnemyButton_OnClick() {
 void UIControllerGameplay::HightlightUnitDeadLabel() {
     engine::ui::Label* label = unitsDeadLabel.get();
     if (!label) return;
-    label->color = {1, 0.3f, 0.25f, 1};
-    label->gameObject()->transform()->SetLocalScale({1.3f, 1.3f, 1});
-    ++flashes_;
+    EnableFlash(label, true);
     Master::WaitAndDo(1, [self = engine::Ref<UIControllerGameplay>::From(this)] {
         UIControllerGameplay* me = self.get();
         if (!me || !me->unitsDeadLabel) return;
         me->unitsDeadLabel->color = {1, 1, 1, 1};
         me->unitsDeadLabel->gameObject()->transform()->SetLocalScale({1, 1, 1});
+        EnableFlash(me->unitsDeadLabel.get(), false);
     }, this);
 }
 

@@ -47,7 +47,6 @@ private:
     engine::Routine TitleSequence(engine::Ref<engine::GameObject> title, std::function<void()> onComplete);
     std::string newEnemyID;
     float progress_ = 0;
-    int flashes_ = 0;
 };
 
 }  // namespace game

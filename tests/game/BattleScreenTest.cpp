@@ -259,3 +259,34 @@ TEST(BattleScreen, ThePauseDialogSwitchesSoundAndMusicAndLeavesForTheMenu) {
     EXPECT_EQ(b.tw().world().activeScene(), "Menu");
     EXPECT_EQ(b.tw().world().timeScale(), 1.0f);
 }
+
+// A lost unit flashes the counter for 1 s of game time; with two losses within a second the first
+// reset already ends the flash and the second sets colour and scale back once more.
+TEST(BattleScreen, ALostUnitFlashesTheCounterForOneSecond) {
+    Battle b(1);
+    b.tw().StepSeconds(2);
+    game::UIControllerGameplay& hud = *Master::UIGameplay;
+    engine::GameObject* label = Find(hud.uiRoot.get(), "UnitsDeadValue");
+    ASSERT_NE(label, nullptr);
+    auto tweensOn = [&] {
+        int on = 0;
+        for (auto* t : label->GetComponents<engine::TweenComponent>()) on += t->enabled() ? 1 : 0;
+        return on;
+    };
+    EXPECT_EQ(tweensOn(), 0) << "off until a unit is lost";
+    hud.HightlightUnitDeadLabel();
+    b.tw().StepSeconds(0.15);
+    EXPECT_EQ(tweensOn(), 2);
+    EXPECT_GT(label->transform()->localScale().x, 1.05f);
+    EXPECT_LT(hud.unitsDeadLabel->color.g, 0.95f);
+    b.tw().StepSeconds(0.35);
+    hud.HightlightUnitDeadLabel();
+    b.tw().StepSeconds(0.55);
+    EXPECT_EQ(tweensOn(), 0) << "1 s after the first loss";
+    EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(hud.unitsDeadLabel->color.g, 1);
+    b.tw().StepSeconds(0.5);
+    EXPECT_EQ(tweensOn(), 0);
+    EXPECT_FLOAT_EQ(label->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(hud.unitsDeadLabel->color.g, 1);
+}
