@@ -16,6 +16,7 @@
 #include "game/battle/SkillSelect.h"
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
+#include "game/battle/HudTemplates.h"
 #include "game/shell/UiTemplates.h"
 
 namespace game {
@@ -302,6 +303,7 @@ GameObject* MakeLevelCompleteDialog() {
 
 void RegisterBattleTemplates() {
     using engine::Resources;
+    RegisterHudTemplates();
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_01", [] { return MakeUnit<Unit01>("01"); });
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_02", [] { return MakeUnit<Unit02>("02"); });
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_03", [] { return MakeUnit<Unit03>("03"); });
