@@ -12,6 +12,7 @@
 #include "engine/Render.h"
 #include "game/battle/BulletController.h"
 #include "game/battle/EnemyController.h"
+#include "game/battle/Skills.h"
 #include "game/battle/UnitController.h"
 #include "tests/game/BattleBot.h"
 
@@ -58,12 +59,12 @@ void FillEverySlot(Battle& b) {
 }
 
 // 100 enemies: in each lane, ten at the units (attacking) and ten further right (walking).
-std::vector<engine::Ref<engine::GameObject>> AddEnemies(Battle& b) {
+std::vector<engine::Ref<engine::GameObject>> AddEnemies(Battle& b, const char* oddKind = "01", const char* evenKind = "04") {
     std::vector<engine::Ref<engine::GameObject>> out;
     for (int lane = 1; lane <= 5; ++lane) {
         const float y = b.lanes().positionOfLane.at(lane)->transform()->localPosition().y - 30;
         for (int i = 0; i < 20; ++i) {
-            engine::GameObject* e = Master::GetEnemyPrefabByID(i % 2 ? "01" : "04").AddChild(b.driver().enemiesRoot.get());
+            engine::GameObject* e = Master::GetEnemyPrefabByID(i % 2 ? oddKind : evenKind).AddChild(b.driver().enemiesRoot.get());
             const float x = i < 10 ? 130.0f + 4.0f * i : 300.0f + 30.0f * (i - 10);
             e->transform()->SetLocalPosition({x, y, 0});
             e->GetComponent<game::EnemyController>()->status.CurrentLane = lane;
@@ -86,15 +87,42 @@ void TopUpBullets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& bulle
     }
 }
 
-void BM_HeaviestFieldFrame(benchmark::State& state) {
+// Rockets of the air strike falling onto the lanes, kept at `count`; each blows up on landing.
+void TopUpRockets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& rockets, size_t count) {
+    rockets.erase(std::remove_if(rockets.begin(), rockets.end(), [](auto& r) { return !r.get(); }), rockets.end());
+    while (rockets.size() < count) {
+        engine::GameObject* go = game::Prefab{"Prefabs/Skills/Skill_03_Rocket"}.AddChild(b.driver().skillsRoot.get());
+        const float i = static_cast<float>(rockets.size());
+        const float x = -400 + std::fmod(i * 53, 800.0f);
+        go->GetComponentInChildren<game::Skill_03_Rocket>(true)->SetAttribute(40, {x, 420, 0}, {x + 150, -200 + std::fmod(i * 97, 400.0f), 0});
+        rockets.push_back(engine::Ref<engine::GameObject>::From(go));
+    }
+}
+
+// The heaviest field; with `skills`, the enemies are frost-proof ones, rock throwers and
+// jammers, 40 coins lie on the field and 20 rockets fall at any time.
+void HeaviestField(benchmark::State& state, bool skills) {
     Battle b(kHeaviestLevel, 1, kHeaviestLevel - 1, [](game::LevelDataController& levels) {
         levels.levelDataCollection.ListLevelData[kHeaviestLevel - 1].ListWaves.clear();  // enemies come from here
     });
     engine::NullBackend backend;
     engine::Renderer::Attach(b.tw().world(), &backend);
     FillEverySlot(b);
-    auto enemies = AddEnemies(b);
-    std::vector<engine::Ref<engine::GameObject>> bullets;
+    auto enemies = skills ? AddEnemies(b, "05", "03") : AddEnemies(b);
+    if (skills)
+        for (int lane = 1; lane <= 5; ++lane) {
+            const float y = b.lanes().positionOfLane.at(lane)->transform()->localPosition().y - 30;
+            engine::GameObject* e = Master::GetEnemyPrefabByID("09").AddChild(b.driver().enemiesRoot.get());
+            e->transform()->SetLocalPosition({480, y, 0});
+            e->GetComponent<game::EnemyController>()->status.CurrentLane = lane;
+            b.lanes().SetCharacterAtLane(e, lane);
+            enemies.push_back(engine::Ref<engine::GameObject>::From(e));
+        }
+    if (skills)
+        for (int i = 0; i < 40; ++i)
+            if (engine::GameObject* c = game::Prefab{"Prefabs/GoldDrop"}.AddChild(b.driver().gameplayRoot.get()))
+                c->transform()->SetLocalPosition({-500 + 25.0f * static_cast<float>(i), -250 + 10.0f * static_cast<float>(i % 5), 0});
+    std::vector<engine::Ref<engine::GameObject>> bullets, rockets;
     TopUpBullets(b, bullets, 200);
     b.tw().Step(2);
     for (auto& r : b.driver().unitsRoot->transform()->children())
@@ -109,6 +137,7 @@ void BM_HeaviestFieldFrame(benchmark::State& state) {
         if (frames % 30 == 0) {
             state.PauseTiming();
             TopUpBullets(b, bullets, 200);
+            if (skills) TopUpRockets(b, rockets, 20);
             state.ResumeTiming();
         }
         const long long before = gAllocations.load(std::memory_order_relaxed);
@@ -121,7 +150,10 @@ void BM_HeaviestFieldFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     engine::Renderer::Detach(b.tw().world());
 }
+void BM_HeaviestFieldFrame(benchmark::State& state) { HeaviestField(state, false); }
 BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
+void BM_HeaviestFieldWithSkillsFrame(benchmark::State& state) { HeaviestField(state, true); }
+BENCHMARK(BM_HeaviestFieldWithSkillsFrame)->Unit(benchmark::kMicrosecond);
 
 // Level 1 played by the bot from the scene's start to the result dialog.
 void BM_WholeLevelHeadless(benchmark::State& state) {

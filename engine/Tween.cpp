@@ -47,6 +47,10 @@ float EaseValue(Ease ease, float t) {
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::InCubic: return t * t * t;
+        case Ease::OutQuint: {
+            const float u = 1 - t;
+            return 1 - u * u * u * u * u;
+        }
         case Ease::OutCubic: {
             float u = 1 - t;
             return 1 - u * u * u;

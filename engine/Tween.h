@@ -42,6 +42,7 @@ enum class Ease {
     InBounce,
     OutBounce,
     InOutBounce,
+    OutQuint,
 };
 
 // The eased progress for t in 0..1 (t is clamped). Back eases overshoot outside 0..1.

@@ -8,12 +8,17 @@
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "game/shell/AudioController.h"
+#include "game/shell/EffectController.h"
 #include "game/shell/Master.h"
 
 namespace game::battle {
 
 void PlaySound(const std::string& name, float volume) {
     if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound(name, volume);
+}
+
+void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float shakeDecreaseFactor) {
+    if (Master::IsLive(Master::Effect)) Master::Effect->ShakeCamera(cameraGetShake, shakeTime, shakeAmount, shakeDecreaseFactor);
 }
 
 void SetBarValue(engine::GameObject* bar, float value) {

@@ -18,6 +18,8 @@ namespace game::battle {
 
 // A sound through Master::Audio when it is live (volume -1: the default).
 void PlaySound(const std::string& name, float volume = -1);
+// A camera shake through Master::Effect when it is live.
+void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float shakeDecreaseFactor);
 // Sets the bar child "Fill" of `bar` to show `value` (0..1) by its horizontal scale.
 void SetBarValue(engine::GameObject* bar, float value);
 // The last path component of a sprite path (the frame name).

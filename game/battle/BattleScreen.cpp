@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/Resources.h"
+#include "engine/Tween.h"
 #include "engine/ui/UI.h"
+#include "game/battle/HudWidgets.h"
 
 namespace game {
 
@@ -12,69 +14,84 @@ using engine::GameObject;
 using engine::Vec3;
 namespace ui = engine::ui;
 
-GameObject* Node(const char* name, GameObject* parent, Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-ui::Texture* Image(GameObject* go, const char* path, float w, float h, int depth) {
-    auto* t = go->AddComponent<ui::Texture>();
-    t->SetMainTexture(path);
-    t->SetDimensions(w, h);
-    t->depth = depth;
-    return t;
-}
-
+GameObject* Node(const char* name, GameObject* parent, Vec3 local = {}) { return battle::UiNode(name, parent, local); }
+using battle::UiImage;
 ui::Label* Text(GameObject* go, const std::string& text, float size, int depth, ui::TextAlign align = ui::TextAlign::Center) {
-    auto* l = go->AddComponent<ui::Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->depth = depth;
-    l->alignment = align;
-    l->fontStyle = engine::FontStyle::Bold;
-    l->effect = engine::TextEffect::Outline;
-    l->effectColor = {0.23f, 0.14f, 0.27f, 1};
-    l->effectDistance = {3, 3};
-    return l;
+    return battle::UiText(go, text, size, depth, align);
 }
 
 GameObject* MakeLevelTitle() {
     GameObject* title = Node("LevelTitle", nullptr);
-    Image(Node("Ribbon", title), "Textures/UI/Common/Title_Ribbon", 420, 110, 40);
+    UiImage(Node("Ribbon", title), "Textures/UI/Common/Title_Ribbon", 420, 110, 40);
     Text(Node("Label", title, {0, 8, 0}), "", 46, 41);
     return title;
+}
+
+// Keeps `go` at `position` from the point `anchor` (0..1 across the screen) of its parent.
+void Anchor(GameObject* go, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size = {1, 1}) {
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = {0.5f, 0.5f};
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
 }
 }  // namespace
 
 void BuildBattleScreen(GameObject* uiRoot) {
+    // The HUD covers the whole screen; its parts keep to the screen's edges at 4:3 to 21:9.
     GameObject* hud = Node("HUD", uiRoot);
     auto* panel = hud->AddComponent<ui::Panel>();
     panel->depth = 1;
+    auto* full = hud->AddComponent<ui::RectTransform>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->offsetMin = full->offsetMax = {0, 0};
 
-    GameObject* gold = Node("Gold", hud, {262, 318, 0});
-    Image(Node("Plate", gold), "Textures/UI/Common/Counter", 170, 56, 1);
-    Image(Node("Coin", gold, {-62, 2, 0}), "Textures/UI/Common/Icon_Coin", 54, 54, 2);
+    GameObject* gold = Node("Gold", hud);
+    Anchor(gold, {0.5f, 1}, {262, -42});
+    UiImage(Node("Plate", gold), "Textures/UI/Common/Counter", 170, 56, 1);
+    UiImage(Node("Coin", gold, {-62, 2, 0}), "Textures/UI/Common/Icon_Coin", 54, 54, 2);
     Text(Node("TotalGoldValue", gold, {14, 2, 0}), "0", 34, 3);
 
-    GameObject* bottom = Node("Bottom", hud, {0, -328, 0});
-    Text(Node("LevelIndexLabel", bottom, {-540, 0, 0}), "", 32, 3);
+    GameObject* bottom = Node("Bottom", hud);
+    Anchor(bottom, {0.5f, 0}, {0, 32});
+    Text(Node("LevelIndexLabel", bottom, {-470, 0, 0}), "", 32, 3);
     GameObject* meter = Node("Waves", bottom);
-    Image(Node("Back", meter), "Textures/UI/Common/Bar_Back", 350, 34, 1);
-    auto* fill = Image(Node("ZombieProgressSlider", meter), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
+    UiImage(Node("Back", meter), "Textures/UI/Common/Bar_Back", 350, 34, 1);
+    auto* fill = UiImage(Node("ZombieProgressSlider", meter), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
     fill->fillDirection = ui::FillDirection::Horizontal;
     fill->invert = true;  // the enemies come from the right
     fill->SetFillAmount(0);
-    Image(Node("Flag", meter, {-190, 14, 0}), "Textures/Battle/Flag", 44, 44, 3);
-    Image(Node("ZombieIcon", meter, {165, 0, 0}), "Textures/Battle/WaveIcon", 46, 46, 4);
+    UiImage(Node("Flag", meter, {-190, 14, 0}), "Textures/Battle/Flag", 44, 44, 3);
+    UiImage(Node("ZombieIcon", meter, {165, 0, 0}), "Textures/Battle/WaveIcon", 46, 46, 4);
     GameObject* lost = Node("Lost", bottom, {540, 0, 0});
-    Image(Node("Heart", lost, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
-    Text(Node("UnitsDeadValue", lost, {14, 0, 0}), "0/0", 32, 3);
+    UiImage(Node("Heart", lost, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
+    GameObject* unitsDead = Node("UnitsDeadValue", lost, {14, 0, 0});
+    Text(unitsDead, "0/0", 32, 3);
+    // The flash of a lost unit: red and larger, back and forth (switched on by the battle screen).
+    auto* flashColour = unitsDead->AddComponent<engine::TweenColor>();
+    flashColour->to = {1, 0.3f, 0.25f, 1};
+    flashColour->style = engine::TweenComponent::Style::PingPong;
+    flashColour->duration = 0.25f;
+    auto* flashScale = unitsDead->AddComponent<engine::TweenScale>();
+    flashScale->to = {1.3f, 1.3f, 1};
+    flashScale->style = engine::TweenComponent::Style::PingPong;
+    flashScale->duration = 0.25f;
 
-    GameObject* notice = Node("NewEnemy", hud, {560, 150, 0});
-    Image(notice, "Textures/Characters/Enemies/Card_Lock_10", 100, 130, 5);
+    GameObject* right = Node("RightEdge", hud);
+    Anchor(right, {1, 0.5f}, {-80, 150});
+    GameObject* notice = Node("NewEnemy", right);
+    UiImage(notice, "Textures/Characters/Enemies/Card_Lock_10", 100, 130, 5);
     Text(Node("Label", notice, {0, -78, 0}), "新敌人!", 24, 6);
+    notice->AddComponent<ui::Collider>()->FitToWidget();
+    notice->AddComponent<ui::Button>();
+
+    // The pause button keeps to the screen's bottom-left corner.
+    GameObject* pause = Node("PauseButton", hud);
+    UiImage(pause, "Textures/UI/Common/Button_Pause", 84, 84, 6);
+    pause->AddComponent<ui::Collider>()->FitToWidget();
+    pause->AddComponent<ui::Button>();
+    Anchor(pause, {0, 0}, {56, 50}, {84, 84});
 }
 
 void RegisterBattleScreenTemplates() { engine::Resources::RegisterTemplate("Prefabs/UI/LevelTitle", MakeLevelTitle); }

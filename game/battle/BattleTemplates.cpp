@@ -11,10 +11,12 @@
 #include "game/battle/BattleHelpers.h"
 #include "game/battle/BulletController.h"
 #include "game/battle/EnemyController.h"
+#include "game/battle/EnemyKinds.h"
 #include "game/battle/LevelCompleteDialog.h"
 #include "game/battle/SkillSelect.h"
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
+#include "game/battle/HudTemplates.h"
 #include "game/shell/UiTemplates.h"
 
 namespace game {
@@ -118,6 +120,7 @@ GameObject* MakeEnemy(const std::string& id) {
     GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
     weapon->SetTag("WeaponEnemy");
     Box(weapon, {52, 70}, true);
+    AddEnemyKindParts(root, id);
     auto* enemy = root->AddComponent<Kind>();
     enemy->enemyID = id;
     return root;
@@ -300,6 +303,7 @@ GameObject* MakeLevelCompleteDialog() {
 
 void RegisterBattleTemplates() {
     using engine::Resources;
+    RegisterHudTemplates();
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_01", [] { return MakeUnit<Unit01>("01"); });
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_02", [] { return MakeUnit<Unit02>("02"); });
     Resources::RegisterTemplate("Prefabs/Characters/Units/Unit_03", [] { return MakeUnit<Unit03>("03"); });
@@ -346,6 +350,13 @@ void RegisterBattleTemplates() {
     Resources::RegisterTemplate("Prefabs/Characters/Enemies/General", MakeShadow);
     Resources::RegisterTemplate("Prefabs/Critical", MakeCritical);
     Resources::RegisterTemplate("Prefabs/UI/Dialogs/LevelCompleteDialog", MakeLevelCompleteDialog);
+    RegisterSkillTemplates();
 }
+
+namespace tpl {
+GameObject* Node(const std::string& name, GameObject* parent, Vec3 local) { return game::Node(name, parent, local); }
+engine::SpriteRenderer* Sprite(GameObject* go, const std::string& path, int order) { return game::Sprite(go, path, order); }
+engine::BoxCollider2D* Box(GameObject* go, Vec2 size, bool trigger) { return game::Box(go, size, trigger); }
+}  // namespace tpl
 
 }  // namespace game

@@ -92,11 +92,7 @@ private:
 // The kinds; those with their own abilities override parts of the shared behaviour.
 class Enemy01 : public EnemyController {};
 class Enemy02 : public EnemyController {};
-class Enemy03 : public EnemyController {};
 class Enemy04 : public EnemyController {};
-class Enemy05 : public EnemyController {};
-class Enemy06 : public EnemyController {};
-class Enemy07 : public EnemyController {};
-class Enemy09 : public EnemyController {};
+// Enemy03, Enemy05, Enemy06, Enemy07 and Enemy09: game/battle/EnemyKinds.h.
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 #include "game/battle/BattleHelpers.h"
+#include "game/battle/EndingController.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/RewardController.h"
@@ -88,7 +89,6 @@ void LevelCompleteDialog::OnOpen(const std::vector<std::string>& agruments, std:
         }
         if (auto* g = buttonsGrid.get()) g->Reposition();
     }
-    if (levels.currentLevel >= levels.totalLevel) battle::Show(nextButton, false);
 }
 
 void LevelCompleteDialog::OnShowComplete() {
@@ -192,8 +192,11 @@ void LevelCompleteDialog::NextButton_OnClick() {
     if (!isCanClick) return;
     isCanClick = false;
     Master::PlaySoundButtonClick();
-    Close([] {
-        if (Master::IsLive(Master::Gameplay)) Master::Gameplay->GoToNextLevel();
+    // After the last level's victory the next button leads to the ending.
+    const bool last = Master::IsLive(Master::LevelData) && Master::LevelData->currentLevel >= Master::LevelData->totalLevel;
+    Close([last] {
+        if (last) EndingController::StartEnding();
+        else if (Master::IsLive(Master::Gameplay)) Master::Gameplay->GoToNextLevel();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Physics2D.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
+#include "game/battle/BackgroundController.h"
 #include "game/battle/BattleScreen.h"
 #include "game/battle/BattleTemplates.h"
 #include "game/battle/GameplayController.h"
@@ -38,11 +39,14 @@ void AddMarkers(GameObject* root) {
     box->size = {40, 1400};
     box->isTrigger = true;
     Node("OutOfScreenTop", root, {0, 420, 0});
-    Node("OutOfScreenRight", root, {700, 0, 0});
+    // The right one ends the air strike's airplane.
+    GameObject* right = Node("OutOfScreenRight", root, {700, 0, 0});
+    auto* rightBox = right->AddComponent<engine::BoxCollider2D>();
+    rightBox->size = {40, 1400};
+    rightBox->isTrigger = true;
     Node("OutOfScreenBottom", root, {0, -420, 0});
 }
 
-int StageOf(int level) { return std::clamp((level - 1) / 15 + 1, 1, 3); }
 }  // namespace
 
 void BuildPlayScene() {
@@ -61,13 +65,14 @@ void BuildPlayScene() {
     cam->background = engine::Color{0.16f, 0.2f, 0.14f, 1};
     camObject->SetTag("MainCamera");
 
-    const int level = Master::IsLive(Master::LevelData) ? Master::LevelData->currentLevel : 1;
-    GameObject* bg = Node("Background", root);
+    // The background image for the level is chosen by the BackgroundController when it starts.
+    GameObject* bgRoot = Node("Background Root", root);
+    GameObject* bg = Node("BG", bgRoot);
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
-    bgSprite->sprite = "Textures/Background/bg_stage_" + std::to_string(StageOf(level));
     bgSprite->pixelsPerUnit = 1;
     bgSprite->placeholderSize = {1680, 720};
     bgSprite->sortingOrder = -5000;
+    bgRoot->AddComponent<BackgroundController>();
 
     // The field sits a little below the centre, under the card row; enemies enter relative to
     // the rows' own local height, so their root shares the rows' offset.

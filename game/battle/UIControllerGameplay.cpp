@@ -5,16 +5,23 @@
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 #include "game/battle/BattleHelpers.h"
+#include "game/battle/ButtonBinding.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LevelController.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/LevelDataController.h"
+#include "game/shell/TutorialController.h"
 
 namespace game {
 
 namespace {
 const std::string kLevelWord = "关卡  ";
+
+// The lost-units label's two flash tweens on or off.
+void EnableFlash(engine::ui::Label* label, bool on) {
+    for (engine::TweenComponent* t : label->gameObject()->GetComponents<engine::TweenComponent>()) t->SetEnabled(on);
+}
 }  // namespace
 
 void UIControllerGameplay::OnAwake() {
@@ -29,6 +36,9 @@ void UIControllerGameplay::OnAwake() {
     levelIndexLabel = battle::ChildComponent<engine::ui::Label>(root, "LevelIndexLabel");
     newEnemy = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NewEnemy"));
     battle::Show(newEnemy, false);
+    if (auto* label = unitsDeadLabel.get()) EnableFlash(label, false);
+    battle::BindClick(root, "PauseButton", this, &UIControllerGameplay::PauseButton_OnClick);
+    battle::BindClick(root, "NewEnemy", this, &UIControllerGameplay::NewEnemyButton_OnClick);
 }
 
 void UIControllerGameplay::OnStart() {
@@ -36,7 +46,12 @@ void UIControllerGameplay::OnStart() {
         Master::Audio->PlayBackgroundMusic("bg_gameplay_" + std::to_string(engine::Random::Cosmetic().Range(1, 3)), -1, true);
 }
 
-void UIControllerGameplay::OnUpdate() { SetUI(); }
+void UIControllerGameplay::OnUpdate() {
+    // The HUD's anchored parts are placed now, not only when drawn, so touches find them where
+    // they show, on a headless run too.
+    if (engine::GameObject* root = uiRoot.get()) engine::ui::LayoutTree(root);
+    SetUI();
+}
 
 void UIControllerGameplay::SetUI() {
     GameplayController* battle = Master::Gameplay.get();
@@ -113,17 +128,31 @@ void UIControllerGameplay::SetNewEnemy(const std::string& enemyID) {
     }, this);
 }
 
+void UIControllerGameplay::PauseButton_OnClick() {
+    battle::PlaySound("snd_click", 0.3f);
+    engine::World::Require().SetTimeScale(0);
+    ShowDialog("PauseGame", 0.4f, {}, nullptr, nullptr, ShowDialogType::FromTop, true, false, true);
+}
+
+void UIControllerGameplay::NewEnemyButton_OnClick() {
+    battle::PlaySound("snd_click", 0.3f);
+    if (Master::IsLive(Master::UI))
+        Master::UI->ShowDialog(Dialog::ListDialogs::EnemyInfoDialog, 0.4f, {newEnemyID, "Gameplay"}, nullptr, nullptr,
+                               ShowDialogType::FromTop, true, false, true);
+    battle::Show(newEnemy, false);
+    if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndFinishTutorial(TutorialController::TutorialsIndex::ViewZombieInfo);
+}
+
 void UIControllerGameplay::HightlightUnitDeadLabel() {
     engine::ui::Label* label = unitsDeadLabel.get();
     if (!label) return;
-    label->color = {1, 0.3f, 0.25f, 1};
-    label->gameObject()->transform()->SetLocalScale({1.3f, 1.3f, 1});
-    ++flashes_;
+    EnableFlash(label, true);
     Master::WaitAndDo(1, [self = engine::Ref<UIControllerGameplay>::From(this)] {
         UIControllerGameplay* me = self.get();
         if (!me || !me->unitsDeadLabel) return;
         me->unitsDeadLabel->color = {1, 1, 1, 1};
         me->unitsDeadLabel->gameObject()->transform()->SetLocalScale({1, 1, 1});
+        EnableFlash(me->unitsDeadLabel.get(), false);
     }, this);
 }
 

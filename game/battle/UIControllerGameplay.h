@@ -30,6 +30,11 @@ public:
     void ShowLevelTitle(std::function<void()> onComplete);
     void SetNewEnemy(const std::string& enemyID);
     void HightlightUnitDeadLabel();
+    // Pauses the battle (time scale 0) and opens the pause dialog.
+    void PauseButton_OnClick();
+    // Opens the card of the enemy last announced, which pauses the battle while it is open.
+    void NewEnemyButton_OnClick();
+    const std::string& announcedEnemyID() const { return newEnemyID; }
     float progressValue() const { return progress_; }
 
     void OnAwake() override;
@@ -42,7 +47,6 @@ private:
     engine::Routine TitleSequence(engine::Ref<engine::GameObject> title, std::function<void()> onComplete);
     std::string newEnemyID;
     float progress_ = 0;
-    int flashes_ = 0;
 };
 
 }  // namespace game

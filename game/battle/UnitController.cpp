@@ -77,6 +77,7 @@ void UnitController::Awake() {
     RegisterMethod("UpgradeController", [this] { UpgradeController(); });
     RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
     RegisterMethod("OnTouching", [this] { OnTouching(); });
+    RegisterMethod("OnTouchUp", [this] { OnTouchUp(); });
     OnAwake();
 }
 
@@ -110,6 +111,7 @@ void UnitController::SetActive(bool isActive) {
 }
 
 void UnitController::Update() {
+    UpgradeHoldStep();
     if (status.IsFreezing && !action.Dead && animator) animator->SetSpeed(0);
     OnUpdate();
 }

@@ -52,6 +52,12 @@ public:
     engine::Ref<engine::GameObject> healthShootBar, healthBar, shootBar;
     engine::Ref<engine::GameObject> reloadAlert, upgradeAlert, upgradeBar, priceUpgrade, freezeEffect;
     float freezeTime = 2.0f;
+    bool isHoldingTouch = false;
+    bool isStartedUpgrade = false;
+    bool isPlaySoundReload = false;
+    bool isEnoughGoldToUpgarde = false;
+    // The level-up bar's value (0..1) while a finger is held.
+    float upgradeValue() const { return upgradeValue_; }
     static constexpr float percentUpgradePrice = 200;
 
     void SetStatus(const std::string& actionType);
@@ -80,14 +86,16 @@ protected:
     virtual void CheckIsCanShoot();
     virtual void SetTimeToShoot();
     virtual void HealthController();
-    virtual void ReloadController() {}
-    virtual void UpgradeController() {}
-    virtual void OnTouchIn() {}
-    virtual void OnTouching() {}
-    virtual void OnTouchUp() {}
+    // Reload by a tap and the one-time level-up by holding (UnitReload.cpp).
+    virtual void ReloadController();
+    virtual void UpgradeController();
+    virtual void OnTouchIn();
+    virtual void OnTouching();
+    virtual void OnTouchUp();
+    virtual void Reload();
+    virtual void IncreaseStats();
     virtual void Idle();
     virtual void Shoot();
-    virtual void Reload() {}
     virtual void Dead();
     virtual void PlayShootSound();
 
@@ -105,6 +113,9 @@ private:
     void CollisionController(engine::GameObject* other);
     engine::Routine Unfreeze(float after);
     void LoadClips();
+    void UpgradeHoldStep();
+    engine::Routine StartUpgradingAfter(float delay);
+    float upgradeValue_ = 0;
     bool isFirstShoot = false;
     float healthValue_ = 1, shootValue_ = 0;
     std::string framePath_;  // reused by the frame swap

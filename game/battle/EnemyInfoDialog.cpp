@@ -1,0 +1,100 @@
+#include "game/battle/EnemyInfoDialog.h"
+
+#include <stdexcept>
+
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/shell/Master.h"
+
+namespace game {
+
+using StatsType = EnemyDataController::StatsType;
+
+namespace {
+engine::Ref<engine::GameObject> Child(engine::GameObject* root, const char* name) {
+    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
+}
+}  // namespace
+
+void EnemyInfoDialog::AssignObjects() {
+    engine::GameObject* root = gameObject();
+    enemyCard = Child(root, "EnemyCard");
+    enemyInfo = Child(root, "EnemyInfo");
+    card = battle::ChildComponent<engine::ui::Texture>(root, "Card");
+    enemyName = battle::ChildComponent<engine::ui::Label>(root, "EnemyNameLabel");
+    healthValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueHealth");
+    damageValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueDamage");
+    moveSpeedValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueMoveSpeed");
+    attackSpeedValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueAttackSpeed");
+    ability = battle::ChildComponent<engine::ui::Label>(root, "AbilityLabel");
+    pos[0] = Child(root, "SecondPosEnemyCard");
+    pos[1] = Child(root, "SecondPosEnemyInfo");
+}
+
+void EnemyInfoDialog::OnOpen(const std::vector<std::string>& agruments, std::function<void()> onClose) {
+    DialogController::OnOpen(agruments, std::move(onClose));
+    if (agruments.empty()) throw std::invalid_argument("EnemyInfoDialog opened without an enemy id");
+    enemyID = agruments[0];
+    isOpenInGameplay = agruments.size() >= 2;
+    if (isOpenInGameplay) {
+        engine::World::Require().SetTimeScale(0);
+        onCloseComplete = [] { engine::World::Require().SetTimeScale(1); };
+    }
+    battle::Show(enemyCard, true);
+    battle::Show(enemyInfo, false);
+    std::optional<EnemyDataController::EnemyData> record;
+    if (Master::IsLive(Master::EnemyData)) record = Master::EnemyData->GetEnemyDataByID(enemyID);
+    if (!record) throw std::invalid_argument("EnemyInfoDialog: no enemy record for id \"" + enemyID + "\"");
+    enemyData = *record;
+    if (auto* c = card.get()) c->SetMainTexture("Textures/Characters/Enemies/Enemy_" + enemyID + "/Card");
+    if (auto* n = enemyName.get()) n->text = enemyData.EnemyName;
+    if (auto* a = ability.get()) a->text = enemyData.Ability;
+    for (StatsType s : {StatsType::Health, StatsType::Damage, StatsType::MoveSpeed, StatsType::AttackSpeed}) SetStatsSlider(s);
+}
+
+engine::ui::Texture* EnemyInfoDialog::SliderOf(StatsType statsStype) const {
+    switch (statsStype) {
+        case StatsType::Health: return healthValueSlider.get();
+        case StatsType::Damage: return damageValueSlider.get();
+        case StatsType::MoveSpeed: return moveSpeedValueSlider.get();
+        case StatsType::AttackSpeed: return attackSpeedValueSlider.get();
+        default: return nullptr;
+    }
+}
+
+void EnemyInfoDialog::SetStatsSlider(StatsType statsStype) {
+    engine::ui::Texture* bar = SliderOf(statsStype);
+    if (!bar || !Master::IsLive(Master::EnemyData)) return;
+    float v = 0;
+    switch (statsStype) {
+        case StatsType::Health: v = enemyData.Health; break;
+        case StatsType::Damage: v = enemyData.Damage; break;
+        case StatsType::MoveSpeed: v = enemyData.MoveSpeed; break;
+        case StatsType::AttackSpeed: v = enemyData.AttackSpeed; break;
+        default: return;
+    }
+    bar->SetFillAmount(Master::EnemyData->CalcPercentStatsValue(statsStype, v) / 100);
+}
+
+float EnemyInfoDialog::statValue(StatsType statsStype) const {
+    engine::ui::Texture* bar = SliderOf(statsStype);
+    return bar ? bar->fillAmount() : 0;
+}
+
+void EnemyInfoDialog::OnShowComplete() {
+    battle::Show(enemyInfo, true);
+    for (size_t i = 0; i < 2; ++i) {
+        engine::GameObject* part = (i == 0 ? enemyCard : enemyInfo).get();
+        engine::GameObject* to = pos[i].get();
+        if (part && to) engine::Tween::Move(part, to->transform()->position(), 0.4f).SetClock(engine::Clock::Real);
+    }
+    if (engine::GameObject* info = enemyInfo.get())
+        if (auto* panel = info->GetComponent<engine::ui::Panel>()) {
+            panel->alpha = 0;
+            engine::Tween::Fade(panel, 1, 0.4f).SetClock(engine::Clock::Real);
+        }
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/battle/LevelSelectDialog.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "engine/World.h"
+#include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/ButtonBinding.h"
+#include "game/shell/LevelDataController.h"
+#include "game/shell/Master.h"
+#include "game/battle/PlayScene.h"
+#include "game/shell/UIController.h"
+
+namespace game {
+
+void LevelSelectDialog::AssignObjects() {
+    levelTitleLabel = battle::ChildComponent<engine::ui::Label>(gameObject(), "Title");
+    battle::BindClick(gameObject(), "GoButton", this, &LevelSelectDialog::GoButton_OnClick);
+}
+
+void LevelSelectDialog::OnOpen(const std::vector<std::string>& agruments, std::function<void()>) {
+    const std::string arg = agruments.empty() ? std::string() : agruments[0];
+    int level = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), level);
+    if (arg.empty() || ec != std::errc() || end != arg.data() + arg.size() || level < 1)
+        throw std::invalid_argument("LevelSelectDialog: \"" + arg + "\" is not a level number");
+    levelIndex = level;
+    if (auto* t = levelTitleLabel.get()) t->text = "Level " + std::to_string(levelIndex);
+}
+
+void LevelSelectDialog::GoButton_OnClick() {
+    if (isGoing_) return;
+    isGoing_ = true;
+    Master::PlaySoundButtonClick();
+    // The scene's UI controller (the menu's, where the dialog is opened) owns the dialog stack.
+    UIController* ui = Master::IsLive(Master::UI) ? Master::UI.get() : nullptr;
+    const int level = levelIndex;
+    auto start = [level] {
+        if (Master::IsLive(Master::LevelData)) Master::LevelData->currentLevel = level;
+        if (Master::IsLive(Master::UI))
+            Master::UI->Transition([] { engine::SceneManager::LoadScene(kPlayScene); }, nullptr, 0.6f, 0.2f);
+    };
+    if (!ui) {
+        start();
+        return;
+    }
+    ui->CloseDialog(gameObject(), 0.25f, start, DialogController::CloseDialogType::ToTop, true, false, true);
+}
+
+}  // namespace game

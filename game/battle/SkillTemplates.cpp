@@ -1,0 +1,160 @@
+// Templates of the skills, the air strike's airplane and rockets, the coin, and the parts of the
+// enemy kinds with their own abilities. Everything is laid out in design pixels.
+#include "engine/Audio.h"
+#include "engine/Physics2D.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "game/battle/BattleTemplates.h"
+#include "game/battle/GoldDrop.h"
+#include "game/battle/Skills.h"
+
+namespace game {
+
+namespace {
+using engine::GameObject;
+using tpl::Box;
+using tpl::Node;
+using tpl::Sprite;
+
+// A skill template: the root the card moves, and its child "Skill" with the controller.
+template <class Kind>
+Kind* SkillRoot(const std::string& rootName, const std::string& skillID, GameObject*& root, GameObject*& skill,
+                engine::Vec3 skillLocal = {}) {
+    root = Node(rootName, nullptr);
+    skill = Node("Skill", root, skillLocal);
+    auto* k = skill->AddComponent<Kind>();
+    k->skillID = skillID;
+    return k;
+}
+
+GameObject* MakeMine() {
+    GameObject *root, *skill;
+    SkillRoot<Skill_01>("Skill_01", "01", root, skill);
+    skill->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(skill, "Textures/Skills/Skill_01/SkillAnimation/0", 1500);
+    auto* box = Box(skill, {100, 100}, true);
+    box->offset = {0, 40};
+    return root;
+}
+
+GameObject* MakeFreezingCircle() {
+    GameObject *root, *skill;
+    SkillRoot<Skill_02>("Skill_02", "02", root, skill);
+    // 256 pixels shown two design pixels wide per unit of scale: the circle drawn at Raridus
+    // scale reaches a little past the radius the release checks.
+    auto* r = Sprite(skill, "Textures/Skills/Skill_02/FreezeCircle", 1500);
+    r->pixelsPerUnit = 128;
+    return root;
+}
+
+GameObject* MakeAirStrikeMarker() {
+    GameObject *root, *skill;
+    SkillRoot<Skill_03>("Skill_03", "03", root, skill);
+    // The marker is ten design pixels wide per unit of scale (its x scale becomes the range).
+    skill->transform()->SetLocalScale({1, 16, 1});
+    auto* r = Sprite(skill, "Textures/Skills/Skill_03/Marker", 1500);
+    r->pixelsPerUnit = 25.6f;
+    Node("FirstDropRocketPoint", skill, {-5, 0, 0});
+    Node("EndDropRocketPoint", skill, {5, 0, 0});
+    return root;
+}
+
+GameObject* MakeAirplane() {
+    GameObject *root, *skill;
+    // The airplane flies along the top of the field; its root follows the left marker's height.
+    SkillRoot<Skill_03_Ariplane>("Skill_03_Airplane", "03", root, skill, {0, 200, 0});
+    skill->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    Sprite(skill, "Textures/Skills/Skill_03/Airplane", 1950);  // under the cards
+    Box(skill, {200, 100}, true);
+    return root;
+}
+
+GameObject* MakeRocket() {
+    GameObject *root, *skill;
+    SkillRoot<Skill_03_Rocket>("Skill_03_Rocket", "03", root, skill);
+    Sprite(skill, "Textures/Skills/Skill_03/SkillAnimation/0", 1900);
+    auto* box = Box(skill, {120, 110}, true);
+    box->offset = {0, 40};
+    return root;
+}
+
+GameObject* MakeCoin() {
+    GameObject* root = Node("GoldDrop", nullptr);
+    root->transform()->SetLocalScale({0.55f, 0.55f, 1});
+    Sprite(root, "Textures/Battle/Coin", 2900);
+    auto* hit = root->AddComponent<engine::CircleCollider2D>();
+    hit->radius = 40;
+    hit->isTrigger = true;
+    root->AddComponent<engine::Rigidbody2D>();
+    root->AddComponent<GoldDrop>();
+    return root;
+}
+}  // namespace
+
+void RegisterSkillTemplates() {
+    using engine::Resources;
+    Resources::RegisterTemplate("Prefabs/Skills/Skill_01", MakeMine);
+    Resources::RegisterTemplate("Prefabs/Skills/Skill_02", MakeFreezingCircle);
+    Resources::RegisterTemplate("Prefabs/Skills/Skill_03", MakeAirStrikeMarker);
+    Resources::RegisterTemplate("Prefabs/Skills/Skill_03_Airplane", MakeAirplane);
+    Resources::RegisterTemplate("Prefabs/Skills/Skill_03_Rocket", MakeRocket);
+    Resources::RegisterTemplate("Prefabs/GoldDrop", MakeCoin);
+}
+
+void AddEnemyKindParts(GameObject* root, const std::string& id) {
+    GameObject* weapon = Master::GetChildByName(root, "Weapon");
+    auto disarm = [](GameObject* w) {
+        if (!w) return;
+        w->SetTag("Untagged");
+        if (auto* b = w->GetComponent<engine::BoxCollider2D>()) engine::Object::Destroy(b);
+    };
+    if (id == "03") {
+        GameObject* sign = Node("CanNotEffectSkill2", root, {0, 140, 0});
+        sign->transform()->SetLocalScale({0.5f, 0.5f, 1});
+        Sprite(sign, "Textures/Battle/FrostProof", 3001);
+    } else if (id == "05") {
+        // The rock rolls with its collider; the weapon is the rock's picture.
+        // The rock rolls 200 to the left; its blow reaches 150 ahead of it, so that a unit at the
+        // far end of the thrower's 320 reach is struck.
+        GameObject* roller = Node("WeaponCollier", root, {-30, 30, 0});
+        roller->SetTag("WeaponEnemy");
+        Box(roller, {150, 44}, true)->offset = {-75, 0};
+        if (weapon) {
+            disarm(weapon);
+            weapon->transform()->SetParent(roller->transform(), false);
+            weapon->transform()->SetLocalPosition({});
+            weapon->transform()->SetLocalScale({0.5f, 0.5f, 1});
+            Sprite(weapon, "Textures/Characters/Enemies/Enemy_05/Attack/Rocks/0", 1200);
+        }
+    } else if (id == "06") {
+        // The bomber's weapon is its blast.
+        if (weapon) {
+            weapon->transform()->SetLocalPosition({-20, 48, 0});
+            if (auto* b = weapon->GetComponent<engine::BoxCollider2D>()) b->size = {160, 120};
+            weapon->transform()->SetLocalScale({0.7f, 0.7f, 1});
+            Sprite(weapon, "Textures/Effects/Explosion/4", 2990);
+        }
+    } else if (id == "07") {
+        GameObject* blast = Node("Explosion", root, {0, 48, 0});
+        blast->SetTag("WeaponEnemy");
+        auto* c = blast->AddComponent<engine::CircleCollider2D>();
+        c->radius = 90;
+        c->isTrigger = true;
+        blast->transform()->SetLocalScale({0.8f, 0.8f, 1});
+        Sprite(blast, "Textures/Effects/Explosion/0", 2990);
+    } else if (id == "09") {
+        // The jammer never hits: its weapon is the signal above its head.
+        if (weapon) {
+            disarm(weapon);
+            weapon->transform()->SetLocalPosition({0, 150, 0});
+            weapon->transform()->SetLocalScale({0.5f, 0.5f, 1});
+            Sprite(weapon, "Textures/Characters/Enemies/Enemy_09/Wifi/0", 3001);
+        }
+        auto* audio = root->AddComponent<engine::AudioSource>();
+        audio->clip = engine::AudioClip::Load("Audios/Sounds/snd_enemy09_jam");
+        audio->loop = true;
+        audio->volume = 0.5f;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,165 @@
+// A placed unit's two interactions with the player: a spent load shows the reload alert and is
+// reloaded by a tap; once the unit has fired its count of shots it offers a one-time level-up,
+// bought for twice its price by holding a finger on it while the bar fills (one second of game
+// time after a 0.1 s delay).
+#include <cstdio>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/UnitController.h"
+#include "game/shell/Master.h"
+#include "game/shell/TutorialController.h"
+#include "game/shell/UnitDataController.h"
+
+namespace game {
+
+using battle::Show;
+using Tutorials = TutorialController::TutorialsIndex;
+
+namespace {
+bool Showing(const engine::Ref<engine::GameObject>& go) {
+    const engine::GameObject* g = go.get();
+    return g && g->activeSelf();
+}
+
+void PlayBarSound(engine::GameObject* bar, bool play) {
+    auto* source = bar ? bar->GetComponent<engine::AudioSource>() : nullptr;
+    if (!source || !source->clip) return;
+    if (play && !source->isPlayingClip()) source->Play();
+    else if (!play && source->isPlayingClip()) source->Stop();
+}
+
+engine::Vec3 AlertPoint(const engine::Transform* t) { return t->position() + engine::Vec3{0, -0.13f, 0}; }
+}  // namespace
+
+void UnitController::ReloadController() {
+    if (action.Dead || status.IsFreezing) return;
+    if (status.CurrentAmmo < 1 && !action.Reload && data.NumberOfAmmoToReload != -1) {
+        Show(reloadAlert, true);
+        if (!isPlaySoundReload) {
+            if (Master::IsLive(Master::Tutorial))
+                Master::Tutorial->CheckAndStartTutorial(Tutorials::ReloadUnit, AlertPoint(transform()), false, -1);
+            battle::PlaySound("snd_unitNeedReload");
+            isPlaySoundReload = true;
+        }
+    } else {
+        Show(reloadAlert, false);
+        isPlaySoundReload = false;
+    }
+}
+
+void UnitController::OnTouchIn() {
+    if (status.CurrentAmmo < 1 && data.NumberOfAmmoToReload != -1) {
+        if (Master::IsLive(Master::Tutorial) && Master::Tutorial->CheckAndFinishTutorial(Tutorials::ReloadUnit))
+            Master::WaitAndDo(5, [] {
+                if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndStartTutorial(Tutorials::UnitAllowedDead);
+            }, this);
+        Reload();
+    } else {
+        isHoldingTouch = true;
+    }
+}
+
+void UnitController::Reload() {
+    if (action.Dead || action.Reload || status.IsFreezing) return;
+    battle::PlaySound("snd_unitReload");
+    if (animator) animator->SetSpeed(0.6f);
+    SetStatus("Reload");
+    PlayAnimation("Reload", [this] {
+        status.CurrentAmmo = data.NumberOfAmmoToReload;
+        Idle();
+        isFirstShoot = false;
+    });
+}
+
+void UnitController::UpgradeController() {
+    if (action.Dead || status.IsFreezing) return;
+    status.IsCanUpgrade = status.CurrentShoot >= data.NumberOfShootToUpgrade && !status.IsUpgraded;
+    if (status.IsCanUpgrade && !status.IsUpgraded && !status.IsUpgrading) {
+        if (Showing(reloadAlert)) {
+            Show(upgradeAlert, false);
+            Show(shootBar, true);
+        } else {
+            Show(upgradeAlert, true);
+            Show(shootBar, false);
+            if (Master::IsLive(Master::Tutorial) && !Master::Tutorial->isDoingTutorial)
+                Master::Tutorial->CheckAndStartTutorial(Tutorials::UpgradeUnitInGameplay, AlertPoint(transform()), true, 5);
+        }
+    } else {
+        Show(upgradeAlert, false);
+    }
+    if (status.IsUpgraded) Show(shootBar, false);
+
+    if (isHoldingTouch) {
+        if (status.IsCanUpgrade && !status.IsUpgrading && !isStartedUpgrade) {
+            isStartedUpgrade = true;
+            StartCoroutine(StartUpgradingAfter(0.1f));
+        }
+    } else {
+        status.IsUpgrading = false;
+        Show(upgradeBar, false);
+        upgradeValue_ = 0;
+        battle::SetBarValue(upgradeBar.get(), 0);
+    }
+
+    const int gold = Master::IsLive(Master::Gameplay) ? Master::Gameplay->gold : 0;
+    isEnoughGoldToUpgarde = !(static_cast<float>(gold) < 2.0f * static_cast<float>(data.Price));
+    if (engine::GameObject* label = priceUpgrade.get())
+        if (auto* text = label->GetComponent<engine::TextRenderer>())
+            text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
+}
+
+engine::Routine UnitController::StartUpgradingAfter(float delay) {
+    co_await engine::WaitForSeconds{delay};
+    status.IsUpgrading = true;
+    Show(upgradeBar, true);
+}
+
+void UnitController::UpgradeHoldStep() {
+    if (!(status.IsUpgrading && isHoldingTouch) || !isEnoughGoldToUpgarde) {
+        PlayBarSound(upgradeBar.get(), false);
+        return;
+    }
+    PlayBarSound(upgradeBar.get(), true);
+    upgradeValue_ += engine::Time::deltaTime();
+    battle::SetBarValue(upgradeBar.get(), upgradeValue_ > 1 ? 1 : upgradeValue_);
+    if (upgradeValue_ < 1) return;
+
+    PlayBarSound(upgradeBar.get(), false);
+    status.IsUpgraded = true;
+    status.IsUpgrading = false;
+    status.IsCanUpgrade = false;
+    Show(upgradeBar, false);
+    Show(upgradeAlert, false);
+    isStartedUpgrade = false;
+    upgradeValue_ = 0;
+    if (engine::GameObject* bar = healthBar.get()) {
+        engine::Vec3 p = bar->transform()->localPosition();
+        bar->transform()->SetLocalPosition({p.x, p.y + 11, p.z});
+    }
+    battle::PlaySound("snd_buy");
+    if (Master::IsLive(Master::Gameplay)) Master::Gameplay->gold -= static_cast<int>(2.0f * static_cast<float>(data.Price));
+    if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndFinishTutorial(Tutorials::UpgradeUnitInGameplay);
+    IncreaseStats();
+}
+
+void UnitController::IncreaseStats() {
+    if (Master::IsLive(Master::UnitData)) data = Master::UnitData->GetUnitDataAfterUpgradeInGameplay(data, 1);
+    status.CurrentHealth = data.Health;
+}
+
+void UnitController::OnTouching() {
+    if (status.IsActive) Show(healthShootBar, true);
+}
+
+void UnitController::OnTouchUp() {
+    isStartedUpgrade = false;
+    isHoldingTouch = false;
+    if (status.CurrentHealth == data.Health) Show(healthShootBar, false);
+}
+
+}  // namespace game
