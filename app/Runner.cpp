@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/AdSdk.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/battle/PlayScene.h"
+#include "game/shell/SaveRecords.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
 #include "game/shell/LevelDataController.h"
@@ -92,6 +94,15 @@ void ParseSize(const std::string& text, int& width, int& height) {
 
 namespace {
 
+// The first failure of the start-up (a missing or damaged table, configuration or catalogue)
+// ends the run: one line naming the file, and a non-zero exit status.
+bool StartupFailed() {
+    const auto& failure = engine::Application::startupFailure();
+    if (!failure) return false;
+    std::fprintf(stderr, "ferrowick: start-up failed: %s\n", failure->c_str());
+    return true;
+}
+
 // The runner's own dialog for scripts: "<frame> dialog RunnerNote TEXT" shows TEXT in a plain
 // dialog with a close button, whatever dialogs the game itself registers.
 class RunnerNoteDialog : public game::DialogController {
@@ -127,11 +138,12 @@ void RegisterRunnerTemplates() {
 
 void SetUpEngine(const RunOptions& o) {
     engine::ApplicationOptions ao;
-    ao.assetsFolder = FERROWICK_ASSETS_DIR;
+    ao.assetsFolder = o.assetsFolder.empty() ? std::string(FERROWICK_ASSETS_DIR) : o.assetsFolder;
     ao.dataFolder = o.dataFolder;
     ao.platform = o.platform;
     ao.openUrls = !o.headless;
     engine::Application::Configure(ao);
+    game::RegisterSaveRecordTypes();
     engine::Resources::AddSearchFolder(FERROWICK_BUILT_ASSETS_DIR);
     std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
     engine::Random::Seed(seed);
@@ -239,6 +251,10 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             }
         }
         shots.clear();
+        if (StartupFailed()) {
+            status = kStartupFailedStatus;
+            break;
+        }
         if (!handOver.Poll()) {
             status = 2;
             break;
@@ -272,6 +288,7 @@ int RunWindow(const RunOptions& o, engine::World& world) {
     }
     engine::Renderer::Attach(world, backend.get());
     engine::Audio::EnableDevice(true);
+    engine::ads::SetWindowAvailable(true);
     bool closed = false;
     world.SetInputSource([&] {
         auto e = backend->PollEvents();
@@ -288,6 +305,10 @@ int RunWindow(const RunOptions& o, engine::World& world) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.Tick(dt);
+        if (StartupFailed()) {
+            status = kStartupFailedStatus;
+            break;
+        }
         if (!handOver.Poll()) {
             status = 2;
             break;
@@ -302,6 +323,7 @@ int RunWindow(const RunOptions& o, engine::World& world) {
     engine::Renderer::Detach(world);
     world.Clear();
     engine::Audio::EnableDevice(false);
+    engine::ads::SetWindowAvailable(false);
     return status;
 }
 
@@ -324,7 +346,11 @@ int Run(const RunOptions& o) {
             return 2;
         }
         game::SetRequestedLevel(o.level);
+        game::SetDirectSceneRequested(!o.scene.empty());
         return o.headless ? RunHeadless(o, world) : RunWindow(o, world);
+    } catch (const engine::DataFolderError& e) {
+        std::fprintf(stderr, "ferrowick: %s\n", e.what());
+        return kDataFolderInUseStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());
         return 2;

@@ -36,6 +36,7 @@ struct RunOptions {
     std::string screenshot;  // headless: PNG written after the last frame
     std::string dataFolder;
     std::string platform;
+    std::string assetsFolder;  // empty: the game's own assets folder
     // Window size, and the size of the offscreen target of screenshots.
     int width = 1280, height = 720;
     // Loaded once the start-up has handed over to the game (empty: stay where the game goes).
@@ -43,6 +44,10 @@ struct RunOptions {
     // The level a battle started this way plays (see game::RequestedLevel).
     std::optional<int> level;
 };
+
+// Exit statuses besides 0 (success), 1 (a scripted step failed) and 2 (bad options or set-up).
+constexpr int kStartupFailedStatus = 3;    // a table, configuration or catalogue cannot be read
+constexpr int kDataFolderInUseStatus = 4;  // another copy of the game holds the data folder
 
 // Reads "WxH" (e.g. "1680x720"); throws std::runtime_error for anything else or a size outside
 // 16..16384 pixels.

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     auto* seed = cli.add_option("--seed", o.seed, "seed of the random streams");
     cli.add_option("--screenshot", o.screenshot, "headless: write a PNG of the last frame");
     cli.add_option("--data", o.dataFolder, "data folder (default: the XDG data folder)");
+    cli.add_option("--assets", o.assetsFolder, "resource folder (default: the game's own assets)")->check(CLI::ExistingDirectory);
     cli.add_option("--platform", o.platform, "Android, iOS or Editor (default: the Platform setting)");
     std::string size;
     cli.add_option("--size", size, "window size, and the offscreen size of screenshots, WxH (default 1280x720)");

@@ -1,15 +1,22 @@
 #include "engine/Application.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <random>
 #include <spawn.h>
+#include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 extern char** environ;
@@ -28,7 +35,41 @@ struct AppState {
     std::vector<std::string> urls;
     std::vector<pid_t> openers;  // xdg-open children not yet reaped
     std::map<std::string, std::string> settings;
+    std::optional<std::string> startupFailure;
 };
+// The data folder's lock: held from Configure to Reset (or the end of the process).
+struct FolderLock {
+    int fd = -1;
+    std::filesystem::path folder;
+    void Release() {
+        if (fd >= 0) ::close(fd);  // closing the descriptor ends the flock
+        fd = -1;
+        folder.clear();
+    }
+};
+FolderLock& Lock() {
+    static FolderLock lock;
+    return lock;
+}
+
+void LockDataFolder(const std::filesystem::path& folder) {
+    auto& lock = Lock();
+    if (lock.fd >= 0 && lock.folder == folder) return;
+    lock.Release();
+    const auto file = folder / Application::kDataLockFile;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DataFolderError("cannot open the lock of the data folder " + folder.string() + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            throw DataFolderError("another copy of the game is running on the data folder " + folder.string());
+        throw DataFolderError("cannot lock the data folder " + folder.string() + ": " + std::strerror(err));
+    }
+    lock.fd = fd;
+    lock.folder = folder;
+}
 AppState& S() {
     static AppState s;
     return s;
@@ -46,14 +87,28 @@ void ReadSettingsFile(const std::filesystem::path& file, bool required) {
         if (required) Log::Warning("settings file not found: " + file.string());
         return;
     }
-    auto json = nlohmann::json::parse(in, nullptr, false);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    nlohmann::json json;
+    // Messages name the problem and the place but never quote the text: it holds secrets.
+    try {
+        json_text::CheckNesting(text);
+        json = nlohmann::json::parse(text);
+    } catch (const json_text::Error& e) {
+        Log::Error("settings file " + file.string() + " is refused: " + e.what());
+        return;
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::Error("settings file " + file.string() + ": " + json_text::DescribeParseError(text, e.byte, e.what()));
+        return;
+    }
     if (!json.is_object()) {
-        Log::Error("settings file is not a JSON object: " + file.string());
+        Log::Error("settings file is not a JSON object but " + std::string(json.type_name()) + ": " + file.string());
         return;
     }
     for (auto& [k, v] : json.items()) {
         if (v.is_string()) S().settings[k] = v.get<std::string>();
-        else if (!v.is_null()) S().settings[k] = v.dump();
+        else if (!v.is_null()) S().settings[k] = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 
@@ -81,8 +136,10 @@ void Application::Configure(const ApplicationOptions& o) {
     s.openUrls = o.openUrls;
     s.quit = false;
     s.urls.clear();
+    s.startupFailure.reset();
     std::error_code ec;
     std::filesystem::create_directories(s.data, ec);
+    LockDataFolder(s.data);
     Settings::Load();
     std::string platform = o.platform.empty() ? Settings::Find("Platform").value_or("Android") : o.platform;
     s.platform = ParsePlatform(platform);
@@ -101,7 +158,13 @@ void Application::Configure(const ApplicationOptions& o) {
 
 void Application::Reset() {
     S() = AppState{};
+    Lock().Release();
 }
+
+void Application::ReportStartupFailure(const std::string& what) {
+    if (!S().startupFailure) S().startupFailure = what;
+}
+const std::optional<std::string>& Application::startupFailure() { return S().startupFailure; }
 
 RuntimePlatform Application::platform() { return S().platform; }
 bool Application::isEditor() {

@@ -3,10 +3,17 @@
 // opening links, quitting, and the settings file.
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// The data folder cannot be used: another copy of the game holds it, or it cannot be locked.
+class DataFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 enum class RuntimePlatform { Android, IPhonePlayer, WindowsEditor, OSXEditor, LinuxPlayer };
 
@@ -21,8 +28,17 @@ struct ApplicationOptions {
 class Application {
 public:
     // Sets up folders, settings and the device identifier. Called once by the runner or harness.
+    // Takes an exclusive lock on the data folder (the file kDataLockFile in it) that lasts until
+    // Reset, a Configure on another folder, or the end of the process: two copies of the game
+    // never write one folder. Throws DataFolderError when another process holds the lock.
     static void Configure(const ApplicationOptions& options);
     static void Reset();
+    static constexpr const char* kDataLockFile = ".lock";
+
+    // The first failure of the start-up (a table, configuration or catalogue that cannot be
+    // read), naming the file; the runner ends the run with it. Cleared by Configure.
+    static void ReportStartupFailure(const std::string& what);
+    static const std::optional<std::string>& startupFailure();
 
     static RuntimePlatform platform();
     static bool isEditor();

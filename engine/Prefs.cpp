@@ -1,6 +1,7 @@
 #include "engine/Prefs.h"
 
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@ struct PrefsState {
     bool loaded = false;
     std::filesystem::path folder;
     std::map<std::string, Value> values;
+    bool saveBlocked = false;  // an unreadable file could not be moved aside: never overwrite it
 };
 PrefsState& P() {
     static PrefsState s;
@@ -40,6 +42,26 @@ bool WriteAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+// Moves an unreadable preference file out of the way before anything can overwrite it:
+// "prefs.json" becomes "prefs.json.damaged-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that name
+// is taken). Returns the new path, or an empty one when the rename failed.
+std::filesystem::path KeepAside(const std::filesystem::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (std::filesystem::exists(target, ec)) continue;
+        std::filesystem::rename(file, target, ec);
+        return ec ? std::filesystem::path{} : target;
+    }
+    return {};
+}
 }  // namespace
 
 std::filesystem::path Prefs::FilePath() { return Application::persistentDataPath() / "prefs.json"; }
@@ -48,12 +70,23 @@ void Prefs::Reload() {
     auto& p = P();
     p.values.clear();
     p.loaded = true;
+    p.saveBlocked = false;
     p.folder = Application::persistentDataPath();
-    std::ifstream in(FilePath(), std::ios::binary);
-    if (!in) return;
-    auto json = nlohmann::json::parse(in, nullptr, false);
+    const auto file = FilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    auto json = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
     if (!json.is_object()) {
-        Log::Error("preference file unreadable, starting empty: " + FilePath().string());
+        // The values in it are the player's: keep the file instead of letting the next Save
+        // overwrite it, and go on with defaults.
+        auto kept = KeepAside(file);
+        if (!kept.empty()) {
+            Log::Warning("preference file unreadable, kept aside as " + kept.string() + "; starting with defaults");
+        } else {
+            Log::Error("preference file unreadable and cannot be kept aside, starting with defaults: " + file.string());
+            p.saveBlocked = true;
+        }
         return;
     }
     for (auto& [key, entry] : json.items()) {
@@ -96,6 +129,10 @@ void Prefs::DeleteAll() { EnsureLoaded(); P().values.clear(); }
 
 bool Prefs::Save() {
     EnsureLoaded();
+    if (P().saveBlocked) {
+        Log::Error("preferences not saved: the unreadable file " + FilePath().string() + " is kept as it is");
+        return false;
+    }
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : P().values) {
         if (auto* i = std::get_if<int>(&value)) json[key] = {{"t", "i"}, {"v", *i}};

@@ -6,10 +6,12 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -50,23 +52,36 @@ void ReadText(const Json& object, const char* key, void (AppConfig::*set)(std::s
 }
 
 // The text with the value of every "CustomKey" member (any letter case, at any depth) left out.
-void HideCustomKey(Json& value) {
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (EqualsIgnoreCase(it.key(), "CustomKey")) it.value() = "***";
-            else HideCustomKey(it.value());
+// Walks with a list of its own instead of recursing, so the depth of the text is no concern.
+void HideCustomKey(Json& root) {
+    std::vector<Json*> pending{&root};
+    while (!pending.empty()) {
+        Json* value = pending.back();
+        pending.pop_back();
+        if (value->is_object()) {
+            for (auto it = value->begin(); it != value->end(); ++it) {
+                if (EqualsIgnoreCase(it.key(), "CustomKey")) it.value() = "***";
+                else pending.push_back(&it.value());
+            }
+        } else if (value->is_array()) {
+            for (auto& element : *value) pending.push_back(&element);
         }
-    } else if (value.is_array()) {
-        for (auto& element : value) HideCustomKey(element);
     }
 }
 
 Json ParseText(const std::string& text) {
     try {
+        // Copies and re-serialisation of the value recurse: refuse a text nested deeper first.
+        engine::json_text::CheckNesting(text);
         return Json::parse(text);
+    } catch (const engine::json_text::Error& e) {
+        throw Json::parse_error::create(112, 0, std::string("the app configuration is refused: ") + e.what(), nullptr);
     } catch (const Json::parse_error& e) {
         // The reader's own message quotes the text around the error, which may be the key.
-        throw Json::parse_error::create(e.id, e.byte, "the app configuration is not a valid JSON text", nullptr);
+        throw Json::parse_error::create(
+            e.id, e.byte,
+            "the app configuration is not a valid JSON text (" + engine::json_text::DescribeParseError(text, e.byte, e.what()) + ")",
+            nullptr);
     }
 }
 
@@ -108,13 +123,8 @@ std::unique_ptr<AppConfig> AppConfig::LoadConfig() {
     if (engine::Application::isEditor()) {
         config = std::make_unique<DevAppConfig>();
     } else {
-        const char* name = nullptr;
-        switch (engine::Application::platform()) {
-            case engine::RuntimePlatform::Android: name = ANDROID_FILE_LOAD_NAME; break;
-            case engine::RuntimePlatform::IPhonePlayer: name = iOS_File_LOAD_NAME; break;
-            default: break;  // no configuration for other platforms
-        }
-        if (!name) return nullptr;
+        const std::string name = ResourceName();
+        if (name.empty()) return nullptr;  // no configuration for other platforms
         std::optional<std::string> text = engine::Resources::LoadText(name);
         if (!text) return nullptr;
         Json json = ParseText(*text);
@@ -125,6 +135,15 @@ std::unique_ptr<AppConfig> AppConfig::LoadConfig() {
     }
     config->SetIsChinese(config->Lang() == "zh");
     return config;
+}
+
+std::string AppConfig::ResourceName() {
+    if (engine::Application::isEditor()) return {};
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::Android: return ANDROID_FILE_LOAD_NAME;
+        case engine::RuntimePlatform::IPhonePlayer: return iOS_File_LOAD_NAME;
+        default: return {};
+    }
 }
 
 std::unique_ptr<AppConfig> AppConfig::FromJson(const std::string& text) {

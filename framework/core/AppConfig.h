@@ -26,6 +26,9 @@ public:
     // name ignoring letter case; unknown members are ignored; "IsChinese" is always derived from
     // Lang. Texts accept a JSON string or null, Privacy a JSON boolean; anything else throws.
     static std::unique_ptr<AppConfig> FromJson(const std::string& text);
+    // The resource that Inst() loads on this platform; empty in the editor and on platforms
+    // without one.
+    static std::string ResourceName();
 
     // Called by the start-up sequence; there is nothing to prepare.
     void Init() {}

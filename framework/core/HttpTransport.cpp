@@ -1,11 +1,17 @@
 #include "framework/core/HttpTransport.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 
 #include <curl/curl.h>
 
+#include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace framework {
@@ -20,6 +26,9 @@ struct Transfer {
     std::string label;  // "GET <url>"
     double startedAt = 0;
     double timeout = 0;
+    size_t maxBody = 0;
+    bool tooLarge = false;     // the body passed maxBody: the transfer was stopped
+    bool outOfMemory = false;  // the body could not be stored
     char error[CURL_ERROR_SIZE] = {};
     engine::TaskSource<HttpResponse> source;
 
@@ -33,6 +42,7 @@ struct State {
     CURLM* multi = nullptr;
     bool keepAlive = true;
     double timeout = HttpTransport::kDefaultTimeoutSeconds;
+    size_t maxReplyBytes = 0;  // 0: the "HttpMaxReplyBytes" setting
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     engine::World* world = nullptr;
     bool pumpAlive = false;
@@ -68,19 +78,55 @@ struct PumpGuard {
     }
 };
 
+// The request time-out is real (wall-clock) time: the virtual clock of tests and headless runs
+// steps 1/60 s a frame however fast the frames really go, and a server does not answer faster.
 double Now() {
-    engine::World* w = engine::World::Current();
-    return w ? w->unscaledTime() : 0.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->responseBody.append(data, size * count);
-    return size * count;
+size_t ReplyLimit() {
+    if (S().maxReplyBytes > 0) return S().maxReplyBytes;
+    auto text = engine::Settings::Find("HttpMaxReplyBytes");
+    if (!text) return HttpTransport::kDefaultMaxReplyBytes;
+    size_t value = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value == 0) {
+        engine::Log::Warning("setting 'HttpMaxReplyBytes' is not a positive whole number; using the default");
+        return HttpTransport::kDefaultMaxReplyBytes;
+    }
+    return value;
+}
+
+// Runs inside libcurl: nothing may be thrown from here. A body past the bound, or one that
+// cannot be stored, stops the transfer (returning less than was given makes libcurl fail it).
+size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > t->maxBody - std::min(t->maxBody, t->responseBody.size())) {
+        t->tooLarge = true;
+        return 0;
+    }
+    try {
+        t->responseBody.append(data, n);
+    } catch (...) {
+        t->outOfMemory = true;
+        return 0;
+    }
+    return n;
 }
 
 void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        t->source.SetException(std::make_exception_ptr(
+            HttpError(t->label + ": the reply is larger than " + std::to_string(t->maxBody) + " bytes")));
+        return;
+    }
+    if (t->outOfMemory) {
+        t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": no memory for the reply")));
+        return;
+    }
     if (code != CURLE_OK) {
         std::string why = t->error[0] ? t->error : curl_easy_strerror(code);
         t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": " + why)));
@@ -151,6 +197,7 @@ engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
     t->label = request.method + " " + request.url;
     t->startedAt = Now();
     t->timeout = s.timeout;
+    t->maxBody = ReplyLimit();
     t->requestBody = std::move(request.body);
 
     CURL* e = t->easy;
@@ -166,6 +213,8 @@ engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    // A reply that announces a larger size is refused before its body arrives.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     if (!s.keepAlive) {
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
@@ -193,6 +242,8 @@ void HttpTransport::SetKeepAliveDefault(bool on) { S().keepAlive = on; }
 bool HttpTransport::KeepAliveDefault() { return S().keepAlive; }
 void HttpTransport::SetTimeoutSeconds(double seconds) { S().timeout = seconds; }
 double HttpTransport::TimeoutSeconds() { return S().timeout; }
+void HttpTransport::SetMaxReplyBytes(size_t bytes) { S().maxReplyBytes = bytes; }
+size_t HttpTransport::MaxReplyBytes() { return ReplyLimit(); }
 size_t HttpTransport::InFlight() { return S().transfers.size(); }
 
 }  // namespace framework

@@ -5,10 +5,13 @@
 // included.
 //
 // Library settings shared by every new request: keep-alive (on until someone switches it off;
-// off sends "Connection: close" and never reuses a connection) and the time-out for the whole
-// request, from sending to the complete answer. The time-out counts on the engine's real-time
-// clock (so the virtual clock of tests and the headless runner drives it) and, as a backstop, on
-// the wall clock.
+// off sends "Connection: close" and never reuses a connection), the time-out for the whole
+// request, from sending to the complete answer, and the largest reply body. The time-out is real
+// (wall-clock) time, whatever clock the engine runs on: a test that steps the virtual clock
+// must also let real time pass to see a request time out. A reply body larger than the bound
+// (the "HttpMaxReplyBytes" setting, default kDefaultMaxReplyBytes) fails the request; no
+// exception ever crosses libcurl's callbacks.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -44,6 +47,7 @@ struct HttpResponse {
 class HttpTransport {
 public:
     static constexpr double kDefaultTimeoutSeconds = 60.0;
+    static constexpr size_t kDefaultMaxReplyBytes = 4u * 1024u * 1024u;
 
     // Starts a request. The task completes (or fails with HttpError) on a later frame.
     static engine::Task<HttpResponse> Send(HttpRequest request);
@@ -52,6 +56,9 @@ public:
     static bool KeepAliveDefault();
     static void SetTimeoutSeconds(double seconds);
     static double TimeoutSeconds();
+    // The largest reply body; 0 goes back to the "HttpMaxReplyBytes" setting.
+    static void SetMaxReplyBytes(size_t bytes);
+    static size_t MaxReplyBytes();
     // Requests in flight.
     static size_t InFlight();
 };

@@ -32,25 +32,41 @@ engine::Task<void> QezGameStarter::InitGame() {
     const engine::Ref<QezGameStarter> self = engine::Ref<QezGameStarter>::From(this);
     auto alive = [&self] { return self && !self->destroyPending(); };
 
-    engine::Log::Info("初始化表");
-    co_await QezGameConfigTables::InitTables();
-    if (!alive()) co_return;
+    try {
+        engine::Log::Info("初始化表");
+        co_await QezGameConfigTables::InitTables();
+        if (!alive()) co_return;
 
-    engine::Log::Info("初始化EngineModule");
-    co_await OnInitEngineModule();
-    if (!alive()) co_return;
+        engine::Log::Info("初始化EngineModule");
+        co_await OnInitEngineModule();
+        if (!alive()) co_return;
 
-    engine::Log::Info("初始化LogicModule");
-    co_await OnInitLogicModule();
-    if (!alive()) co_return;
+        engine::Log::Info("初始化LogicModule");
+        co_await OnInitLogicModule();
+        if (!alive()) co_return;
 
-    engine::Log::Info("初始化 StartGameLogic");
-    co_await OnStartGameLogic();
-    if (!alive()) co_return;
+        engine::Log::Info("初始化 StartGameLogic");
+        co_await OnStartGameLogic();
+        if (!alive()) co_return;
+    } catch (const std::exception& e) {
+        engine::Application::ReportStartupFailure(e.what());
+        throw;
+    }
 
-    AppConfig* config = AppConfig::Inst();
-    if (!config)
-        throw std::runtime_error("no app configuration for the platform " + engine::Application::PlatformName());
+    AppConfig* config = nullptr;
+    const std::string resource = AppConfig::ResourceName();
+    try {
+        config = AppConfig::Inst();
+    } catch (const std::exception& e) {
+        engine::Application::ReportStartupFailure("app configuration \"" + resource + "\": " + e.what());
+        throw;
+    }
+    if (!config) {
+        std::string what = "no app configuration for the platform " + engine::Application::PlatformName() +
+                           (resource.empty() ? std::string() : " (resource \"" + resource + "\" not found)");
+        engine::Application::ReportStartupFailure(what);
+        throw std::runtime_error(what);
+    }
     config->Init();
 
     if (!config->IsDevelopmentChannel()) engine::Log::SetEnabled(false);

@@ -1,7 +1,10 @@
 #include "framework/core/QezHttpNetClient.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "framework/core/ErrorText.h"
 #include "framework/core/Utf16.h"
@@ -41,6 +44,95 @@ engine::Task<void> GetTextThen(std::string url, std::function<void(const std::op
 }
 
 }  // namespace
+
+namespace reply {
+namespace {
+
+using Kind = nlohmann::json::value_t;
+
+std::string Describe(const std::string& path, const char* why) {
+    return "reply member '" + (path.empty() ? std::string("(root)") : path) + "' " + why;
+}
+
+// Walks a reply and the same record's JSON side by side, member by member and item by item,
+// for the members both have; visit(replyValue, recordValue, path) for each pair. A list of its
+// own instead of recursion.
+template <class ReplyJson, class Visit>
+void WalkTogether(ReplyJson& reply, const nlohmann::json& record, Visit&& visit) {
+    struct Pending {
+        ReplyJson* reply;
+        const nlohmann::json* record;
+        std::string path;
+    };
+    std::vector<Pending> pending{{&reply, &record, ""}};
+    while (!pending.empty()) {
+        Pending p = std::move(pending.back());
+        pending.pop_back();
+        ReplyJson& o = *p.reply;
+        const nlohmann::json& r = *p.record;
+        if (r.is_object() && o.is_object()) {
+            for (auto it = r.begin(); it != r.end(); ++it)
+                if (auto found = o.find(it.key()); found != o.end())
+                    pending.push_back({&*found, &it.value(), p.path.empty() ? it.key() : p.path + "." + it.key()});
+        } else if (r.is_array() && o.is_array()) {
+            for (size_t i = 0; i < r.size() && i < o.size(); ++i)
+                pending.push_back({&o[i], &r[i], p.path + "[" + std::to_string(i) + "]"});
+        } else {
+            visit(o, r, p.path);
+        }
+    }
+}
+
+bool WholeKind(const nlohmann::json& j) { return j.is_number_integer() || j.is_number_unsigned(); }
+
+}  // namespace
+
+nlohmann::json Parse(const std::string& body) {
+    engine::json_text::CheckNesting(body);
+    return nlohmann::json::parse(body);
+}
+
+void ProbeNumbers(nlohmann::json& json) {
+    std::vector<nlohmann::json*> pending{&json};
+    while (!pending.empty()) {
+        nlohmann::json* j = pending.back();
+        pending.pop_back();
+        if (j->is_structured()) {
+            for (auto& item : *j) pending.push_back(&item);
+        } else if (j->is_number_float()) {
+            *j = 0.5;
+        }
+    }
+}
+
+void PrepareWholeNumbers(nlohmann::json& json, const nlohmann::json& shape) {
+    WalkTogether(json, shape, [](nlohmann::json& o, const nlohmann::json& r, const std::string& path) {
+        if (!WholeKind(r) || !o.is_number_float()) return;
+        const double d = o.get<double>();
+        if (std::isnan(d) || d != std::trunc(d)) throw ReplyReadError(Describe(path, "is not a whole number"));
+        // 2^63: the first double past the 64-bit range.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            throw ReplyReadError(Describe(path, "is out of its type's range"));
+        o = static_cast<std::int64_t>(d);
+    });
+}
+
+void CheckNoNarrowing(const nlohmann::json& original, const nlohmann::json& read) {
+    WalkTogether(original, read, [](const nlohmann::json& o, const nlohmann::json& r, const std::string& path) {
+        auto fail = [&](const char* why) { throw ReplyReadError(Describe(path, why)); };
+        if (WholeKind(r)) {
+            if (o.is_boolean()) fail("is a truth value where a whole number is expected");
+            if (o.is_number() && o != r) fail("is out of its type's range");
+        } else if (r.is_number_float()) {
+            if (o.is_boolean()) fail("is a truth value where a number is expected");
+            if (o.is_number() && !std::isfinite(r.get<double>())) fail("is out of its type's range");
+        } else if (r.is_boolean()) {
+            if (o.is_number()) fail("is a number where a truth value is expected");
+        }
+    });
+}
+
+}  // namespace reply
 
 std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> b) {
     static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

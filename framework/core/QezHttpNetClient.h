@@ -5,9 +5,14 @@
 //
 // Records are read and written with nlohmann-json (members by name): a type needs from_json
 // (replies) or to_json (posted records), e.g. through NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT.
+// Replies are read strictly: when the type also has a to_json that mirrors its from_json, a
+// number that its member cannot hold (99999999999 in an int, 1.9 in an int, true in a number)
+// fails the reading instead of being narrowed, and the caller gets the default.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,44 @@ struct WebImage {
     std::string format;  // "png" or "jpeg"
     std::vector<std::uint8_t> bytes;
 };
+
+// A reply member whose value its type cannot hold.
+class ReplyReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace reply {
+// Every number of `json` that is not a whole number becomes 0.5 (a probe that any member type
+// can take without undefined behaviour).
+void ProbeNumbers(nlohmann::json& json);
+// Where `shape` (the probe read into the record and written back) has a whole-number member,
+// the reply's number there must be a whole number within 64 bits; it is then given as one, so
+// that reading it never converts a floating value out of range. Throws ReplyReadError.
+void PrepareWholeNumbers(nlohmann::json& json, const nlohmann::json& shape);
+// Throws ReplyReadError when `read` (the record written back as JSON) differs from `original`
+// in a number or a truth value: the reading narrowed or converted it. Members that the reply
+// lacks are not compared.
+void CheckNoNarrowing(const nlohmann::json& original, const nlohmann::json& read);
+// Parses a reply body, nesting bounded (engine/JsonText.h).
+nlohmann::json Parse(const std::string& body);
+}  // namespace reply
+
+// The reply body read as a T, strictly (see above).
+template <class T>
+T ReadReply(const std::string& body) {
+    nlohmann::json json = reply::Parse(body);
+    if constexpr (std::is_constructible_v<nlohmann::json, const T&>) {
+        nlohmann::json probe = json;
+        reply::ProbeNumbers(probe);
+        reply::PrepareWholeNumbers(json, nlohmann::json(probe.template get<T>()));
+        T value = json.template get<T>();
+        reply::CheckNoNarrowing(json, nlohmann::json(value));
+        return value;
+    } else {
+        return json.template get<T>();
+    }
+}
 
 // The image in `bytes`, or nothing when it is not a well-formed PNG or JPEG header.
 std::optional<WebImage> DecodeWebImage(std::vector<std::uint8_t> bytes);
@@ -74,7 +117,7 @@ private:
         try {
             auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
             HttpResponse r = co_await pending;
-            co_return nlohmann::json::parse(r.body).template get<T>();
+            co_return ReadReply<T>(r.body);
         } catch (...) {
             LogFailure(true, url);
         }
@@ -87,7 +130,7 @@ private:
             HttpRequest req{"POST", url, {"Content-Type: application/json"}, nlohmann::json(postInfo).dump()};
             auto pending = HttpTransport::Send(std::move(req));
             HttpResponse r = co_await pending;
-            co_return nlohmann::json::parse(r.body).template get<R>();
+            co_return ReadReply<R>(r.body);
         } catch (...) {
             LogFailure(false, url);
         }

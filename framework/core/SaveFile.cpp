@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include "framework/core/Utf16.h"
 
 namespace framework {
 
@@ -208,6 +211,10 @@ private:
 Node Parse(std::string_view text) { return Parser(text).Root(); }
 
 void AppendQuoted(std::string& out, std::string_view s) {
+    // Other readers of the file reject text that is not UTF-8: refuse it before writing.
+    if (size_t bad = FindInvalidUtf8(s); bad != std::string_view::npos)
+        throw SaveFileError("save text: a text value is not valid UTF-8 (byte " + std::to_string(bad) + " of " +
+                            std::to_string(s.size()) + ")");
     out += '"';
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -327,25 +334,68 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& p) {
     return bytes;
 }
 
-// The temporary file, opened for writing without sharing.
-class TempWriter {
+// The lock of the temporary file. A writer holds it from before the recovery of a stopped commit
+// to its own last rename, so that a second writer can never truncate or move the temporary file
+// of a commit in progress; a reader that has to mend a stopped commit holds it while it does.
+class TempLock {
 public:
-    explicit TempWriter(const std::filesystem::path& p) : path_(p) {
-        fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) IoFail("cannot open", p, errno);
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            int err = errno;
-            ::close(fd_);
-            fd_ = -1;
-            IoFail("the temporary save file is in use:", p, err);
-        }
-        if (::ftruncate(fd_, 0) != 0) {
-            int err = errno;
-            Close();
-            IoFail("cannot truncate", p, err);
-        }
+    // Opens and locks the temporary file (creating it when `create`; otherwise an absent file
+    // leaves nothing held). Throws SaveFileError when another writer holds it.
+    TempLock(const std::filesystem::path& p, bool create) : path_(p) { Acquire(create); }
+    ~TempLock() { Close(); }
+    TempLock(const TempLock&) = delete;
+    TempLock& operator=(const TempLock&) = delete;
+
+    // Whether the path still names the locked file (a recovery may have renamed it).
+    bool Current() const {
+        struct stat opened {}, named {};
+        return fd_ >= 0 && ::fstat(fd_, &opened) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+               opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
     }
-    ~TempWriter() { Close(); }
+    // Locks the file the path names now, when that is not the one held.
+    void Refresh() {
+        if (Current()) return;
+        Close();
+        Acquire(true);
+    }
+
+protected:
+    void Acquire(bool create) {
+        // Another writer's commit may rename the temporary file between our open and our lock:
+        // the lock then holds the file itself. It counts only while the path names its inode.
+        for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+            int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+            if (fd < 0) {
+                if (!create && errno == ENOENT) return;
+                IoFail("cannot open", path_, errno);
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                int err = errno;
+                ::close(fd);
+                IoFail("the temporary save file is in use:", path_, err);
+            }
+            fd_ = fd;
+            if (!Current()) Close();
+        }
+        if (fd_ < 0) throw SaveFileError("the temporary save file is in use: " + path_.string());
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);  // closing the descriptor ends the lock
+        fd_ = -1;
+    }
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// The temporary file, opened for writing without sharing (its lock lasts as long as the writer).
+class TempWriter : public TempLock {
+public:
+    explicit TempWriter(const std::filesystem::path& p) : TempLock(p, true) {}
+    // Empties the file before the first write.
+    void Truncate() {
+        Refresh();
+        if (::ftruncate(fd_, 0) != 0) IoFail("cannot truncate", path_, errno);
+    }
     void Write(std::span<const std::uint8_t> bytes) {
         size_t off = 0;
         while (off < bytes.size()) {
@@ -358,20 +408,10 @@ public:
             off += static_cast<size_t>(n);
         }
     }
+    // The content is on disk; the descriptor (and the lock) stay until the writer ends.
     void Finish() {
         if (::fsync(fd_) != 0) IoFail("cannot flush", path_, errno);
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) IoFail("cannot close", path_, errno);
     }
-
-private:
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    std::filesystem::path path_;
-    int fd_ = -1;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -480,24 +520,35 @@ std::string SaveFile::Decrypt(std::span<const std::uint8_t> bytes, std::string_v
     return out;
 }
 
+bool SaveFile::Readable(const std::filesystem::path& path, std::string_view password) {
+    try {
+        savetext::Parse(Decrypt(ReadFileBytes(path), password));
+        return true;
+    } catch (const SaveFileError&) {
+        return false;
+    }
+}
+
 bool SaveFile::Recover(const std::filesystem::path& path, std::string_view password) {
+    if (!Exists(BackupPath(path))) return false;
+    TempLock lock(TempPath(path), false);  // no other writer's commit is under way
+    return RecoverLocked(path, password);
+}
+
+bool SaveFile::RecoverLocked(const std::filesystem::path& path, std::string_view password) {
     const auto backup = BackupPath(path);
     if (!Exists(backup)) return false;
     if (Exists(path)) {
-        // Stopped after the second rename: the file is the new one, the backup is stale.
-        RemoveIfPresent(backup);
+        // Stopped after the second rename: the file is the new one and the backup stale, but
+        // only a file that reads proves it; otherwise the backup is the last good state.
+        if (Readable(path, password)) RemoveIfPresent(backup);
+        else Rename(backup, path);
         SyncFolder(path);
         return true;
     }
     const auto temp = TempPath(path);
     if (Exists(temp)) {
-        bool complete = false;
-        try {
-            savetext::Parse(Decrypt(ReadFileBytes(temp), password));
-            complete = true;
-        } catch (const SaveFileError&) {
-        }
-        if (complete) {
+        if (Readable(temp, password)) {
             Rename(temp, path);
             RemoveIfPresent(backup);
             SyncFolder(path);
@@ -538,6 +589,11 @@ const savetext::Node& SaveFile::FindEntryValue(const savetext::Node& root, std::
     throw SaveFileError("the save file has no entry '" + std::string(key) + "'");
 }
 
+void SaveFile::CheckKey(std::string_view key) {
+    std::string ignored;
+    savetext::AppendQuoted(ignored, key);
+}
+
 void SaveFile::RemoveEntry(const std::filesystem::path& path, std::string_view key, std::string_view password) {
     Recover(path, password);
     if (!Exists(path)) return;
@@ -552,9 +608,7 @@ void SaveFile::Delete(const std::filesystem::path& path) {
 
 void SaveFile::Rewrite(const std::filesystem::path& path, std::string_view password, const NewEntry* entry,
                        std::string_view skipKey) {
-    Recover(path, password);
-
-    // 1. The folder and the temporary file.
+    // 1. The folder and the temporary file, locked before a stopped commit is mended.
     if (auto dir = path.parent_path(); !dir.empty() && !Exists(dir)) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
@@ -562,6 +616,8 @@ void SaveFile::Rewrite(const std::filesystem::path& path, std::string_view passw
     }
     const auto temp = TempPath(path);
     TempWriter writer(temp);
+    RecoverLocked(path, password);
+    writer.Truncate();
 
     std::string text = "{";
     bool first = true;

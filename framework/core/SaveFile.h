@@ -24,7 +24,9 @@
 //
 // Replacing the file: the new file is written to P + ".tmp", then committed by deleting a stale
 // P + ".tmp.bak", renaming P to P + ".tmp.bak", renaming the temporary file to P and deleting the
-// backup. Every operation first mends a commit that was stopped half-way (Recover).
+// backup. The temporary file's lock is held to the last rename. Every operation first mends a
+// commit that was stopped half-way (Recover). Text that is not UTF-8 is refused before anything
+// is written.
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -223,6 +225,7 @@ public:
                            std::string_view password) {
         RegisterSaveRecord<T>();
         NewEntry entry;
+        CheckKey(key);
         entry.key = key;
         entry.typeName = T::kSaveTypeName;
         if (value) savetext::WriteRecord(entry.valueText, *value, 2);
@@ -239,9 +242,12 @@ public:
     // Mends a commit that was stopped between its two renames: the file is missing and the
     // backup holds the previous one. A complete temporary file (it decrypts and parses) is the
     // newer state and becomes the file; otherwise the backup is put back. A backup left beside
-    // an existing file (stopped after the second rename) is deleted. Returns true when it
-    // changed anything.
+    // an existing file (stopped after the second rename) is deleted when that file decrypts and
+    // parses; otherwise the backup replaces it. Returns true when it changed anything.
     static bool Recover(const std::filesystem::path& path, std::string_view password);
+
+    // Whether the file at `path` decrypts and parses.
+    static bool Readable(const std::filesystem::path& path, std::string_view password);
 
     // Decrypted content of the file (after Recover).
     static std::string ReadPlaintext(const std::filesystem::path& path, std::string_view password);
@@ -264,6 +270,10 @@ private:
         std::string typeName;
         std::string valueText;  // rendered at depth 2
     };
+    // Recover, for a caller that holds the temporary file's lock.
+    static bool RecoverLocked(const std::filesystem::path& path, std::string_view password);
+    // Throws SaveFileError when the key cannot be written (not UTF-8).
+    static void CheckKey(std::string_view key);
     static const savetext::Node& FindEntryValue(const savetext::Node& root, std::string_view key,
                                                 std::string_view typeName);
     static void Rewrite(const std::filesystem::path& path, std::string_view password, const NewEntry* entry,

@@ -8,6 +8,7 @@
 #include "game/menus/MenuLayout.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/QuestPanelController.h"
+#include "game/shell/ServiceDialogs.h"
 #include "game/menus/SkillPanelController.h"
 #include "game/menus/SpringMover.h"
 #include "game/menus/UIControllerMenu.h"
@@ -373,6 +374,7 @@ void BuildMenuScene() {
     Node("Dialogs", root);
 
     auto* controller = Node("UI", nullptr)->AddComponent<UIControllerMenu>();
+    controller->gameObject()->AddComponent<ExitGameOnBack>();  // Escape asks the quit dialog
     for (GameObject* p : list) controller->panels.push_back(p->ref());
 }
 

@@ -55,7 +55,7 @@ std::string EnemyDataController::WriteCatalog(const EnemyDataCollection& collect
 }
 
 EnemyDataController::EnemyDataCollection EnemyDataController::LoadCatalog() {
-    return ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    return xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
 }
 
 void EnemyDataController::LoadEnemyData() {

@@ -88,7 +88,7 @@ std::string LevelDataController::WriteCatalog(const LevelDataCollection& collect
 }
 
 void LevelDataController::LoadLevelData() {
-    levelDataCollection = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath, KnownEnemyIDs());
+    levelDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath, KnownEnemyIDs()); });
     lastLevel = engine::Prefs::GetInt("LastLevel", 0);
     totalLevel = static_cast<int>(levelDataCollection.ListLevelData.size());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -272,6 +273,14 @@ void Master::CheckShowRatingDialog(std::function<void()> actionAfterClose) {
 }
 
 // ---- percentage growth ----
+
+int Master::TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    // 2^31 is the first float past INT_MAX; -2^31 itself is in range.
+    if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (value < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 float Master::IncreaseValues(float value, int times, float increasePercent) {
     float v = value;

@@ -138,6 +138,10 @@ public:
 
     // `value` grown by `increasePercent` percent `times` times, to one decimal (ties to even).
     static float IncreaseValues(float value, int times, float increasePercent);
+    // `value` truncated toward zero to an int, clamped to the int range (NaN gives 0). Every
+    // float-to-int conversion of the data model goes through it: a grown price or requirement
+    // past the range stays at the largest int instead of wrapping.
+    static int TruncateToInt(float value);
 
     // Runs `callback` now when the privacy question was answered, else after its dialog closes.
     void CheckShowPrivacyDialog(std::function<void()> callback);

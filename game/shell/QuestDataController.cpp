@@ -49,12 +49,12 @@ std::string QuestDataController::WriteCatalog(const QuestDataCollection& collect
 
 QuestDataController::QuestData QuestDataController::AtStep(const QuestData& fileRecord, int progress, int step) {
     QuestData q = fileRecord;
-    q.RequireValue.Value = static_cast<int>(
+    q.RequireValue.Value = Master::TruncateToInt(
         Master::IncreaseValues(static_cast<float>(fileRecord.RequireValue.Value), step,
                                fileRecord.RequireValue.PercentIncreasePerStep));
-    q.Reward.Star = static_cast<int>(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Star), step,
+    q.Reward.Star = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Star), step,
                                                             fileRecord.Reward.PercentIncreasePerStep));
-    q.Reward.Gem = static_cast<int>(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Gem), step,
+    q.Reward.Gem = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Gem), step,
                                                            fileRecord.Reward.PercentIncreasePerStep));
     q.CurrentStep = step;
     q.CurrentProgressValue = progress;
@@ -62,7 +62,7 @@ QuestDataController::QuestData QuestDataController::AtStep(const QuestData& file
 }
 
 void QuestDataController::LoadQuestData() {
-    QuestDataCollection loaded = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    QuestDataCollection loaded = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     for (QuestData& q : loaded.ListQuestData)
         q = AtStep(q, GetCurrentProgressValue(q.QuestID), GetCurrentStep(q.QuestID));
     questDataCollection = std::move(loaded);

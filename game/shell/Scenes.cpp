@@ -12,6 +12,7 @@
 #include "game/shell/Master.h"
 #include "game/shell/ProductDataController.h"
 #include "game/shell/QuestDataController.h"
+#include "game/shell/ServiceDialogs.h"
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/SkillDataController.h"
 #include "game/shell/StatsController.h"
@@ -26,6 +27,7 @@ namespace {
 // The start screen's backdrop (tools/art/start.py draws it).
 constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
 bool gStartUpDone = false;
+bool gDirectScene = false;
 std::optional<int> gRequestedLevel;
 }  // namespace
 
@@ -134,6 +136,7 @@ void BuildStartScene() {
 void RegisterScenes(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
+    RegisterServiceDialogTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
     RegisterMenuScene(world);
 }
@@ -145,6 +148,8 @@ void BuildFirstScene(engine::World& world) {
 
 void MarkStartUpDone() { gStartUpDone = true; }
 bool StartUpDone() { return gStartUpDone; }
+void SetDirectSceneRequested(bool requested) { gDirectScene = requested; }
+bool DirectSceneRequested() { return gDirectScene; }
 std::optional<int> RequestedLevel() { return gRequestedLevel; }
 void SetRequestedLevel(std::optional<int> level) { gRequestedLevel = level; }
 

@@ -22,6 +22,10 @@ void BuildFirstScene(engine::World& world);
 // command line.
 void MarkStartUpDone();
 bool StartUpDone();
+// Set by the runner when it loads a scene of its own after the hand-over (`--scene NAME`): the
+// start-up step then skips the first-run prompts and the menu.
+void SetDirectSceneRequested(bool requested);
+bool DirectSceneRequested();
 
 // The level that a battle started directly by the runner (`--level N`) plays: the runner puts it
 // into `Master::LevelData->currentLevel` at the hand-over, and keeps it here for a battle that

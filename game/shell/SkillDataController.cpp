@@ -64,7 +64,7 @@ std::string SkillDataController::WriteCatalog(const SkillDataCollection& collect
 
 void SkillDataController::LoadSkillData() {
     listSkillsData.clear();
-    skillDataCollection = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    skillDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     totalSkill = static_cast<int>(listSkillsData.size());
     CopyCatalogueFields(skill_01_data, "01", listSkillsData[0]);
     CopyCatalogueFields(skill_02_data, "02", listSkillsData[1]);
@@ -124,7 +124,7 @@ int SkillDataController::GetUpgradeSkillByID(const std::string& skillID) const {
 int SkillDataController::GemPrice(int boughtLevel) {
     float p = static_cast<float>(firstGemRequireUpgrade);
     for (int i = 0; i < boughtLevel; ++i) p = p + p * increasePercentGemPerUpgrade / 100.0f;
-    return static_cast<int>(p);
+    return Master::TruncateToInt(p);
 }
 
 int SkillDataController::GetGemRequireUpgrade(const std::string& skillID) const {

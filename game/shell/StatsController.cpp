@@ -119,12 +119,12 @@ void StatsController::SetTimesLevelComplete(int value) {
 }
 
 int StatsController::GemPerEnergyAt(int lastLevel) {
-    return static_cast<int>(Master::IncreaseValues(static_cast<float>(firstGemPerEnergy), lastLevel,
+    return Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(firstGemPerEnergy), lastLevel,
                                                    increasePercentGemPerEnergyPerLevel));
 }
 
 int StatsController::MinuteFillPerEnergyAt(int lastLevel) {
-    return static_cast<int>(Master::IncreaseValues(5.0f, lastLevel, increasePercentGemPerEnergyPerLevel));
+    return Master::TruncateToInt(Master::IncreaseValues(5.0f, lastLevel, increasePercentGemPerEnergyPerLevel));
 }
 
 int StatsController::GemPerEnergy() const { return GemPerEnergyAt(LevelDataController::LastLevelNow()); }

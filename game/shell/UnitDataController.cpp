@@ -69,7 +69,7 @@ std::string UnitDataController::WriteCatalog(const UnitDataCollection& collectio
 
 void UnitDataController::LoadUnitData() {
     listUnitData.clear();
-    unitDataCollection = ReadCatalog(xml::LoadResourceText(kResourcePath), kResourcePath);
+    unitDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     totalUnit = static_cast<int>(listUnitData.size());
 }
 
@@ -164,7 +164,7 @@ int UnitDataController::GetCurrentUpgradedStats(const std::string& unitID, const
 int UnitDataController::StarPrice(int boughtLevel) {
     float p = static_cast<float>(firstStarRequireUpgrade);
     for (int i = 0; i < boughtLevel; ++i) p = p + p * increaseStarPercentPerUpgrade / 100.0f;
-    return static_cast<int>(p);
+    return Master::TruncateToInt(p);
 }
 
 int UnitDataController::GetStarRequireUpgrade(const std::string& unitID, const std::string& upgradeType) const {
@@ -225,7 +225,7 @@ int UnitDataController::GetTotalValue() const {
         total = total + u->Range;
         total = total + u->Critical;
     }
-    return static_cast<int>(total);
+    return Master::TruncateToInt(total);
 }
 
 void UnitDataController::Save(const UnitDataCollection& collection) const {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/Application.h"
 #include "engine/Resources.h"
 
 namespace game {
@@ -200,6 +201,8 @@ pugi::xml_node ParseRoot(pugi::xml_document& doc, std::string_view text, const s
         cursor.Fail(root, std::string("root element is <") + root.name() + ">, expected <" + rootName + ">");
     return root;
 }
+
+void ReportRequiredCatalogFailure(const std::exception& e) { engine::Application::ReportStartupFailure(e.what()); }
 
 std::string LoadResourceText(const std::string& resourcePath) {
     auto text = engine::Resources::LoadText(resourcePath);

@@ -52,6 +52,21 @@ std::string FormatInt(int value);
 std::string FormatFloat(float value);
 std::string FormatBool(bool value);
 
+// Reads a catalogue the game cannot run without: read(text of the resource). A failure is also
+// reported as the start-up's failure (engine::Application::ReportStartupFailure), so that a
+// headless run ends with it, then rethrown.
+void ReportRequiredCatalogFailure(const std::exception& e);
+std::string LoadResourceText(const std::string& resourcePath);
+template <class Read>
+auto LoadRequired(const std::string& resourcePath, Read&& read) {
+    try {
+        return read(LoadResourceText(resourcePath));
+    } catch (const std::exception& e) {
+        ReportRequiredCatalogFailure(e);
+        throw;
+    }
+}
+
 // "file: path: reason", the form of every catalogue error.
 CatalogError Error(const std::string& file, const std::string& path, const std::string& reason);
 

@@ -1,11 +1,19 @@
 // The headless runner: scripts and whole runs of the start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "app/Runner.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/testing/Harness.h"
+#include "framework/core/AppConfig.h"
 #include "game/shell/Scenes.h"
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
@@ -96,6 +104,103 @@ TEST(Runner, ScriptedDialogOpensAndAnUnknownOneFailsTheRun) {
     o.scriptFile = (data.path() / "bad.txt").string();
     EXPECT_EQ(app::Run(o), 1);
     engine::Log::SetEnabled(true);
+}
+
+namespace {
+// A copy of the game's assets that a test may damage.
+struct AssetsCopy {
+    engine::testing::TempFolder folder;
+    AssetsCopy() {
+        std::filesystem::copy(FERROWICK_ASSETS_DIR, folder.path(), std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::path operator/(const std::string& rel) const { return folder.path() / rel; }
+};
+
+struct QuietLog {
+    QuietLog() { engine::Log::SetEchoToStderr(false); }
+    ~QuietLog() {
+        engine::Log::SetEchoToStderr(true);
+        engine::Log::SetEnabled(true);
+    }
+};
+}  // namespace
+
+// A start-up that cannot read one of its files ends the run with a non-zero status and one line
+// that names the file.
+TEST(Runner, StartUpFailureExitsNonZeroNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const AssetsCopy&)> damage;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"missing catalogue", [](const AssetsCopy& a) { std::filesystem::remove(a / "Data/Quests/QuestData.xml"); },
+         "Data/Quests/QuestData"},
+        {"damaged catalogue", [](const AssetsCopy& a) { std::ofstream(a / "Data/Skills/SkillData.xml") << "<SkillDataCollection><Skills>"; },
+         "Data/Skills/SkillData"},
+        {"damaged table", [](const AssetsCopy& a) {
+             std::filesystem::create_directories(a / "ConfigBytes");
+             std::ofstream(a / "ConfigBytes/GameConfig.bin") << "not a table at all";
+         },
+         "ConfigBytes/GameConfig"},
+        {"missing app configuration", [](const AssetsCopy& a) { std::filesystem::remove(a / "AndroidAppConfig.json"); },
+         "AndroidAppConfig"},
+        {"damaged app configuration", [](const AssetsCopy& a) { std::ofstream(a / "AndroidAppConfig.json") << "{\"ChannelName\": "; },
+         "AndroidAppConfig"},
+    };
+    // A fresh headless run on an assets copy, as a new process would do it; its stderr.
+    auto run = [](const AssetsCopy& assets, int& status) {
+        engine::testing::TempFolder data;
+        app::RunOptions o;
+        o.headless = true;
+        o.frames = 120;
+        o.dataFolder = data.path();
+        o.assetsFolder = assets.folder.path();
+        o.platform = "Android";
+        QuietLog quiet;
+        framework::AppConfig::ResetForTests();  // a new process loads it afresh
+        testing::internal::CaptureStderr();
+        status = app::Run(o);
+        return testing::internal::GetCapturedStderr();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsCopy assets;
+        c.damage(assets);
+        int status = 0;
+        std::string err = run(assets, status);
+        EXPECT_EQ(status, app::kStartupFailedStatus);
+        EXPECT_NE(err.find("ferrowick: start-up failed: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    // The undamaged copy still starts.
+    AssetsCopy assets;
+    int status = -1;
+    run(assets, status);
+    EXPECT_EQ(status, 0);
+}
+
+// A second copy of the game on the same data folder refuses to start, in one line.
+TEST(Runner, SecondCopyOnTheSameDataFolderRefusesInOneLine) {
+    engine::testing::TempFolder data;
+    // The other copy: another open description of the lock file, as another process has.
+    int other = ::open((data.path() / engine::Application::kDataLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    app::RunOptions o;
+    o.headless = true;
+    o.frames = 10;
+    o.dataFolder = data.path();
+    QuietLog quiet;
+    testing::internal::CaptureStderr();
+    int status = app::Run(o);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, app::kDataFolderInUseStatus);
+    EXPECT_EQ(err, "ferrowick: another copy of the game is running on the data folder " + data.path().string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "device_id"));  // nothing was written
+    ::close(other);
+    EXPECT_EQ(app::Run(o), 0);
 }
 
 TEST(Script, DragBecomesAPressAStraightLineOfMovesAndARelease) {

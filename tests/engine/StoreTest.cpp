@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -16,6 +20,16 @@
 
 using engine::Prefs;
 using engine::testing::TestWorld;
+
+namespace {
+engine::ApplicationOptions OptionsFor(const std::filesystem::path& dataFolder, bool openUrls = false) {
+    engine::ApplicationOptions o;
+    o.assetsFolder = FERROWICK_ASSETS_DIR;
+    o.dataFolder = dataFolder;
+    o.openUrls = openUrls;
+    return o;
+}
+}  // namespace
 
 TEST(Prefs, TypedValuesSurviveARestart) {
     TestWorld t;
@@ -65,12 +79,36 @@ TEST(Prefs, TextWithBrokenUtf8StillSaves) {
     EXPECT_EQ(Prefs::GetString("Name"), "ab\xEF\xBF\xBD");
 }
 
-TEST(Prefs, DamagedFileStartsEmptyWithAnError) {
+// A damaged file is moved aside before anything is written, so the wallet values in it can
+// still be recovered by hand; the game goes on with defaults.
+TEST(Prefs, DamagedFileIsKeptAsideAndTheGameGoesOnWithDefaults) {
     TestWorld t;
-    std::ofstream(Prefs::FilePath()) << "not json";
+    const std::string damaged = "{\"Gem\": {\"t\":\"i\",\"v\":1234}, \"Star\": {\"t\":\"i\",";  // cut short
+    std::ofstream(Prefs::FilePath()) << damaged;
     t.ReloadPrefs();
     EXPECT_FALSE(Prefs::HasKey("Star"));
-    EXPECT_TRUE(t.LogContains("preference file unreadable"));
+    EXPECT_EQ(Prefs::GetInt("Gem"), 0);
+    EXPECT_TRUE(t.LogContains("preference file unreadable, kept aside as"));
+    Prefs::SetInt("Gem", 5);
+    ASSERT_TRUE(Prefs::Save());
+    std::vector<std::filesystem::path> kept;
+    for (auto& e : std::filesystem::directory_iterator(t.dataFolder()))
+        if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(kept[0]);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, damaged);
+    t.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("Gem"), 5);
+    // A second damaged file in the same second gets a name of its own.
+    std::ofstream(Prefs::FilePath()) << "not json";
+    t.ReloadPrefs();
+    std::ofstream(Prefs::FilePath()) << "[]";
+    t.ReloadPrefs();
+    int count = 0;
+    for (auto& e : std::filesystem::directory_iterator(t.dataFolder()))
+        count += e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_EQ(count, 3);
 }
 
 TEST(Resources, PathsThatLeaveTheAssetsAreRefused) {
@@ -92,10 +130,7 @@ TEST(Resources, PathsThatLeaveTheAssetsAreRefused) {
 
 TEST(Application, DeviceIdentifierIsMadeOnceAndKept) {
     engine::testing::TempFolder data;
-    engine::ApplicationOptions o;
-    o.assetsFolder = FERROWICK_ASSETS_DIR;
-    o.dataFolder = data.path();
-    o.openUrls = false;
+    engine::ApplicationOptions o = OptionsFor(data.path());
     engine::Application::Configure(o);
     std::string first = engine::Application::deviceUniqueIdentifier();
     EXPECT_EQ(first.size(), 32u);
@@ -120,6 +155,76 @@ TEST(Application, PlatformAndSettings) {
     EXPECT_EQ(engine::Settings::Get("SavePassword").size(), 10u);
 }
 
+// A bad settings.json in the data folder is a clean error that says what is wrong and where,
+// never quotes the file (it holds secrets), and leaves the shipped settings in force.
+TEST(Application, BadSettingsFileNamesTheErrorAndThePlace) {
+    TestWorld t;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"syntax error", "{\n  \"SavePassword\": \"secretpass\",\n  \"CustomKey\" \"x\"\n}",
+         {"syntax error at line 3, column 17", "parsing object separator"}},
+        {"cut short", "{\"SavePassword\": \"secretpass", {"syntax error at line 1, column", "missing closing quote"}},
+        {"not an object", "[1, 2]", {"is not a JSON object but array"}},
+        {"nested 100,000 deep", "{\"SavePassword\": \"secretpass\", \"x\": " + std::string(100000, '[') +
+                                     std::string(100000, ']') + "}",
+         {"is refused: nested deeper than 64 levels at line 1, column"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.ClearLog();
+        std::ofstream(t.dataFolder() / "settings.json", std::ios::trunc) << c.text;
+        engine::Settings::Load();
+        for (const auto& line : c.logged) EXPECT_TRUE(t.LogContains(line)) << line << "\n" << (t.logLines().empty() ? "" : t.logLines().back());
+        EXPECT_TRUE(t.LogContains((t.dataFolder() / "settings.json").string()));
+        EXPECT_FALSE(t.LogContains("secretpass"));
+        EXPECT_FALSE(t.LogContains("not a JSON object") && c.name != std::string("not an object"));
+        EXPECT_EQ(engine::Settings::Get("SavePassword"), "tandelwisp");
+    }
+    // Nesting within the bound is read as before.
+    std::ofstream(t.dataFolder() / "settings.json", std::ios::trunc) << R"({"Hosts": {"a": [1, {"b": 2}]}})";
+    engine::Settings::Load();
+    EXPECT_EQ(engine::Settings::Get("Hosts"), R"({"a":[1,{"b":2}]})");
+}
+
+// The data folder is locked for the whole run: a second copy on it cannot start, another
+// folder can, and the lock ends with the first copy.
+TEST(Application, DataFolderIsLockedForTheWholeRun) {
+    engine::testing::TempFolder data;
+    engine::ApplicationOptions o = OptionsFor(data.path());
+    engine::Application::Configure(o);
+    engine::Application::Configure(o);  // the same run may configure its own folder again
+    const auto lockFile = data.path() / engine::Application::kDataLockFile;
+    pid_t child = ::fork();
+    if (child == 0) {
+        // A second copy of the game on the same folder (what this process inherited is dropped
+        // first: a new process has no share in the first copy's lock).
+        engine::Application::Reset();
+        try {
+            engine::Application::Configure(o);
+            ::_exit(0);
+        } catch (const engine::DataFolderError& e) {
+            ::_exit(std::string(e.what()).find("another copy of the game is running") != std::string::npos ? 7 : 8);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    // Once the first copy lets go, the folder is free.
+    engine::testing::TempFolder other;
+    o.dataFolder = other.path();
+    engine::Application::Configure(o);
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+    engine::Application::Reset();
+}
+
 TEST(Application, OpenUrlTakesOnlyWebLinks) {
     TestWorld t;
     EXPECT_TRUE(engine::Application::OpenURL("https://example.com/privacy"));
@@ -138,10 +243,7 @@ TEST(Application, OpenedLinksLeaveNoFinishedOpenerBehind) {
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
     engine::testing::TempFolder data;
-    engine::ApplicationOptions o;
-    o.assetsFolder = FERROWICK_ASSETS_DIR;
-    o.dataFolder = data.path();
-    o.openUrls = true;
+    engine::ApplicationOptions o = OptionsFor(data.path(), true);
     engine::Application::Configure(o);
     auto zombies = [] {
         int n = 0;

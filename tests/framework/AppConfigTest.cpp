@@ -163,6 +163,29 @@ TEST_F(AppConfigTest, OtherPlatformsHaveNoConfiguration) {
     EXPECT_TRUE(tw.logLines().empty());
 }
 
+// A resource nested 100,000 deep is a clean reading error, not a stack overflow in the copy and
+// the key-hiding walk; a deep but bounded one still hides every CustomKey.
+TEST_F(AppConfigTest, DeeplyNestedResourceIsAReadingErrorAndTheWalkHidesEveryLevel) {
+    coretest::OwnAssets assets(tw, "Android");
+    assets.Put("AndroidAppConfig.json", R"({"ChannelName":"Deep","x":)" + std::string(100000, '[') +
+                                            std::string(100000, ']') + "}");
+    try {
+        AppConfig::Inst();
+        ADD_FAILURE() << "a text nested 100,000 deep was read";
+    } catch (const nlohmann::json::parse_error& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels at line 1, column"), std::string::npos)
+            << e.what();
+    }
+    const std::string key = engine::Settings::Get("CustomKey");
+    std::string nested = R"({"CustomKey":")" + key + R"("})";
+    for (int i = 0; i < 30; ++i) nested = R"({"k":[)" + nested + R"(,{"customkey":")" + key + R"("}]})";
+    assets.Put("AndroidAppConfig.json", R"({"ChannelName":"Deep","x":)" + nested + "}");
+    tw.ClearLog();
+    ASSERT_NE(AppConfig::Inst(), nullptr);
+    ASSERT_TRUE(tw.LogContains("Deep"));
+    for (auto& line : tw.logLines()) EXPECT_EQ(line.find(key), std::string::npos) << line;
+}
+
 TEST_F(AppConfigTest, MissingResourceIsRetriedOnTheNextAccess) {
     coretest::OwnAssets assets(tw, "Android");
     tw.ClearLog();

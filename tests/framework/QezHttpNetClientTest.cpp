@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/Application.h"
+
 #include "framework/core/HttpTransport.h"
 #include "framework/core/QezNetUtils.h"
 #include "tests/framework/LoopbackServer.h"
@@ -95,24 +100,71 @@ TEST_F(HttpTest, AnUnreachableHostGivesNothingAtOnce) {
     EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
 }
 
-TEST_F(HttpTest, ASilentHostGivesNothingWhenTheFiveSecondsAreUp) {
+// The five seconds are real time. Pacing: first 400 frames as fast as they go (6.7 s on the
+// virtual clock in a fraction of a real second), which must not time the request out; then
+// frames paced at a real 1/60 s until it does, about five real seconds after it was sent.
+TEST_F(HttpTest, ASilentHostGivesNothingWhenTheFiveRealSecondsAreUp) {
+    using clock = std::chrono::steady_clock;
     loopback::SilentHost silent;
+    const auto sent = clock::now();
     auto task = client().GetText(silent.Url("/never"));
-    int frames = 0;
-    while (!task.IsCompleted() && frames < 400) {
+    for (int i = 0; i < 400; ++i) t.Step();
+    const double fastPart = std::chrono::duration<double>(clock::now() - sent).count();
+    ASSERT_LT(fastPart, 4.0) << "the fast frames were too slow to show anything";
+    EXPECT_FALSE(task.IsCompleted()) << "timed out on the virtual clock";
+    while (!task.IsCompleted() && clock::now() - sent < std::chrono::seconds(8)) {
         t.Step();
-        ++frames;
-        if (frames == 290) {
-            EXPECT_FALSE(task.IsCompleted());
-        }
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
+    const double elapsed = std::chrono::duration<double>(clock::now() - sent).count();
     ASSERT_TRUE(task.IsCompleted());
-    EXPECT_GE(frames, 299);
-    EXPECT_LE(frames, 301);
+    EXPECT_GE(elapsed, 4.95);
+    EXPECT_LE(elapsed, 6.0);
     EXPECT_FALSE(task.Result().has_value());
     EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
     EXPECT_TRUE(t.LogContains("timed out"));
     EXPECT_EQ(HttpTransport::InFlight(), 0u);
+}
+
+// Reply bodies are bounded: a reply past the bound fails cleanly whether it announces its size
+// or streams without end; one at the bound is read whole.
+TEST_F(HttpTest, ReplyBodiesPastTheBoundAreCleanFailures) {
+    struct Restore {
+        ~Restore() { HttpTransport::SetMaxReplyBytes(0); }
+    } restore;
+    HttpTransport::SetMaxReplyBytes(0);
+    EXPECT_EQ(HttpTransport::MaxReplyBytes(), 4u * 1024u * 1024u);  // the shipped setting
+    HttpTransport::SetMaxReplyBytes(1000);
+    server.AnswerText("/exact", std::string(1000, 'a'));
+    server.AnswerText("/sized", std::string(5000, 'b'));
+    server.Answer("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            static const std::string chunk(16 * 1024, 'c');
+            return sink.write(chunk.data(), chunk.size());  // until the client goes away
+        });
+    });
+    struct Case {
+        const char* path;
+        bool ok;
+    };
+    for (Case c : {Case{"/exact", true}, Case{"/sized", false}, Case{"/endless", false}}) {
+        SCOPED_TRACE(c.path);
+        t.ClearLog();
+        auto task = client().GetText(server.Url(c.path));
+        ASSERT_TRUE(StepUntilDone(t, task));
+        EXPECT_EQ(task.Result().has_value(), c.ok);
+        if (c.ok) EXPECT_EQ(task.Result()->size(), 1000u);
+        else EXPECT_TRUE(t.LogContains("the reply is larger than 1000 bytes"));
+        EXPECT_EQ(HttpTransport::InFlight(), 0u);
+    }
+    // A bad setting falls back to the default, with a warning.
+    HttpTransport::SetMaxReplyBytes(0);
+    engine::Settings::Set("HttpMaxReplyBytes", "lots");
+    t.ClearLog();
+    EXPECT_EQ(HttpTransport::MaxReplyBytes(), HttpTransport::kDefaultMaxReplyBytes);
+    EXPECT_TRUE(t.LogContains("setting 'HttpMaxReplyBytes' is not a positive whole number"));
+    engine::Settings::Set("HttpMaxReplyBytes", "2048");
+    EXPECT_EQ(HttpTransport::MaxReplyBytes(), 2048u);
 }
 
 TEST_F(HttpTest, GetReadsAJsonRecordAndGivesTheDefaultOtherwise) {
@@ -134,6 +186,73 @@ TEST_F(HttpTest, GetReadsAJsonRecordAndGivesTheDefaultOtherwise) {
         EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
         EXPECT_TRUE(t.LogContains("\n URL: " + server.Url(path)));
     }
+}
+
+struct Stats {
+    int level = 0;
+    float ratio = 0;
+    bool vip = false;
+    std::vector<int> scores;
+    Score best;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Stats, level, ratio, vip, scores, best)
+
+// A typed reply never narrows: a member its type cannot hold is a reading failure, with the
+// default and a log line naming the member.
+TEST_F(HttpTest, TypedRepliesRefuseNumbersTheirMembersCannotHold) {
+    struct Case {
+        const char* body;
+        const char* member;  // nullptr: read
+    };
+    const Case cases[] = {
+        {R"({"level":99999999999})", "'level' is out of its type's range"},
+        {R"({"level":2147483648})", "'level' is out of its type's range"},
+        {R"({"level":-2147483649})", "'level' is out of its type's range"},
+        {R"({"level":1.9})", "'level' is not a whole number"},
+        {R"({"level":1e300})", "'level' is out of its type's range"},
+        {R"({"level":true})", "'level' is a truth value"},
+        {R"({"ratio":1e300})", "'ratio' is out of its type's range"},
+        {R"({"ratio":false})", "'ratio' is a truth value"},
+        {R"({"vip":1})", "type must be boolean"},
+        {R"({"scores":[1,2,4294967297]})", "'scores[2]' is out of its type's range"},
+        {R"({"best":{"score":0.5}})", "'best.score' is not a whole number"},
+        {R"({"level":-2147483648,"ratio":0.1,"vip":true,"scores":[3.0],"best":{"name":"x","score":7}})", nullptr},
+        {R"({"unknown":99999999999,"level":2147483647})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server.AnswerText("/stats", c.body, 200, "application/json");
+        t.ClearLog();
+        auto task = client().Get<Stats>(server.Url("/stats"));
+        ASSERT_TRUE(StepUntilDone(t, task));
+        EXPECT_EQ(task.Result().has_value(), c.member == nullptr);
+        if (c.member) {
+            EXPECT_EQ(t.LogCount("反序列化网络数据失败: "), 1);
+            EXPECT_TRUE(t.LogContains(c.member));
+        }
+    }
+    server.AnswerText("/stats", R"({"level":-2147483648,"ratio":0.1,"scores":[3.0],"best":{"score":7}})", 200,
+                      "application/json");
+    auto task = client().Get<Stats>(server.Url("/stats"));
+    ASSERT_TRUE(StepUntilDone(t, task));
+    ASSERT_TRUE(task.Result().has_value());
+    EXPECT_EQ(task.Result()->level, -2147483648);
+    EXPECT_FLOAT_EQ(task.Result()->ratio, 0.1f);
+    EXPECT_EQ(task.Result()->scores, std::vector<int>{3});
+    EXPECT_EQ(task.Result()->best.score, 7);
+    // A reply nested without end is refused before anything walks it.
+    server.AnswerText("/deep", "{\"level\":" + std::string(100000, '[') + std::string(100000, ']') + "}", 200,
+                      "application/json");
+    t.ClearLog();
+    auto deep = client().Get<Stats>(server.Url("/deep"));
+    ASSERT_TRUE(StepUntilDone(t, deep));
+    EXPECT_FALSE(deep.Result().has_value());
+    EXPECT_TRUE(t.LogContains("nested deeper than 64 levels"));
+    // Posted records' replies are read the same way.
+    server.AnswerText("/api/user", R"({"name":"ok","score":99999999999})", 200, "application/json");
+    auto posted = client().Post<Upload, Score>(server.Url("/api/user"), Upload{"dev-1", "名字", 3});
+    ASSERT_TRUE(StepUntilDone(t, posted));
+    EXPECT_FALSE(posted.Result().has_value());
 }
 
 TEST_F(HttpTest, PostSendsTheRecordAsJsonWithOnlyTheContentTypeAdded) {

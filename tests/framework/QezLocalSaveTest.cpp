@@ -128,6 +128,18 @@ TEST_F(LocalSaveTest, ADamagedOrTruncatedFileGivesDefaultsAndTheGameGoesOn) {
     }
 }
 
+// A name cut inside a character is refused with a clear logged error; what was saved stays.
+TEST_F(LocalSaveTest, TextThatIsNotUtf8IsASaveFailureThatKeepsTheFile) {
+    QezLocalSave::Save("PLAYER_DATA", PlayerData{"玩家"});
+    const auto before = Bytes(QezLocalSave::PATH());
+    QezLocalSave::Save("PLAYER_DATA", PlayerData{std::string("玩家").substr(0, 4)});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("QezLocalSave Save Exception: "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not valid UTF-8"), std::string::npos) << errors[0];
+    EXPECT_EQ(Bytes(QezLocalSave::PATH()), before);
+    EXPECT_EQ(QezLocalSave::Load<PlayerData>("PLAYER_DATA")->name, "玩家");
+}
+
 TEST_F(LocalSaveTest, AnEntryOfAnotherTypeIsALoadFailure) {
     QezLocalSave::Save("KEY_AD_PLAYDATA", ADPlayData{2024, 5, 1, 3});
     EXPECT_EQ(QezLocalSave::Load<PlayerData>("KEY_AD_PLAYDATA"), nullptr);

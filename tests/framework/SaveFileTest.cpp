@@ -1,6 +1,9 @@
 #include "framework/core/SaveFile.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -457,3 +460,96 @@ TEST(SaveFileCipher, CiphertextLengthIsIvPlusPaddedBlocks) {
 }
 
 }  // namespace
+
+// A file that exists beside a backup proves the commit finished only when it reads: a damaged
+// one gives way to the backup instead of taking the backup with it.
+TEST_F(SaveFileTest, RecoveryKeepsTheBackupWhenTheFileBesideItDoesNotRead) {
+    WriteExample();
+    const auto good = ReadBytes(P());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    const Case cases[] = {
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40)},
+        {"empty", {}},
+        {"wrong text", SaveFile::Encrypt("{\"PLAYER_DATA\" : {", kPassword)},
+        {"other password", SaveFile::Encrypt(kExampleText, "otherpassw")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(SaveFile::BackupPath(P()), good);
+        WriteBytes(P(), c.file);
+        EXPECT_TRUE(SaveFile::Recover(P(), kPassword));
+        EXPECT_FALSE(fs::exists(SaveFile::BackupPath(P())));
+        EXPECT_EQ(ReadBytes(P()), good);
+    }
+    // A file that reads is the newer state: the stale backup goes.
+    WriteBytes(SaveFile::BackupPath(P()), SaveFile::Encrypt("{\n}", kPassword));
+    EXPECT_TRUE(SaveFile::Recover(P(), kPassword));
+    EXPECT_FALSE(fs::exists(SaveFile::BackupPath(P())));
+    EXPECT_EQ(ReadBytes(P()), good);
+}
+
+// Text that other readers of the file would reject is refused, and nothing on disk changes.
+TEST_F(SaveFileTest, TextThatIsNotUtf8IsRefusedAndTheFileIsLeftAsItWas) {
+    WriteExample();
+    const auto before = ReadBytes(P());
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut sequence", "ab\xE7\x8E"},        {"lone continuation", "\x80"},
+        {"overlong slash", "\xC0\xAF"},        {"surrogate", "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"}, {"invalid lead", "x\xFFy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData player{c.text};
+        try {
+            SaveFile::WriteEntry(P(), "PLAYER_DATA", &player, kPassword);
+            ADD_FAILURE() << "written";
+        } catch (const SaveFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("not valid UTF-8"), std::string::npos) << e.what();
+        }
+        PlayerData fine{"ok"};
+        EXPECT_THROW(SaveFile::WriteEntry(P(), c.text, &fine, kPassword), SaveFileError);
+        EXPECT_EQ(ReadBytes(P()), before);
+        EXPECT_FALSE(fs::exists(SaveFile::TempPath(P())));
+    }
+    // Valid text of every length still goes through, U+FFFD itself included.
+    PlayerData player{"\x7F\xC2\x80\xE4\xBD\xA0\xEF\xBF\xBD\xF0\x9F\x98\x80"};
+    SaveFile::WriteEntry(P(), "PLAYER_DATA", &player, kPassword);
+    EXPECT_EQ(SaveFile::ReadEntry<PlayerData>(P(), "PLAYER_DATA", kPassword)->name, player.name);
+}
+
+// The commit keeps the temporary file locked to its last rename: a second writer that comes in
+// between the renames is refused instead of truncating the file being committed.
+TEST_F(SaveFileTest, SecondWriterDuringACommitIsRefusedAndNothingIsLost) {
+    WriteExample();
+    for (auto step : {SaveFile::CommitStep::TempWritten, SaveFile::CommitStep::StaleBackupDeleted,
+                      SaveFile::CommitStep::FileMovedToBackup}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        bool intruded = false;
+        SaveFile::SetCommitObserver([&](SaveFile::CommitStep s) {
+            if (s != step || intruded) return;
+            intruded = true;
+            // Another process opening the temporary file cannot lock it...
+            int fd = ::open(SaveFile::TempPath(P()).c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            ::close(fd);
+            // ...and a second writer is refused.
+            PlayerData other{"intruder"};
+            EXPECT_THROW(SaveFile::WriteEntry(P(), "PLAYER_DATA", &other, kPassword), SaveFileError);
+        });
+        PlayerData player{"mine"};
+        SaveFile::WriteEntry(P(), "PLAYER_DATA", &player, kPassword);
+        SaveFile::SetCommitObserver(nullptr);
+        EXPECT_TRUE(intruded);
+        EXPECT_EQ(SaveFile::ReadEntry<PlayerData>(P(), "PLAYER_DATA", kPassword)->name, "mine");
+        EXPECT_EQ(SaveFile::ReadEntry<ADPlayData>(P(), "KEY_AD_PLAYDATA", kPassword)->count, 3);
+        EXPECT_FALSE(fs::exists(SaveFile::BackupPath(P())));
+    }
+}

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/core/SaveFile.h"
+#include "framework/services/ADPlayData.h"
 
 namespace savetest {
 
@@ -19,21 +20,8 @@ struct PlayerData {
 };
 FERROWICK_SAVE_RECORD(PlayerData)
 
-struct ADPlayData {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int count = 0;
-    static constexpr std::string_view kSaveTypeName = "ADPlayData";
-    template <class Self, class Visit>
-    static void SaveFields(Self& self, Visit&& visit) {
-        visit("year", self.year);
-        visit("month", self.month);
-        visit("day", self.day);
-        visit("count", self.count);
-    }
-};
-FERROWICK_SAVE_RECORD(ADPlayData)
+// The daily advert record of the advert service.
+using ADPlayData = framework::ADPlayData;
 
 // Every field kind, a nested record and a constructor default that a missing member keeps.
 struct Profile {

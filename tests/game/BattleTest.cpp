@@ -1,6 +1,8 @@
 // The battle played through the real "Play" scene by a scripted player.
 #include <gtest/gtest.h>
 
+#include "tests/game/Dialogs6Support.h"
+
 #include "BattleFixture.h"
 #include "engine/Resources.h"
 #include "game/battle/BulletController.h"
@@ -262,7 +264,7 @@ TEST(BattleResult, TheButtonsWorkOnlyOnceTheyHaveSlidIn) {
     d->MenuButton_OnClick();  // still presenting
     b.tw().Step(1);
     EXPECT_EQ(b.Result(), d);
-    b.tw().StepUntil([&] { return d->canClick(); }, 600);
+    b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 600);
     EXPECT_TRUE(d->canClick());
 }
 
@@ -274,7 +276,7 @@ TEST(BattleExits, ASecondTapWhileTheDoorsCloseDoesNothing) {
     Outcome o = b.Play(kFirstUnitOnEachLane);
     ASSERT_TRUE(o.finished);
     game::LevelCompleteDialog* d = b.Result();
-    ASSERT_TRUE(b.tw().StepUntil([&] { return d->canClick(); }, 600));
+    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 600));
     const int energy = Master::Stats->Energy();
     d->NextButton_OnClick();
     d->NextButton_OnClick();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
+#include "game/shell/SkillDataController.h"
+#include "game/shell/StatsController.h"
+#include "game/shell/UnitDataController.h"
 #include "engine/Prefs.h"
 #include "framework/core/HttpTransport.h"
 #include "engine/Render.h"
@@ -24,6 +28,9 @@ namespace {
 
 using engine::GameObject;
 using game::Master;
+using game::SkillDataController;
+using game::StatsController;
+using game::UnitDataController;
 
 struct Probe : engine::Component {};
 
@@ -68,6 +75,33 @@ INSTANTIATE_TEST_SUITE_P(Table, IncreaseValuesTest,
                                            GrowthCase{12.3f, -3, 50, 12.3f},   // negative count: unchanged
                                            GrowthCase{100, 1, -50, 50.0f},     // shrinking
                                            GrowthCase{0, 5, 20, 0.0f}));
+
+// ---- float to int ----
+
+TEST(TruncateToInt, TruncatesTowardZeroAndClampsToTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Row {
+        float value;
+        int expected;
+    };
+    const Row rows[] = {
+        {0.0f, 0},          {1.9f, 1},          {-1.9f, -1},          {2147483520.0f, 2147483520},
+        {2147483648.0f, kMax}, {3e9f, kMax},     {1e38f, kMax},        {std::numeric_limits<float>::infinity(), kMax},
+        {-2147483648.0f, kMin}, {-2147483904.0f, kMin}, {-1e38f, kMin}, {-std::numeric_limits<float>::infinity(), kMin},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Master::TruncateToInt(r.value), r.expected) << r.value;
+}
+
+// Prices that grow past the int range stay at the largest int instead of wrapping.
+TEST(TruncateToInt, GrownPricesAndTotalsStayInRange) {
+    EXPECT_EQ(SkillDataController::GemPrice(100000), std::numeric_limits<int>::max());
+    EXPECT_EQ(UnitDataController::StarPrice(100000), std::numeric_limits<int>::max());
+    EXPECT_EQ(StatsController::GemPerEnergyAt(100000), std::numeric_limits<int>::max());
+    EXPECT_EQ(StatsController::MinuteFillPerEnergyAt(100000), std::numeric_limits<int>::max());
+    EXPECT_EQ(StatsController::GemPerEnergyAt(50), 55);  // in range: unchanged
+}
 
 // ---- GetChildByName ----
 

@@ -2,6 +2,7 @@
 // is started from the map and won, the menu comes back with level 2 open and the stars shown, and
 // the stars just won buy a unit upgrade.
 #include "MenuTestFixture.h"
+#include "tests/game/Dialogs6Support.h"
 
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
@@ -62,7 +63,7 @@ TEST_F(MenuFlowTest, MenuToLevelOneWonBackToTheMapThenAnUpgradeWithTheStarsWon) 
     Place("01", 1, 1);
     tw.Step(165);
     Place("01", 2, 1);
-    ASSERT_TRUE(tw.StepUntil([this] { return Result() && Result()->canClick(); }, 400 * 60));
+    ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 400 * 60));
     game::LevelCompleteDialog* result = Result();
     ASSERT_TRUE(result->victory());
     const int starsWon = result->starReward();

@@ -147,9 +147,9 @@ TEST_F(MenuShellTest, ButtonsOfDialogsNotBuiltYetOnlySaySo) {
 TEST_F(MenuShellTest, AnnouncementWithoutItsDialogLetsTheFlowGoOn) {
     EnterMenu();
     int ran = 0;
-    menu()->ShowDialogOrContinue("NewSkillUnlockDialog", 0.3f, {"02-"}, [&ran] { ++ran; });
+    menu()->ShowDialogOrContinue("FillEnergyDialog", 0.3f, {"02-"}, [&ran] { ++ran; });
     EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(tw.LogContains("dialog NewSkillUnlockDialog is not built yet; going on without it"));
+    EXPECT_TRUE(tw.LogContains("dialog FillEnergyDialog is not built yet; going on without it"));
     EXPECT_FALSE(game::UIController::Dialog::root->activeSelf());
 }
 

@@ -18,6 +18,7 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/shell/Master.h"
+#include "game/shell/PlayerData.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
@@ -52,6 +53,10 @@ protected:
 
     // Runs the start scene until the menu has started (its first frame drawn).
     void EnterMenu() {
+        // A returning player: the privacy terms answered and a name stored.
+        engine::Prefs::SetInt("Privacy", 1);
+        engine::Prefs::Save();
+        if (!framework::QezLocalSave::Load<game::PlayerData>(game::PlayerData::kSaveKey)) game::PlayerData{"Tester"}.Save2Local();
         game::BuildFirstScene(tw.world());
         // The start-up switches the log off outside development channels; the tests read it.
         ASSERT_TRUE(tw.StepUntil(

@@ -44,6 +44,24 @@ TEST(PlayerProfile, SetNameSavesAtOnceAndALaterRunLoadsIt) {
     EXPECT_EQ(PlayerData::LoadOrCreate()->name, "小明");
 }
 
+// The save file also holds the advert record, whose service has not run yet in this session:
+// the profile still saves, and the advert entry travels with it.
+TEST(PlayerProfile, SavingKeepsTheAdvertRecordOfAServiceNotYetStarted) {
+    const std::string adEntry =
+        "\"KEY_AD_PLAYDATA\" : {\"__type\" : \"ADPlayData,Ferrowick\", \"value\" : {\"year\" : 2024, \"count\" : 3}}";
+    engine::testing::TestWorld t;
+    auto bytes = framework::SaveFile::Encrypt("{" + adEntry + "}", "tandelwisp");
+    std::ofstream(QezLocalSave::PATH(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+    Models* m = Restart(t);
+    m->playerData->SetName("小红");
+    EXPECT_FALSE(t.LogContains("QezLocalSave Save Exception"));
+    auto text = framework::SaveFile::ReadPlaintext(QezLocalSave::PATH(), "tandelwisp");
+    EXPECT_NE(text.find("\"name\" : \"小红\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"__type\" : \"ADPlayData,Ferrowick\""), std::string::npos) << text;
+    EXPECT_NE(text.find("{\"year\" : 2024, \"count\" : 3}"), std::string::npos) << text;
+}
+
 TEST(PlayerProfile, AnEmptyOrUnreadableStoredNameMeansNoName) {
     engine::testing::TestWorld t;
     PlayerData empty;

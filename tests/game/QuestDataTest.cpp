@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "CatalogFixtures.h"
 #include "engine/Prefs.h"
 #include "engine/testing/Harness.h"
@@ -32,6 +34,30 @@ TEST(QuestRules, RequirementAndRewardGrowPerStep) {
         EXPECT_EQ(at.CurrentStep, r.step);
         EXPECT_EQ(at.CurrentProgressValue, 12);
     }
+}
+
+// A stored step far along grows the requirement past the int range: it stays at the largest
+// int, so the quest does not read as complete.
+TEST(QuestRules, RequirementsPastTheIntRangeStayAtTheLargestInt) {
+    engine::testing::TestWorld w;  // the shipped catalogue: quest "01" needs 30, +50 % a step
+    engine::Prefs::SetInt("CurrentStepQuest_01", 45);
+    engine::Prefs::SetInt("CurrentProgressValueQuest_01", 1000);
+    auto* quests = engine::GameObject::Create("Quests")->AddComponent<QuestDataController>();
+    auto q = quests->GetQuestDataByID("01");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->RequireValue.Value, std::numeric_limits<int>::max());
+    EXPECT_EQ(q->Reward.Star, 365726);  // 100 grown by 20 % 45 times (x 3657.26): in range, as before
+    EXPECT_FALSE(quests->isHaveQuestComplete());
+    Quest huge;
+    huge.RequireValue.Value = 1000;
+    huge.RequireValue.PercentIncreasePerStep = 1000;
+    huge.Reward.Star = -1000;
+    huge.Reward.Gem = 1000;
+    huge.Reward.PercentIncreasePerStep = 1000;
+    const Quest at = QuestDataController::AtStep(huge, 0, 400);  // the float itself overflows to infinity
+    EXPECT_EQ(at.RequireValue.Value, std::numeric_limits<int>::max());
+    EXPECT_EQ(at.Reward.Star, std::numeric_limits<int>::min());
+    EXPECT_EQ(at.Reward.Gem, std::numeric_limits<int>::max());
 }
 
 class QuestControllerTest : public ::testing::Test {

@@ -152,8 +152,8 @@ TEST(ResourcePathLiterals, EveryTexturePathInTheCodeExists) {
             std::string text((std::istreambuf_iterator<char>(in)), {});
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 std::string path = (*it)[1];
-                // prefixes and format strings are completed at run time (checked from the catalogues)
-                if (path.back() == '/' || path.back() == '_' || path.find_first_of("{%") != std::string::npos) continue;
+                // prefixes, format strings and "<name>" placeholders are completed at run time
+                if (path.back() == '/' || path.back() == '_' || path.find_first_of("{%<") != std::string::npos) continue;
                 ++seen;
                 if (!SpriteExists(path) && !SpriteExists(path + "/0"))
                     missing.push_back(fs::relative(entry.path(), kSourceRoot).string() + ": \"" + path + "\"");

@@ -1,0 +1,3 @@
+#pragma once
+// The app-tracking request hook (declared with the notification hooks).
+#include "framework/services/LocalNotification.h"
