@@ -1,4 +1,6 @@
 #include "game/menus/MenuScene.h"
+#include "game/menus/RewardDialogs.h"
+#include "game/menus/ShopPanelController.h"
 
 #include "engine/Render.h"
 #include "engine/ui/Controls.h"
@@ -319,7 +321,7 @@ GameObject* BuildQuestPanel(GameObject* panels) {
     return panel;
 }
 
-// ---- panel 4: shop (its controller comes with the shop) ----
+// ---- panel 4: shop ----
 
 GameObject* BuildShopPanel(GameObject* panels) {
     GameObject* panel = Node("ShopPanel", panels, {}, false);
@@ -330,6 +332,7 @@ GameObject* BuildShopPanel(GameObject* panels) {
     grid->maxPerLine = 4;
     grid->cellWidth = 270;
     grid->cellHeight = 290;
+    panel->AddComponent<ShopPanelController>();
     return panel;
 }
 
@@ -380,6 +383,8 @@ void BuildMenuScene() {
 
 void RegisterMenuScene(engine::World& world) {
     RegisterMenuTemplates();
+    RegisterRewardDialogTemplates();
+    RegisterShopTemplates();
     world.RegisterScene(kMenuScene, BuildMenuScene);
 }
 
