@@ -34,6 +34,7 @@ public:
     bool empty() const { return id_ == 0; }
     const std::string& path() const;
     operator const std::string&() const { return path(); }  // NOLINT
+    operator std::string_view() const { return path(); }    // NOLINT
 
     friend bool operator==(const SpriteId& a, const SpriteId& b) { return a.id_ == b.id_; }
     friend bool operator==(const SpriteId& a, const std::string& b) { return a.path() == b; }

@@ -22,6 +22,11 @@ void PlaySound(const std::string& name, float volume = -1);
 void SetBarValue(engine::GameObject* bar, float value);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
+// The component T of the descendant named `name` (depth first, inactive ones included), as a
+// handle; empty when there is no such child or component.
+template <class T>
+engine::Ref<T> ChildComponent(engine::GameObject* root, const std::string& name);
+
 // Shows or hides an object held by a handle (nothing when it is gone).
 void Show(const engine::Ref<engine::GameObject>& go, bool visible);
 
@@ -48,3 +53,11 @@ void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipF
                             std::initializer_list<ClipSpec> states);
 
 }  // namespace game::battle
+
+#include "game/shell/Master.h"
+
+template <class T>
+engine::Ref<T> game::battle::ChildComponent(engine::GameObject* root, const std::string& name) {
+    engine::GameObject* go = Master::GetChildByName(root, name);
+    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
+}

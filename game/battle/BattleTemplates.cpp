@@ -186,7 +186,10 @@ GameObject* MakeUnitCard() {
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
     GameObject* price = Node("Price", root, {0, -52, 0});
-    Sprite(Node("Tag", price), "Textures/Battle/PriceTag", 2002);
+    // A dark plate under the yellow price, so that it reads at a glance.
+    GameObject* plate = Node("Tag", price);
+    plate->transform()->SetLocalScale({0.5f, 0.62f, 1});
+    Sprite(plate, "Textures/UI/Common/Counter", 2002);
     GameObject* coin = Node("Coin", price, {-32, 0, 0});
     coin->transform()->SetLocalScale({0.5f, 0.5f, 1});
     Sprite(coin, "Textures/Battle/Coin", 2003);
@@ -256,46 +259,38 @@ ui::Label* UiLabel(GameObject* go, const std::string& text, float size, int dept
     l->text = text;
     l->fontSize = size;
     l->depth = depth;
+    l->fontStyle = engine::FontStyle::Bold;
+    l->color = {1, 0.86f, 0.3f, 1};
+    l->effect = engine::TextEffect::Outline;
+    l->effectColor = {0.23f, 0.14f, 0.27f, 1};
+    l->effectDistance = {3, 3};
     return l;
 }
 
-void UiButton(const char* name, GameObject* parent, const char* art) {
-    GameObject* b = UiNode(name, parent);
-    UiTexture(b, art, 150, 84, 30);
-    b->AddComponent<ui::Collider>()->FitToWidget();
-    b->AddComponent<ui::Button>();
-}
-
 GameObject* MakeLevelCompleteDialog() {
-    GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 420);
-    if (GameObject* bg = Master::GetChildByName(root, "Background"))
-        if (auto* s = bg->GetComponent<ui::Sprite>()) {
-            s->SetSprite("Textures/UI/Dialog/LevelComplete/panel");
-            s->color = {1, 1, 1, 1};
-        }
-    UiTexture(UiNode("CompleteStatus", root, {0, 190, 0}), "Textures/UI/Dialog/LevelComplete/victory", 420, 120, 20);
+    GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 440, 50, DialogDressing{false, false});
+    UiTexture(UiNode("CompleteStatus", root, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440, 220, 6);
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 120;
-        const float y = i == 1 ? 70.0f : 50.0f;
+        const float y = i == 1 ? 72.0f : 52.0f;
         UiTexture(UiNode(("StarSlot_" + std::to_string(i + 1)).c_str(), root, {x, y, 0}),
-                  "Textures/UI/Dialog/LevelComplete/star_empty", 100, 100, 10);
-        GameObject* star = UiNode(("Star_" + std::to_string(i + 1)).c_str(), root, {x, y, 0});
-        UiTexture(star, "Textures/UI/Dialog/LevelComplete/star", 100, 100, 12);
+                  "Textures/UI/Common/Icon_Star_Empty", 104, 104, 5);
+        UiTexture(UiNode(("Star_" + std::to_string(i + 1)).c_str(), root, {x, y, 0}), "Textures/UI/Common/Icon_Star", 104, 104, 7);
     }
-    GameObject* rewards = UiNode("Rewards", root, {0, -60, 0});
-    UiTexture(UiNode("StarIcon", rewards, {-150, 0, 0}), "Textures/UI/star_icon", 44, 44, 10);
-    UiLabel(UiNode("StarRewardLabel", rewards, {-80, 0, 0}), "--", 36, 11);
-    UiTexture(UiNode("GemIcon", rewards, {60, 0, 0}), "Textures/UI/gem_icon", 44, 44, 10);
-    UiLabel(UiNode("GemRewardLabel", rewards, {130, 0, 0}), "--", 36, 11);
+    GameObject* rewards = UiNode("Rewards", root, {0, -62, 0});
+    UiTexture(UiNode("StarIcon", rewards, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
+    UiLabel(UiNode("StarRewardLabel", rewards, {-82, 0, 0}), "--", 40, 6);
+    UiTexture(UiNode("GemIcon", rewards, {60, 0, 0}), "Textures/UI/gem_icon", 52, 52, 5);
+    UiLabel(UiNode("GemRewardLabel", rewards, {128, 0, 0}), "--", 40, 6);
     GameObject* all = UiNode("AllButtons", root, {0, -240, 0});
     GameObject* buttons = UiNode("Buttons", all);
     auto* grid = buttons->AddComponent<ui::Grid>();
     grid->arrangement = ui::Grid::Arrangement::Horizontal;
-    grid->cellWidth = 180;
+    grid->cellWidth = 200;
     grid->pivot = ui::Pivot::Center;
-    UiButton("MenuButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_menu");
-    UiButton("NextButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_next");
-    UiButton("ReplayButton", buttons, "Textures/UI/Dialog/LevelComplete/btn_replay");
+    MakeButton(buttons, "MenuButton", "菜单", ButtonColor::Blue, {180, 80});
+    MakeButton(buttons, "NextButton", "下一关", ButtonColor::Green, {180, 80});
+    MakeButton(buttons, "ReplayButton", "重玩", ButtonColor::Orange, {180, 80});
     grid->Reposition();
     root->AddComponent<LevelCompleteDialog>();
     return root;

@@ -12,6 +12,7 @@
 #include "game/battle/BattleHelpers.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/QuestDataController.h"
@@ -68,7 +69,7 @@ void EnemyController::Start() {
     if (!record) throw std::runtime_error("no enemy record for id \"" + enemyID + "\"");
     data = *record;
     Master::WaitAndDo(2.5f, [id = enemyID] {
-        if (EnemyDataController::CheckAndUnlockEnemy(id) && GameplayController::onNewEnemy) GameplayController::onNewEnemy(id);
+        if (EnemyDataController::CheckAndUnlockEnemy(id) && Master::IsLive(Master::UIGameplay)) Master::UIGameplay->SetNewEnemy(id);
     }, this);
     status.CurrentHealth = data.Health;
     Walk();

@@ -8,6 +8,7 @@
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/SkillSelect.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/battle/UnitSelect.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/LevelDataController.h"
@@ -118,7 +119,8 @@ void GameplayController::FirstLoadLevel() {
         Master::isLevelComplete = false;
         if (Master::IsLive(Master::Level)) Master::Level->StartInitEnenmy();
     };
-    if (showLevelTitle) showLevelTitle(start);
+    // Without a battle screen (a bare test scene) the battle starts at once.
+    if (Master::IsLive(Master::UIGameplay)) Master::UIGameplay->ShowLevelTitle(start);
     else start();
 }
 

@@ -32,12 +32,6 @@ public:
     int unitsDead = 0;
     bool isBlockUnitSelectByEnemy = false;
 
-    // Called when the level title has left the screen (the battle starts running); the battle
-    // screen sets it when it shows the title. Without a battle screen the battle starts at once.
-    static inline std::function<void(std::function<void()>)> showLevelTitle;
-    // The battle screen's reactions to a lost unit and to a kind of enemy met for the first time.
-    static inline std::function<void()> onUnitDead;
-    static inline std::function<void(const std::string&)> onNewEnemy;
 
     void FirstLoadLevel();
     void SetUnitSelect();

@@ -19,11 +19,6 @@
 namespace game {
 
 namespace {
-template <class T>
-engine::Ref<T> ChildComponent(engine::GameObject* root, const char* name) {
-    engine::GameObject* go = Master::GetChildByName(root, name);
-    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
-}
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (auto* l = label.get()) l->text = text;
 }
@@ -32,14 +27,14 @@ void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& tex
 void LevelCompleteDialog::AssignObjects() {
     isAutoPlaySound = false;
     engine::GameObject* root = gameObject();
-    completeStatusTexture = ChildComponent<engine::ui::Texture>(root, "CompleteStatus");
+    completeStatusTexture = battle::ChildComponent<engine::ui::Texture>(root, "CompleteStatus");
     for (int i = 0; i < 3; ++i)
         stars[static_cast<size_t>(i)] =
             engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, ("Star_" + std::to_string(i + 1)).c_str()));
-    starRewardLabel = ChildComponent<engine::ui::Label>(root, "StarRewardLabel");
-    gemRewardLabel = ChildComponent<engine::ui::Label>(root, "GemRewardLabel");
+    starRewardLabel = battle::ChildComponent<engine::ui::Label>(root, "StarRewardLabel");
+    gemRewardLabel = battle::ChildComponent<engine::ui::Label>(root, "GemRewardLabel");
     allButtons = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "AllButtons"));
-    buttonsGrid = ChildComponent<engine::ui::Grid>(root, "Buttons");
+    buttonsGrid = battle::ChildComponent<engine::ui::Grid>(root, "Buttons");
     nextButton = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NextButton"));
     auto bind = [root, this](const char* name, void (LevelCompleteDialog::*fn)()) {
         if (engine::GameObject* b = Master::GetChildByName(root, name))

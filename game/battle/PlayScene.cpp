@@ -5,11 +5,13 @@
 #include "engine/Physics2D.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
+#include "game/battle/BattleScreen.h"
 #include "game/battle/BattleTemplates.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/TouchController.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
@@ -98,7 +100,8 @@ void BuildPlayScene() {
     GameObject* uiRoot = GameObject::Create("UI Root");
     GameObject::Create("Camera", uiRoot)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     uiRoot->AddComponent<engine::ui::UIRoot>();
-    GameObject::Create("UI")->AddComponent<UIController>();
+    BuildBattleScreen(uiRoot);
+    GameObject::Create("UI")->AddComponent<UIControllerGameplay>();
     GameObject::Create("Touch")->AddComponent<TouchController>();
 
     // Start order: the level set-up (LevelController) starts before the battle driver, which
@@ -112,6 +115,7 @@ void BuildPlayScene() {
 
 void RegisterPlayScene(engine::World& world) {
     RegisterBattleTemplates();
+    RegisterBattleScreenTemplates();
     world.RegisterScene(kPlayScene, BuildPlayScene);
 }
 

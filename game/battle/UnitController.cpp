@@ -16,6 +16,7 @@
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/TouchController.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/Master.h"
@@ -293,7 +294,7 @@ void UnitController::Dead() {
         Master::Gameplay->CheckLevelComplete();
     }
     battle::PlaySound("snd_unitDead");
-    if (GameplayController::onUnitDead) GameplayController::onUnitDead();
+    if (Master::IsLive(Master::UIGameplay)) Master::UIGameplay->HightlightUnitDeadLabel();
     PlayAnimation("Dead", [self = engine::Ref<UnitController>::From(this)] {
         UnitController* me = self.get();
         if (me) battle::FadeOutAndDestroy(me->gameObject(), me->spriteRenderer.get());

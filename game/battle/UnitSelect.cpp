@@ -17,12 +17,6 @@ namespace {
 constexpr engine::Color kGrey{159.0f / 255, 159.0f / 255, 159.0f / 255, 1};
 constexpr engine::Color kPriceOk{1, 237.0f / 255, 0, 1};
 constexpr engine::Color kPriceShort{1, 0, 0, 1};
-
-template <class T>
-engine::Ref<T> ChildComponent(engine::GameObject* root, const char* name) {
-    engine::GameObject* go = Master::GetChildByName(root, name);
-    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
-}
 }  // namespace
 
 void UnitSelect::Awake() {
@@ -37,8 +31,8 @@ void UnitSelect::SetInfo() {
     listSprite.clear();
     for (auto* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
         listSprite.push_back(engine::Ref<engine::SpriteRenderer>::From(r));
-    iconSprite = ChildComponent<engine::SpriteRenderer>(root, "Icon");
-    priceLabel = ChildComponent<engine::TextRenderer>(root, "PriceLabel");
+    iconSprite = battle::ChildComponent<engine::SpriteRenderer>(root, "Icon");
+    priceLabel = battle::ChildComponent<engine::TextRenderer>(root, "PriceLabel");
     priceRoot = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "Price"));
     countdown = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "BGCountdown"));
     blockByZombie = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "BlockByEnemy"));

@@ -7,10 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Spring.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MenuCommon.h"
-#include "game/menus/SpringMover.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/QuestDataController.h"
@@ -61,9 +61,9 @@ GameObject* HomePanelController::mapContent() const {
     return levelSelectPanel.get();
 }
 
-SpringMover* HomePanelController::spring() const {
+ui::SpringPosition* HomePanelController::spring() const {
     GameObject* content = mapContent();
-    return content ? content->GetComponent<SpringMover>() : nullptr;
+    return content ? content->GetComponent<ui::SpringPosition>() : nullptr;
 }
 
 void HomePanelController::Start() { SetUpMap(); }
@@ -101,7 +101,7 @@ void HomePanelController::LateUpdate() {
     float bound = x > maxX ? maxX : x < minX ? minX : x;
     if (bound == x) return;
     content->transform()->SetLocalPosition({bound, 0, 0});
-    if (SpringMover* s = spring()) s->SetEnabled(false);
+    if (ui::SpringPosition* s = spring()) s->SetEnabled(false);
 }
 
 void HomePanelController::OnOpen() {
@@ -154,7 +154,7 @@ void HomePanelController::SetLevelButton() {
     engine::Log::Info(fmt::format("{0} | {1}", lastLevel, p.x));
     if (lastLevel >= 12) {
         float t = std::max(std::min(-p.x, maxX), minX);
-        if (SpringMover* s = spring()) s->Begin({t, 0, 0}, 100);
+        ui::SpringPosition::Begin(mapContent(), {t, 0, 0}, 100);
     }
 }
 

@@ -4,7 +4,7 @@
 // other-product buttons, and the badge that tells that a quest can be claimed.
 //
 // The map is the clipping panel "LevelSelect" with a horizontal ui::ScrollView; the scroll view
-// drags its content "Map" (holding "BG" and "LevelButtons"), which also carries the SpringMover
+// drags its content "Map" (holding "BG" and "LevelButtons"), which also carries the ui::SpringPosition
 // that glides the map to the next level to play. The scroll bounds apply to the content's local x:
 // beyond either bound the map snaps back to the bound in the same frame and the glide stops.
 //
@@ -17,11 +17,11 @@
 namespace engine::ui {
 class Texture;
 class Panel;
+class SpringPosition;
 }  // namespace engine::ui
 
 namespace game {
 
-class SpringMover;
 
 class HomePanelController : public engine::Component {
 public:
@@ -61,7 +61,7 @@ public:
 
     // The object the map's scroll view moves and the spring glides.
     engine::GameObject* mapContent() const;
-    SpringMover* spring() const;
+    engine::ui::SpringPosition* spring() const;
 
     void Awake() override;
     void Start() override;

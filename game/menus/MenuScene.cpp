@@ -12,7 +12,6 @@
 #include "game/menus/QuestPanelController.h"
 #include "game/shell/ServiceDialogs.h"
 #include "game/menus/SkillPanelController.h"
-#include "game/menus/SpringMover.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/menus/UnitPanelController.h"
 #include "game/shell/LevelDataController.h"
@@ -91,7 +90,7 @@ void BuildTopBar(GameObject* root) {
     AddSprite(Node("Back", countdown), art::kPill, 96, 28, 1);
     AddLabel(countdown, "00:00", 20, kCream, 2, true, true);
 
-    GameObject* exchange = IconButton(bar, "ExchangeButton", {598, -86}, "Exchange", 72,
+    GameObject* exchange = IconButton(bar, "ExchangeButton", {-390, 0}, "Exchange", 70,
                                       OnMenu([](UIControllerMenu* m) { m->ExchangeButton_OnClick(); }));
     exchange->SetActive(false);
     GameObject* back = Master::GetChildByName(bar, "BackButton");
@@ -114,7 +113,7 @@ GameObject* BuildHomePanel(GameObject* panels) {
     auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
     bg->pivot = ui::Pivot::Left;
     bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
-    content->AddComponent<SpringMover>();
+    content->AddComponent<ui::SpringPosition>()->SetEnabled(false);  // the glide to the next level
     GameObject* slots = Node("LevelButtons", content);
     for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n));
     auto* scroll = map->AddComponent<ui::ScrollView>();
@@ -213,7 +212,8 @@ GameObject* BuildUnitPanel(GameObject* panels) {
     GameObject* preview = Node("UnitPreviewPanel", panel, {-95, -40});
     AddSprite(preview, art::kInset, 320, 570, -1);
     AddSprite(Node("Stage", preview, {0, 110}), art::kPill, 260, 40, 0);
-    Node("UnitShow", preview, {0, 190});
+    // The preview stands on the stage, shown larger than on the battle field.
+    Node("UnitShow", preview, {0, 122})->transform()->SetLocalScale({1.6f, 1.6f, 1});
     LabelAt(preview, "UnitNameLabel", "", {0, 40}, 30, kInk, 2, false, true);
     struct Line {
         const char* caption;

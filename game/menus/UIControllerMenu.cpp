@@ -72,6 +72,9 @@ void UIControllerMenu::OnStart() {
 }
 
 std::string UIControllerMenu::CountdownText(int t) {
+    // The credit for time away can leave the countdown below zero until the next tick adds the
+    // point; the bar shows that moment as 00:00, not as a negative time.
+    if (t < 0) t = 0;
     int minutes = t / 60;
     int seconds = t % 60;
     return (t < 600 ? "0" : "") + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);

@@ -55,7 +55,8 @@ public:
     // The doors close, then the title scene "FirstMenu" loads.
     void GoToFirstMenu();
 
-    // The countdown text of `seconds` to the next energy point: "mm:ss" (01:05, 10:00, 00:09).
+    // The countdown text of `seconds` to the next energy point: "mm:ss" (01:05, 10:00, 00:09);
+    // a countdown below zero reads 00:00.
     static std::string CountdownText(int seconds);
 
 private:

@@ -64,7 +64,7 @@ engine::GameObject* MakeEffectStar() {
     ps->emissionRate = 20;
     ps->startLifetime = 0.9f;
     ps->startSpeed = 320;
-    ps->startSize = 26;
+    ps->startSize = 36;
     ps->gravity = 420;
     ps->shapeRadius = 20;
     ps->startColor = {1.0f, 0.84f, 0.2f, 1.0f};

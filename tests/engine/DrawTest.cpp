@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -25,6 +28,15 @@ TEST(Interning, ASpritePathIsOneIdAndComparesAsItsPath) {
     EXPECT_EQ(a.path(), "Sprites/Interned/A");
     EXPECT_TRUE(engine::SpriteId().empty());
     EXPECT_TRUE(engine::SpriteId("").empty());
+    // It reads as its path wherever a path is expected.
+    std::string_view view = a;
+    std::string copy = a;
+    std::vector<std::string> paths;
+    paths.push_back(b);
+    EXPECT_EQ(view.substr(view.find_last_of('/') + 1), "A");
+    EXPECT_EQ(copy, "Sprites/Interned/A");
+    EXPECT_TRUE(b == paths.back());
+    EXPECT_TRUE(a != paths.back());
 }
 
 TEST(Interning, ATextLivesWhileReferencedAndItsIdIsNeverReused) {
@@ -165,6 +177,24 @@ TEST_F(OffscreenTest, ASteadyFrameUploadsNothing) {
         EXPECT_EQ(s.textUploads, 0);
         EXPECT_GE(s.draws, 40);
     }
+}
+
+// The first camera's opaque background clears the frame; a later camera's translucent one is
+// laid over what is drawn below it.
+TEST_F(OffscreenTest, CameraBackgroundsClearAndLayer) {
+    root->GetComponentInChildren<engine::Camera>()->background = Color{1, 0, 0, 0.5f};
+    auto* first = GameObject::Create("World Camera")->AddComponent<engine::Camera>();
+    first->background = Color{0, 0, 1, 1};
+    first->depth = -5;
+    tw.Step();
+    Color c = At(20, 20);
+    EXPECT_NEAR(c.r, 0.5f, 0.03f);
+    EXPECT_NEAR(c.b, 0.5f, 0.03f);
+    first->gameObject()->SetActive(false);  // now the translucent one is first: over the default clear
+    tw.Step();
+    Color d = At(20, 20);
+    EXPECT_NEAR(d.r, 0.5f + 0.5f * engine::Renderer::clearColor().r, 0.03f);
+    EXPECT_LT(d.b, 0.2f);
 }
 
 // Dark text on white: an outline spreads the glyphs' ink, a shadow copies it below-right; the

@@ -1,7 +1,8 @@
 #pragma once
 // A simple scripted player for content checks: whenever gold allows, it drags the cheapest
 // usable unit onto the first free slot of the lane whose nearest enemy is closest to the units,
-// among the lanes where a unit is still useful (fewer units than enemies there).
+// among the lanes where a unit is still useful (fewer units than enemies there, or an enemy
+// standing in reach that no unit of the lane can answer: then only a unit that reaches it).
 // Before the level it spends the stars a player would have earned by then (three-star wins of
 // every earlier level) on unit upgrades, in turns over the usable units and their stats.
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "game/battle/EnemyController.h"
 #include "game/battle/RewardController.h"
+#include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
 #include "game/shell/EnemyDataController.h"
 #include "game/shell/UnitDataController.h"
@@ -57,33 +60,47 @@ public:
     bool Act() {
         if (!game::Master::isGameStart) return false;
         auto& battle = b_.driver();
-        // The cheapest usable card that can be pressed now.
-        game::UnitSelect* best = nullptr;
-        for (engine::Transform* t : game::Master::GetChildByName(battle.gameplayRoot.get(), "UnitSelectGrid")->transform()->children()) {
-            auto* card = t->gameObject()->GetComponent<game::UnitSelect>();
-            if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price) continue;
-            if (!best || card->unitData.Price < best->unitData.Price) best = card;
-        }
-        if (!best) return false;
-        // Lanes by their nearest enemy, closest first.
         auto& lanes = b_.lanes();
-        const int count = b_.level().currentLevelData.NumberOfLanes;
-        std::vector<std::pair<float, int>> order;
-        for (int lane = 1; lane <= count; ++lane) {
+        const auto& level = b_.level().currentLevelData;
+        // Lanes that need a unit: more enemies than units, or an enemy standing in reach of the
+        // units that none of them can answer. Closest enemy first.
+        struct Need {
+            float nearest;
+            int lane;
+            float reach;  // range a new unit needs (design pixels), 0 when any will do
+        };
+        std::vector<Need> needs;
+        for (int lane = 1; lane <= level.NumberOfLanes; ++lane) {
             float nearest = std::numeric_limits<float>::infinity();
-            int enemies = 0, units = 0;
+            int enemies = 0, units = 0, shooters = 0;
+            bool standing = false;
             lanes.ForEachCharacterInLaneByTag(lane, "Enemy", [&](engine::GameObject* e) {
                 nearest = std::min(nearest, e->transform()->position().x);
                 ++enemies;
+                if (auto* ec = e->GetComponent<game::EnemyController>()) standing |= ec->status.IsCanAttack;
             });
-            lanes.ForEachCharacterInLaneByTag(lane, "Unit", [&](engine::GameObject*) { ++units; });
-            if (enemies > units) order.emplace_back(nearest, lane);
+            lanes.ForEachCharacterInLaneByTag(lane, "Unit", [&](engine::GameObject* u) {
+                ++units;
+                if (auto* uc = u->GetComponent<game::UnitController>()) shooters += uc->status.IsCanShoot ? 1 : 0;
+            });
+            if (enemies > units) needs.push_back({nearest, lane, 0});
+            else if (standing && shooters == 0)
+                needs.push_back({nearest, lane, (nearest - b_.Slot(lane, 1)->transform()->position().x) * 100 + 20});
         }
-        std::sort(order.begin(), order.end());
-        for (auto& [x, lane] : order) {
-            const int slots = b_.level().currentLevelData.NumberOfPositionsCanBuildUnitInLane;
-            for (int p = 1; p <= slots; ++p) {
-                engine::GameObject* slot = b_.Slot(lane, p);
+        std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& c) { return a.nearest < c.nearest; });
+        for (const Need& need : needs) {
+            // The cheapest usable card that can be pressed now and reaches far enough.
+            game::UnitSelect* best = nullptr;
+            for (engine::Transform* t :
+                 game::Master::GetChildByName(battle.gameplayRoot.get(), "UnitSelectGrid")->transform()->children()) {
+                auto* card = t->gameObject()->GetComponent<game::UnitSelect>();
+                if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price) continue;
+                if (card->unitData.Range < need.reach) continue;
+                if (!best || card->unitData.Price < best->unitData.Price) best = card;
+            }
+            if (!best) continue;
+            for (int p = 1; p <= level.NumberOfPositionsCanBuildUnitInLane; ++p) {
+                engine::GameObject* slot = b_.Slot(need.lane, p);
                 if (lanes.UnitAtPosition(slot)) continue;
                 b_.Drag(b_.ScreenOf(best->gameObject()), b_.ScreenOf(slot));
                 return true;

@@ -51,7 +51,6 @@ public:
                     std::function<void(game::LevelDataController&)> prepare = nullptr)
         : tw_(engine::testing::HarnessOptions{"Android", seed, false}) {
         game::UIController::Dialog::Reset();
-        game::GameplayController::showLevelTitle = nullptr;
         game::RegisterScenes(tw_.world());
         game::RegisterPlayScene(tw_.world());
         tw_.world().RegisterScene("Menu", [] {});

@@ -16,7 +16,8 @@ using battletest::Placement;
 using game::Master;
 
 namespace {
-const std::vector<Placement> kFirstUnitOnEachLane{{30, "01", 1, 1}, {200, "01", 2, 1}};
+// The level title leaves the screen after 1.77 s; the cards answer from then on.
+const std::vector<Placement> kFirstUnitOnEachLane{{130, "01", 1, 1}, {300, "01", 2, 1}};
 
 int Units(Battle& b) {
     int n = 0;
@@ -72,7 +73,7 @@ TEST(BattleLevel1, FirstUnitOnEachLaneWinsWithThreeStars) {
 
 TEST(BattleLevel1, SameSeedAndScriptGiveTheSameEnd) {
     // Late placements let enemies come close, so shots, crits and bites all matter.
-    const std::vector<Placement> script{{30, "01", 1, 2}, {900, "01", 2, 3}, {1700, "01", 1, 1}};
+    const std::vector<Placement> script{{130, "01", 1, 2}, {900, "01", 2, 3}, {1700, "01", 1, 1}};
     Outcome first, second, other;
     {
         Battle b(1, 7);
@@ -92,7 +93,7 @@ TEST(BattleLevel1, SameSeedAndScriptGiveTheSameEnd) {
 
 TEST(BattleCards, ADropOutsideASlotCancelsWithoutCost) {
     Battle b(1);
-    b.tw().Step(30);
+    b.tw().Step(130);
     const int gold = b.driver().gold;
     b.Drag(b.ScreenOf(b.Card("01")), {640, 600});
     EXPECT_EQ(b.driver().gold, gold);
@@ -103,7 +104,7 @@ TEST(BattleCards, ADropOutsideASlotCancelsWithoutCost) {
 // A card dropped where two slots overlap places one unit on one slot and charges once.
 TEST(BattleCards, ADropWhereSlotsOverlapPlacesOneUnitAndChargesOnce) {
     Battle b(1);
-    b.tw().Step(30);
+    b.tw().Step(130);
     engine::GameObject* a = b.Slot(1, 1);
     engine::GameObject* c = b.Slot(1, 2);
     c->transform()->SetLocalPosition(a->transform()->localPosition() + engine::Vec3{20, 0, 0});
@@ -121,7 +122,7 @@ TEST(BattleCards, ADropWhereSlotsOverlapPlacesOneUnitAndChargesOnce) {
 
 TEST(BattleCards, ACardCoolsDownAfterAPlacementAndRefusesUntilThen) {
     Battle b(1);
-    b.tw().Step(30);
+    b.tw().Step(130);
     b.Place("01", 1, 1);
     const int gold = b.driver().gold;
     b.Place("01", 2, 1);  // within the 2 s cooldown
@@ -235,7 +236,7 @@ TEST(BattleResult, RewardsOfAWonLevel) {
 TEST(BattleResult, DefeatWhenTheAllowanceIsLostBeforeTheDialogOpens) {
     Battle b(1);
     Outcome o;
-    b.tw().Step(30);
+    b.tw().Step(130);
     b.Place("01", 1, 1);
     b.Place("01", 2, 1);
     while (!Master::isLevelComplete && b.frame() < 300 * 60) b.tw().Step(1);

@@ -4,7 +4,7 @@
 #include "MenuTestFixture.h"
 
 #include "game/menus/LevelButton.h"
-#include "game/menus/SpringMover.h"
+#include "engine/ui/Spring.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/QuestDataController.h"
@@ -78,7 +78,7 @@ TEST_F(MenuHomeTest, MapGlidesToTheNextLevelFromLevelTwelveOn) {
         Master::LevelData->lastLevel = c.lastLevel;
         content()->transform()->SetLocalPosition({-500, 0, 0});  // where a drag left it
         home()->OnOpen();
-        game::SpringMover* spring = home()->spring();
+        ui::SpringPosition* spring = home()->spring();
         ASSERT_NE(spring, nullptr);
         EXPECT_EQ(spring->enabled(), c.glides);
         if (c.glides) {
@@ -112,7 +112,7 @@ TEST_F(MenuHomeTest, MapSnapsBackToItsBoundsAndStopsTheGlide) {
         float want;
     };
     for (const Case& c : {Case{120, 0}, Case{-3000, -2351}, Case{-1000, -1000}}) {
-        home()->spring()->Begin({-1200, 0, 0}, 100);
+        ui::SpringPosition::Begin(content(), {-1200, 0, 0}, 100);
         content()->transform()->SetLocalPosition({c.x, 0, 0});
         home()->LateUpdate();  // the clamp of this frame
         EXPECT_FLOAT_EQ(content()->transform()->localPosition().x, c.want) << c.x;

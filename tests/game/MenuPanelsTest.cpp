@@ -203,6 +203,21 @@ TEST_F(MenuPanelsTest, SkillLevelFourteenCanBeBoughtAndFifteenIsTheEnd) {
     EXPECT_FLOAT_EQ(list[0]->upgradeSkillButtonPanel->alpha, 0.6f);
 }
 
+TEST_F(MenuPanelsTest, ASkillLevelTheGemsCannotPayChangesNothingAndTheButtonDims) {
+    Store({{"LastLevel", 20}, {"Gem", 20}});
+    EnterMenu();
+    OpenThroughDoors("SkillButton");
+    auto& s1 = *skills()->listSkillAssign[0];
+    ASSERT_FLOAT_EQ(s1.upgradeSkillButtonPanel->alpha, 1.0f);
+    stats()->SetGem(5);  // spent elsewhere after the panel was drawn
+    skills()->UpgardeSkillButton_OnClick(Find("Hit", s1.skillPanel.get()));
+    EXPECT_EQ(stats()->Gem(), 5);
+    EXPECT_EQ(engine::Prefs::GetInt("UpgradeSkill_01", 0), 0);
+    EXPECT_EQ(LitPips(s1.listUpgradeProgressTexture), 0);
+    EXPECT_FLOAT_EQ(s1.upgradeSkillButtonPanel->alpha, 0.6f);
+    EXPECT_FALSE(s1.upgradeSkillButtonPanel->gameObject()->GetComponentInChildren<ui::Collider>(true)->enabled());
+}
+
 // ---- quests ----
 
 TEST_F(MenuPanelsTest, AClaimedQuestPaysOnceMovesToItsNextStepAndItsRowRebuilds) {

@@ -15,7 +15,8 @@ TEST(MenuCountdownText, MinutesAndSecondsWithLeadingZeros) {
         const char* text;
     };
     const Case cases[] = {{65, "01:05"}, {600, "10:00"}, {9, "00:09"}, {0, "00:00"}, {247, "04:07"}, {720, "12:00"},
-                          {599, "09:59"}};
+                          {599, "09:59"},
+                          {-709, "00:00"}, {-1, "00:00"}};  // below zero after a credit for time away
     for (const auto& c : cases) EXPECT_EQ(UIControllerMenu::CountdownText(c.seconds), c.text) << c.seconds;
 }
 

@@ -862,3 +862,78 @@ def _result(victory):
 
 add("Textures/UI/Dialog/LevelComplete/victory", 520, 260, _result(True))
 add("Textures/UI/Dialog/LevelComplete/defeat", 520, 260, _result(False))
+
+
+# the result dialog's own pieces: its board, the three star slots and the three buttons
+RESULT = "Textures/UI/Dialog/LevelComplete/"
+
+
+@sprite(RESULT + "panel", 640, 420, border=(64, 64, 64, 64))
+def result_panel(cr, w, h):
+    """The result board: a deep blue frame with a golden rim and a lighter inner field."""
+    path = lambda c: rrect(c, 10, 10, w - 20, h - 26, 40)
+    soft_shadow(cr, path, dy=8, spread=10, alpha=0.45)
+    fill_stroke(cr, path, vgrad(10, h - 16, "#ffe27a", "#f2a516", "#c87a0a"), INK, 6)
+    inner = lambda c: rrect(c, 26, 26, w - 52, h - 58, 28)
+    fill_stroke(cr, inner, vgrad(26, h - 32, "#4f74c8", "#2b3f8a", "#1f2c66"), darker("#c87a0a", 0.25), 4)
+    cr.save()
+    inner(cr)
+    cr.clip()
+    rrect(cr, 34, 32, w - 68, (h - 58) * 0.3, 22)
+    cr.set_source(vgrad(32, 32 + (h - 58) * 0.3, (0, WHITE, 0.22), (1, WHITE, 0.0)))
+    cr.fill()
+    cr.restore()
+    rrect(cr, 15, 15, w - 30, h - 36, 36)
+    src(cr, WHITE, 0.45)
+    cr.set_line_width(2)
+    cr.stroke()
+    for x, y in ((34, 34), (w - 34, 34), (34, h - 40), (w - 34, h - 40)):
+        fill_stroke(cr, lambda c, x=x, y=y: circle(c, x, y, 7), rgrad(x - 2, y - 2, 1, 8, "#ffffff", "#d0a040"), INK, 2.5)
+
+
+@sprite(RESULT + "star", 100, 100)
+def result_star(cr, w, h):
+    kit.draw_star(cr, w / 2, h / 2 + 2, w * 0.44)
+
+
+@sprite(RESULT + "star_empty", 100, 100)
+def result_star_empty(cr, w, h):
+    kit.draw_star(cr, w / 2, h / 2 + 2, w * 0.44, empty=True, shadow=False)
+
+
+def _replay_glyph(cr, cx, cy, r):
+    cr.save()
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    for colour, lw in ((INK, r * 0.34), (WHITE, r * 0.18)):
+        cr.new_path()
+        cr.arc(cx, cy, r * 0.55, math.radians(-30), math.radians(250))
+        src(cr, colour)
+        cr.set_line_width(lw)
+        cr.stroke()
+    cr.restore()
+    tip = (cx + r * 0.55 * math.cos(math.radians(-30)), cy + r * 0.55 * math.sin(math.radians(-30)))
+    pts = [(tip[0] - r * 0.32, tip[1] - r * 0.12), (tip[0] + r * 0.3, tip[1] - r * 0.22), (tip[0] + r * 0.06, tip[1] + r * 0.34)]
+    fill_stroke(cr, lambda c: kit.rounded_poly(c, pts, 2), WHITE, INK, r * 0.1)
+
+
+def _next_glyph(cr, cx, cy, r):
+    for dx in (-0.28, 0.22):
+        pts = [(cx + (dx - 0.22) * r, cy - r * 0.5), (cx + (dx + 0.3) * r, cy), (cx + (dx - 0.22) * r, cy + r * 0.5)]
+        fill_stroke(cr, lambda c, pts=pts: kit.rounded_poly(c, pts, 3), WHITE, INK, r * 0.1)
+
+
+def _menu_glyph(cr, cx, cy, r):
+    for dy in (-0.38, 0, 0.38):
+        fill_stroke(cr, lambda c, dy=dy: rrect(c, cx - r * 0.55, cy + dy * r - r * 0.11, r * 1.1, r * 0.22, r * 0.1), WHITE, INK, r * 0.09)
+
+
+def _result_button(cols, glyph):
+    def draw(cr, w, h):
+        kit.glossy_rrect(cr, 5, 5, w - 10, h - 12, 24, cols, INK, 4.5)
+        glyph(cr, w / 2, (h - 12) / 2 + 3, h * 0.36)
+    return draw
+
+
+add(RESULT + "btn_menu", 150, 84, _result_button(kit.BLUE, _menu_glyph))
+add(RESULT + "btn_next", 150, 84, _result_button(kit.GREEN, _next_glyph))
+add(RESULT + "btn_replay", 150, 84, _result_button(kit.ORANGE, _replay_glyph))

@@ -1,0 +1,130 @@
+#include "game/battle/UIControllerGameplay.h"
+
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "engine/ui/UI.h"
+#include "game/battle/BattleHelpers.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LevelController.h"
+#include "game/shell/AudioController.h"
+#include "game/shell/EffectController.h"
+#include "game/shell/LevelDataController.h"
+
+namespace game {
+
+namespace {
+const std::string kLevelWord = "关卡  ";
+}  // namespace
+
+void UIControllerGameplay::OnAwake() {
+    Master::UIGameplay = engine::Ref<UIControllerGameplay>::From(this);
+    Master::UIMenu.reset();
+    EffectController::battleUICamera = camera;
+    engine::GameObject* root = uiRoot.get();
+    totalGoldLabel = battle::ChildComponent<engine::ui::Label>(root, "TotalGoldValue");
+    zombieProgressSlider = battle::ChildComponent<engine::ui::Texture>(root, "ZombieProgressSlider");
+    zombieIconProgress = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "ZombieIcon"));
+    unitsDeadLabel = battle::ChildComponent<engine::ui::Label>(root, "UnitsDeadValue");
+    levelIndexLabel = battle::ChildComponent<engine::ui::Label>(root, "LevelIndexLabel");
+    newEnemy = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NewEnemy"));
+    battle::Show(newEnemy, false);
+}
+
+void UIControllerGameplay::OnStart() {
+    if (Master::IsLive(Master::Audio))
+        Master::Audio->PlayBackgroundMusic("bg_gameplay_" + std::to_string(engine::Random::Cosmetic().Range(1, 3)), -1, true);
+}
+
+void UIControllerGameplay::OnUpdate() { SetUI(); }
+
+void UIControllerGameplay::SetUI() {
+    GameplayController* battle = Master::Gameplay.get();
+    LevelController* level = Master::Level.get();
+    if (battle && totalGoldLabel) totalGoldLabel->text = std::to_string(battle->gold);
+    if (battle && level && unitsDeadLabel)
+        unitsDeadLabel->text =
+            std::to_string(battle->unitsDead) + "/" + std::to_string(level->currentLevelData.NumberOfUnitsAllowedDead);
+    if (levelIndexLabel && Master::IsLive(Master::LevelData))
+        levelIndexLabel->text = kLevelWord + std::to_string(Master::LevelData->currentLevel);
+    if (!level) return;
+    // The bar climbs toward the share of sequences spawned and never moves down; a level without
+    // sequences leaves it at the start (0 / 0 is not a number and the test fails).
+    const float target = static_cast<float>(level->totalSequenceIndex) / static_cast<float>(level->totalSequences);
+    if (progress_ < target) progress_ += engine::Time::deltaTime() * 0.5f;
+    if (auto* bar = zombieProgressSlider.get()) bar->SetFillAmount(progress_);
+    if (engine::GameObject* icon = zombieIconProgress.get()) {
+        engine::Vec3 p = icon->transform()->localPosition();
+        icon->transform()->SetLocalPosition({165 + progress_ * -330, p.y, p.z});
+    }
+}
+
+engine::Vec3 UIControllerGameplay::WorldOf(Positions p) const {
+    engine::GameObject* go = pos[static_cast<size_t>(p)].get();
+    return go ? go->transform()->position() : engine::Vec3{};
+}
+
+void UIControllerGameplay::ShowLevelTitle(std::function<void()> onComplete) {
+    battle::PlaySound("snd_showLevelTitle", 0.7f);
+    engine::GameObject* title = Master::GetGameObjectInPrefabs("UI/LevelTitle").AddChild(uiRoot.get());
+    if (!title) {
+        if (onComplete) onComplete();
+        return;
+    }
+    if (auto* label = title->GetComponentInChildren<engine::ui::Label>(true))
+        label->text = kLevelWord + std::to_string(Master::IsLive(Master::LevelData) ? Master::LevelData->currentLevel : 1);
+    title->transform()->SetPosition(WorldOf(Positions::Right));
+    StartCoroutine(TitleSequence(engine::Ref<engine::GameObject>::From(title), std::move(onComplete)));
+}
+
+engine::Routine UIControllerGameplay::TitleSequence(engine::Ref<engine::GameObject> title, std::function<void()> onComplete) {
+    // Moves along the world x axis, in game time; xChange is 0.2.
+    auto moveTo = [&](float x, float seconds) {
+        engine::GameObject* t = title.get();
+        if (!t) return;
+        engine::Vec3 p = t->transform()->position();
+        engine::Tween::Move(t, {x, p.y, p.z}, seconds);
+    };
+    const float centre = WorldOf(Positions::Center).x;
+    moveTo(centre - 0.2f, 0.27f);
+    co_await engine::WaitForSeconds{0.27f};
+    battle::PlaySound("snd_ready");
+    moveTo(centre, 0.15f);
+    co_await engine::WaitForSeconds{0.15f + 0.8f};
+    battle::PlaySound("snd_go");
+    co_await engine::WaitForSeconds{0.1f};
+    moveTo(centre + 0.2f, 0.15f);
+    co_await engine::WaitForSeconds{0.15f};
+    battle::PlaySound("snd_showLevelTitle", 0.7f);
+    moveTo(WorldOf(Positions::Left).x - 0.5f, 0.3f);
+    co_await engine::WaitForSeconds{0.3f};
+    if (onComplete) onComplete();
+    if (engine::GameObject* t = title.get()) engine::Object::Destroy(t);
+}
+
+void UIControllerGameplay::SetNewEnemy(const std::string& enemyID) {
+    newEnemyID = enemyID;
+    if (engine::GameObject* n = newEnemy.get())
+        if (auto* card = n->GetComponent<engine::ui::Texture>())
+            card->SetMainTexture("Textures/Characters/Enemies/Enemy_" + enemyID + "/Card");
+    battle::Show(newEnemy, true);
+    Master::WaitAndDo(10, [self = engine::Ref<UIControllerGameplay>::From(this)] {
+        if (auto* me = self.get()) battle::Show(me->newEnemy, false);
+    }, this);
+}
+
+void UIControllerGameplay::HightlightUnitDeadLabel() {
+    engine::ui::Label* label = unitsDeadLabel.get();
+    if (!label) return;
+    label->color = {1, 0.3f, 0.25f, 1};
+    label->gameObject()->transform()->SetLocalScale({1.3f, 1.3f, 1});
+    ++flashes_;
+    Master::WaitAndDo(1, [self = engine::Ref<UIControllerGameplay>::From(this)] {
+        UIControllerGameplay* me = self.get();
+        if (!me || !me->unitsDeadLabel) return;
+        me->unitsDeadLabel->color = {1, 1, 1, 1};
+        me->unitsDeadLabel->gameObject()->transform()->SetLocalScale({1, 1, 1});
+    }, this);
+}
+
+}  // namespace game
