@@ -1,5 +1,6 @@
 #include "game/shell/Scenes.h"
 
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
@@ -34,7 +35,10 @@ std::optional<int> gRequestedLevel;
 void BuildServices() {
     if (Master::IsLive(Master::instance)) return;
     auto* master = engine::GameObject::Create("Master");
-    master->AddComponent<Master>();
+    auto* registry = master->AddComponent<Master>();
+    // The store pages the rating prompt opens.
+    registry->linkAndroidStore = engine::Settings::Get("AndroidStoreLink");
+    registry->linkiOSStore = engine::Settings::Get("iOSStoreLink");
 
     auto* audio = engine::GameObject::Create("Audio", master);
     audio->AddComponent<engine::AudioSource>()->loop = true;  // music

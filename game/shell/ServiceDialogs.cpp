@@ -213,7 +213,7 @@ void Bind(GameObject* button, GameObject* dialog, F handler) {
 }
 
 GameObject* BuildPlayerName() {
-    GameObject* go = MakeDialogShell("PlayerNameDialog", 760, 440, 50, {true, false});
+    GameObject* go = MakeDialogShell("PlayerNameDialog", 760, 480, 50, {true, false});
     SetDialogTitle(go, "请输入你的名字");
     GameObject* field = Child("InputField", go, {0, 64, 0});
     auto* box = field->AddComponent<ui::Sprite>();
