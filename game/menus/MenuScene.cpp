@@ -1,4 +1,5 @@
 #include "game/menus/MenuScene.h"
+#include "game/menus/FreeRewardController.h"
 #include "game/menus/RewardDialogs.h"
 #include "game/menus/ShopPanelController.h"
 
@@ -385,6 +386,7 @@ void RegisterMenuScene(engine::World& world) {
     RegisterMenuTemplates();
     RegisterRewardDialogTemplates();
     RegisterShopTemplates();
+    RegisterFreeRewardTemplates();
     world.RegisterScene(kMenuScene, BuildMenuScene);
 }
 

@@ -7,7 +7,7 @@
 #include "game/menus/RewardDialogs.h"
 #include "game/battle/GameplayController.h"
 #include "game/shell/LevelDataController.h"
-#include "tests/game/MenuTestFixture.h"
+#include "tests/game/MetaTestFixture.h"
 
 namespace {
 
@@ -16,26 +16,10 @@ using game::FillEnergyDialog;
 using game::GotRewardDialog;
 using game::Master;
 using game::UIController;
-using ShowOutcome = engine::ads::ShowOutcome;
+using metatest::ShowOutcome;
 
-class RewardDialogsTest : public menutest::MenuFixture {
+class RewardDialogsTest : public metatest::AdvertMenuFixture {
 protected:
-    void SetUp() override {
-        engine::Settings::Set("AdSdkFace", "fake");
-        engine::ads::ResetScript();
-        engine::ads::Script().loadOk = true;
-        MenuFixture::SetUp();
-    }
-    void TearDown() override {
-        engine::ads::ResetScript();
-        MenuFixture::TearDown();
-    }
-    // Adverts through the fake SDK of a store channel (the development channels pay at once).
-    void UseStoreAdverts(ShowOutcome outcome) {
-        framework::AppConfig::Inst()->SetChannelName("GooglePlay");
-        engine::ads::Script().show = outcome;
-        tw.Step(3);
-    }
     FillEnergyDialog* OpenRefill(const std::vector<std::string>& args) {
         GameObject* d = Master::UIMenu->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.3f, args);
         tw.StepSeconds(0.5);
