@@ -1,4 +1,5 @@
 #include "game/menus/MenuScene.h"
+#include "game/menus/ExchangeDialog.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/menus/RewardDialogs.h"
 #include "game/menus/ShopPanelController.h"
@@ -387,6 +388,7 @@ void RegisterMenuScene(engine::World& world) {
     RegisterRewardDialogTemplates();
     RegisterShopTemplates();
     RegisterFreeRewardTemplates();
+    RegisterExchangeTemplates();
     world.RegisterScene(kMenuScene, BuildMenuScene);
 }
 
