@@ -117,17 +117,19 @@ namespace {
 
 GameObject* MakeProduct() {
     GameObject* go = meta::Node("Product", nullptr);
-    meta::Picture(go, "Frame", "Textures/UI/Menu/CardFrame", {240, 270}, {0, 0, 0})->depth = 1;
-    meta::Picture(go, "Glow", "Textures/UI/Common/Glow", {200, 200}, {0, 30, 0})->depth = 2;
-    meta::Picture(go, "Icon", "", {150, 150}, {0, 36, 0}, true)->depth = 3;
-    GameObject* value = meta::Node("Value", go, {0, -58, 0});
+    // The artwork sits a little below the cell's grid point, inside the panel's frame.
+    GameObject* body = meta::Node("Body", go, {0, -22, 0});
+    meta::Picture(body, "Frame", "Textures/UI/Menu/CardFrame", {236, 256}, {0, 0, 0})->depth = 1;
+    meta::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 30, 0})->depth = 2;
+    meta::Picture(body, "Icon", "", {140, 140}, {0, 34, 0}, true)->depth = 3;
+    GameObject* value = meta::Node("Value", body, {0, -54, 0});
     meta::Picture(value, "IconType", "Textures/UI/gem_icon", {40, 40}, {-44, 0, 0}, true)->depth = 4;
     meta::Caption(value, "ValueLabel", "0", 36, {16, 0, 0})->depth = 4;
-    GameObject* price = MakeButton(go, "PriceButton", "", ButtonColor::Orange, {200, 64}, {0, -108, 0});
+    GameObject* price = MakeButton(body, "PriceButton", "", ButtonColor::Orange, {196, 62}, {0, -100, 0});
     if (auto* caption = price->transform()->Find("Label")) caption->gameObject()->SetName("PriceLabel");
     // The cell takes the touches; the pill only shows the price.
     if (auto* collider = price->GetComponent<ui::Collider>()) collider->SetEnabled(false);
-    go->AddComponent<ui::Collider>()->SetBox({0, 0}, {240, 270});
+    go->AddComponent<ui::Collider>()->SetBox({0, -22}, {236, 256});
     go->AddComponent<ProductController>();
     return go;
 }
