@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "Xvfb.h"
 #include "engine/Render.h"
@@ -33,19 +30,8 @@ ui::RectTransform* Anchored(GameObject* parent, const char* name, Color color) {
     return go->AddComponent<ui::RectTransform>();
 }
 
-// The display's libraries that SDL loads for a real window (X11 client, D-Bus, drivers) keep
-// allocations past the video system's shutdown and are unloaded before the leak check, which
-// then cannot tell them from ours: this test's allocations are left out of the leak check (the
-// same engine code is leak-checked through the offscreen tests; memory errors are still caught).
-struct IgnoreSystemLibraryLeaks {
-#if defined(__SANITIZE_ADDRESS__)
-    IgnoreSystemLibraryLeaks() { __lsan_disable(); }
-    ~IgnoreSystemLibraryLeaks() { __lsan_enable(); }
-#endif
-};
-
 TEST(WindowTest, AResizedWindowDrawsInItsNewPixelsAndThePointerLandsOnTheUI) {
-    [[maybe_unused]] IgnoreSystemLibraryLeaks system;
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
     testing_support::Xvfb x;
     ASSERT_TRUE(x.ok()) << x.error();
     engine::testing::TestWorld tw;

@@ -24,6 +24,7 @@ std::string At(engine::Vec2 p) {
 }
 
 TEST(BattleWindow, TheRealPointerPlacesUnitsAndLevelOneIsWon) {
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;  // the display libraries keep theirs
     testing_support::Xvfb x;
     ASSERT_TRUE(x.ok()) << x.error();
     Battle b(1);

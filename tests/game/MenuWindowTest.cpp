@@ -28,6 +28,7 @@ using game::Master;
 
 class MenuWindowTest : public ::testing::Test {
 protected:
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
     testing_support::Xvfb x;
     engine::testing::TestWorld tw;
     std::unique_ptr<engine::Backend> backend;
