@@ -17,9 +17,24 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace testing_support {
+
+// The display's libraries that SDL loads for a real window (X11 client, D-Bus, drivers) keep
+// allocations past the video system's shutdown and are unloaded before the leak check, which
+// then cannot tell them from ours: a window test's allocations are left out of the leak check (the
+// same engine code is leak-checked through the offscreen tests; memory errors are still caught).
+struct IgnoreSystemLibraryLeaks {
+#if defined(__SANITIZE_ADDRESS__)
+    IgnoreSystemLibraryLeaks() { __lsan_disable(); }
+    ~IgnoreSystemLibraryLeaks() { __lsan_enable(); }
+#endif
+};
 
 class Xvfb {
 public:

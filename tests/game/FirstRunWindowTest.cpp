@@ -55,6 +55,7 @@ bool Differs(const Color& a, const Color& b) {
 
 class FirstRunWindow : public ::testing::Test {
 protected:
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;  // first in, last out
     testing_support::Xvfb x;
     engine::testing::TestWorld tw;
     std::unique_ptr<engine::Backend> backend;

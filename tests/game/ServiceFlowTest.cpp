@@ -147,6 +147,26 @@ TEST_F(ServiceDialogFlow, RatingYesRemembersTheChoiceOpensTheStorePageAndGoesOn)
     EXPECT_EQ(engine::Application::openedUrls().size(), urls);
 }
 
+TEST_F(ServiceDialogFlow, PrivacyPageLinkAndTheMessageBoxButton) {
+    // The privacy page opens in the browser and the consent stays to be answered.
+    GameObject* privacy = Show("PrivacyDialog");
+    Press(privacy, "Button_Privacy");
+    EXPECT_EQ(LastUrl(), engine::Settings::Get("PrivacyPageHost") + "/apps/Corvane/privacy.html");
+    EXPECT_TRUE(OpenDialog("PrivacyDialog"));
+    Press(privacy, "Button_Yes");
+    tw.StepSeconds(0.6);
+    EXPECT_FALSE(OpenDialog("PrivacyDialog"));
+
+    // The message box shows its text; its button closes it and goes on.
+    int after = 0;
+    GameObject* box = Show("MessageBoxDialog", {"名字太长了，请重新输入"}, [&] { ++after; });
+    EXPECT_EQ(Master::GetChildByName(box, "MsgText")->GetComponent<engine::ui::Label>()->text, "名字太长了，请重新输入");
+    Press(box, "Button_Yes");
+    tw.StepSeconds(0.6);
+    EXPECT_FALSE(OpenDialog("MessageBoxDialog"));
+    EXPECT_EQ(after, 1);
+}
+
 TEST_F(ServiceDialogFlow, UnlockAnnouncementsShowTheFirstIdentifierAndCloseToTheirContinuation) {
     struct Case {
         const char* dialog;
