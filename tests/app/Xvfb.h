@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 extern char** environ;
 
@@ -102,17 +99,6 @@ private:
     pid_t pid_ = 0;
     std::string display_, error_, oldDisplay_;
     bool hadDisplay_ = false;
-};
-
-// The display's libraries that SDL loads for a real window (X11 client, D-Bus, drivers) keep
-// allocations past the video system's shutdown and are unloaded before the leak check, which
-// then cannot tell them from ours: this test's allocations are left out of the leak check (the
-// same engine code is leak-checked through the offscreen tests; memory errors are still caught).
-struct IgnoreSystemLibraryLeaks {
-#if defined(__SANITIZE_ADDRESS__)
-    IgnoreSystemLibraryLeaks() { __lsan_disable(); }
-    ~IgnoreSystemLibraryLeaks() { __lsan_enable(); }
-#endif
 };
 
 }  // namespace testing_support

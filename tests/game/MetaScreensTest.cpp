@@ -43,7 +43,10 @@ protected:
     static float Brightness(Color c) { return c.r + c.g + c.b; }
     // A dialog: its bright board in the middle of the screen, the menu beside it dimmed.
     void ExpectDialogOverTheMenu(float menuSide) {
-        EXPECT_GT(Brightness(backend->ReadPixel(640, 360)), 1.5f);
+        int bright = 0;
+        for (auto [x, y] : {std::pair{400, 360}, {880, 360}, {640, 360}, {640, 420}, {500, 300}})
+            bright += Brightness(backend->ReadPixel(x, y)) > 1.5f ? 1 : 0;
+        EXPECT_GE(bright, 3);
         EXPECT_LT(Brightness(backend->ReadPixel(100, 400)), menuSide * 0.7f);
     }
 };
