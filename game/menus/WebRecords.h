@@ -54,3 +54,14 @@ std::string ExchangeServiceUrl();
 std::string UserServiceUrl();
 
 }  // namespace game
+
+#include <functional>
+
+namespace game {
+
+// Posts PlayerNameRequest {device id, `playerName`} to the user service's "/api/user";
+// `onDone(true)` on the main thread when the reply is an ApiResponse with code 0, `onDone(false)`
+// for any other code, an unreadable reply, a failed request or a time-out.
+void PostPlayerName(const std::string& playerName, std::function<void(bool)> onDone);
+
+}  // namespace game

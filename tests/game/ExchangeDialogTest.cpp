@@ -189,3 +189,62 @@ TEST(WebRecords, JsonFormsUseTheMemberNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name upload against the loopback user service: only a code-0 reply is a success.
+TEST(PlayerNameUpload, OnlyACodeZeroReplySucceeds) {
+    engine::testing::TestWorld tw;
+    loopback::LoopbackServer server;
+    server.Start();
+    engine::Settings::Set("UserServiceHost", server.Url(""));
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"accepted", R"({"code":0})", 200, true},
+        {"refused", R"({"code":3})", 200, false},
+        {"no code", R"({})", 200, false},
+        {"not JSON", "busy", 200, false},
+        {"server error", R"({"code":0})", 503, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.AnswerText("/api/user", c.body, c.status, "application/json");
+        std::optional<bool> result;
+        game::PostPlayerName("玩家一号", [&](bool ok) { result = ok; });
+        ASSERT_TRUE(loopback::StepUntil(tw, [&] { return result.has_value(); }, 2000));
+        EXPECT_EQ(*result, c.ok);
+    }
+    auto reqs = server.requests();
+    ASSERT_FALSE(reqs.empty());
+    EXPECT_EQ(reqs[0].path, "/api/user");
+    EXPECT_EQ(nlohmann::json::parse(reqs[0].body),
+              (nlohmann::json{{"uid", engine::Application::deviceUniqueIdentifier()}, {"name", "玩家一号"}}));
+
+    // A slow service is waited for.
+    server.Answer("/api/user", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        res.set_content(R"({"code":0})", "application/json");
+    });
+    std::optional<bool> slow;
+    game::PostPlayerName("n", [&](bool ok) { slow = ok; });
+    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return slow.has_value(); }, 3000));
+    EXPECT_TRUE(*slow);
+
+    // A host that is not there at all.
+    {
+        loopback::LoopbackServer closed;
+        closed.Start();
+        engine::Settings::Set("UserServiceHost", closed.Url(""));
+    }
+    std::optional<bool> none;
+    game::PostPlayerName("n", [&](bool ok) { none = ok; });
+    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return none.has_value(); }, 2000));
+    EXPECT_FALSE(*none);
+}
+
+}  // namespace
