@@ -7,6 +7,7 @@
 
 #include "app/Xvfb.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
@@ -17,6 +18,7 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/shell/Master.h"
+#include "game/shell/PlayerData.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 
@@ -98,6 +100,11 @@ protected:
 
 TEST_F(MenuWindowTest, StartMenuLevelOneResultAndBackToTheMapWithTheRealPointer) {
     backend->SaveScreenshot(x.display() + ".png");  // keeps every frame's pixels readable
+    // A returning player: the privacy terms answered and a name stored, so the start-up goes
+    // straight to the menu.
+    engine::Prefs::SetInt("Privacy", 1);
+    engine::Prefs::Save();
+    if (!framework::QezLocalSave::Load<game::PlayerData>(game::PlayerData::kSaveKey)) game::PlayerData{"Tester"}.Save2Local();
     game::BuildFirstScene(tw.world());
     ASSERT_TRUE(tw.StepUntil(
         [this] {
