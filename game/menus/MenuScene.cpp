@@ -1,5 +1,9 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIRankPanel.h"
+#include "game/menus/ExchangeDialog.h"
+#include "game/menus/FreeRewardController.h"
+#include "game/menus/RewardDialogs.h"
+#include "game/menus/ShopPanelController.h"
 
 #include "engine/Render.h"
 #include "engine/ui/Controls.h"
@@ -320,7 +324,7 @@ GameObject* BuildQuestPanel(GameObject* panels) {
     return panel;
 }
 
-// ---- panel 4: shop (its controller comes with the shop) ----
+// ---- panel 4: shop ----
 
 GameObject* BuildShopPanel(GameObject* panels) {
     GameObject* panel = Node("ShopPanel", panels, {}, false);
@@ -331,6 +335,7 @@ GameObject* BuildShopPanel(GameObject* panels) {
     grid->maxPerLine = 4;
     grid->cellWidth = 270;
     grid->cellHeight = 290;
+    panel->AddComponent<ShopPanelController>();
     return panel;
 }
 
@@ -384,6 +389,10 @@ void BuildMenuScene() {
 
 void RegisterMenuScene(engine::World& world) {
     RegisterMenuTemplates();
+    RegisterRewardDialogTemplates();
+    RegisterShopTemplates();
+    RegisterFreeRewardTemplates();
+    RegisterExchangeTemplates();
     world.RegisterScene(kMenuScene, BuildMenuScene);
 }
 

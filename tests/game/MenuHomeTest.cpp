@@ -1,5 +1,6 @@
 // The home panel: the level map's buttons, stars and locks, its scroll bounds and glide, and a
 // level start through the doors.
+#include "game/menus/RewardDialogs.h"
 #include "MenuTestFixture.h"
 
 #include "game/menus/LevelButton.h"
@@ -147,7 +148,10 @@ TEST_F(MenuHomeTest, LevelPressWithoutEnergyAsksForTheRefillAndStartsNothing) {
     EnterMenu();
     stats()->SetEnergy(0);
     TapOn(LevelButtonObject(1));
-    EXPECT_TRUE(tw.LogContains("dialog FillEnergyDialog is not built yet"));
+    ASSERT_FALSE(game::UIController::Dialog::listDialogShowing.empty());
+    auto* refill = game::UIController::Dialog::listDialogShowing.back()->GetComponent<game::FillEnergyDialog>();
+    ASSERT_NE(refill, nullptr);
+    EXPECT_EQ(refill->agruments, (std::vector<std::string>{"GoToLevel", "1"}));
     EXPECT_FALSE(GameObject::Find("Transition"));
     EXPECT_TRUE(engine::Prefs::HasKey("TUTORIAL"));
     tw.StepSeconds(2);

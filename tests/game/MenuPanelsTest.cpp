@@ -1,5 +1,6 @@
 // The unit, skill, quest and library panels in the real menu scene: what they show for a stored
 // progress, the state of their upgrade and claim buttons, and what a purchase or a claim stores.
+#include "game/menus/RewardDialogs.h"
 #include "MenuTestFixture.h"
 
 #include "game/menus/LibraryPanelController.h"
@@ -244,7 +245,11 @@ TEST_F(MenuPanelsTest, AClaimedQuestPaysOnceMovesToItsNextStepAndItsRowRebuilds)
     EXPECT_EQ(stats()->Star(), 100);
     EXPECT_EQ(engine::Prefs::GetInt("CurrentStepQuest_01", 0), 1);
     EXPECT_EQ(engine::Prefs::GetInt("CurrentProgressValueQuest_01", 0), 31);  // not reset
-    EXPECT_TRUE(tw.LogContains("dialog GotRewardDialog is not built yet"));
+    ASSERT_FALSE(game::UIController::Dialog::listDialogShowing.empty());
+    auto* got = game::UIController::Dialog::listDialogShowing.back()->GetComponent<game::GotRewardDialog>();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->gemValueLabel->text, "2");
+    EXPECT_EQ(got->starValueLabel->text, "100");
     tw.Step();
     EXPECT_FALSE(rowRef);  // the list was rebuilt
     ASSERT_EQ(quests->questGrid->gameObject()->transform()->childCount(), 10);

@@ -1,5 +1,7 @@
 // The menu shell: the top bar, the panel switch with and without the doors, the back button and
 // the first panel of a menu start.
+#include "game/menus/MenuCommon.h"
+#include "game/menus/RewardDialogs.h"
 #include "MenuTestFixture.h"
 
 #include "engine/Application.h"
@@ -132,13 +134,22 @@ TEST_F(MenuShellTest, ExchangeButtonNeverShowsOnIos) {
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
 }
 
-TEST_F(MenuShellTest, ButtonsOfDialogsNotBuiltYetOnlySaySo) {
+TEST_F(MenuShellTest, PlusEnergyOpensTheRefillWithoutArguments) {
     EnterMenu();
     stats()->SetEnergy(2);
     tw.Step();
     ASSERT_TRUE(Shown(menu()->plusEnergyButton.get()));
     TapOn(menu()->plusEnergyButton.get());
-    EXPECT_TRUE(tw.LogContains("dialog FillEnergyDialog is not built yet"));
+    ASSERT_EQ(game::UIController::Dialog::listDialogShowing.size(), 1u);
+    auto* refill = game::UIController::Dialog::listDialogShowing.back()->GetComponent<game::FillEnergyDialog>();
+    ASSERT_NE(refill, nullptr);
+    EXPECT_TRUE(refill->agruments.empty());
+}
+
+TEST_F(MenuShellTest, DialogNotBuiltOnlySaysSo) {
+    EnterMenu();
+    EXPECT_FALSE(game::menus::ShowDialogIfBuilt(menu(), "NoSuchDialog", 0.3f));
+    EXPECT_TRUE(tw.LogContains("dialog NoSuchDialog is not built yet"));
     EXPECT_TRUE(game::UIController::Dialog::listDialogShowing.empty());
     ASSERT_TRUE(game::UIController::Dialog::root);
     EXPECT_FALSE(game::UIController::Dialog::root->activeSelf());  // no overlay left blocking the menu
@@ -147,9 +158,9 @@ TEST_F(MenuShellTest, ButtonsOfDialogsNotBuiltYetOnlySaySo) {
 TEST_F(MenuShellTest, AnnouncementWithoutItsDialogLetsTheFlowGoOn) {
     EnterMenu();
     int ran = 0;
-    menu()->ShowDialogOrContinue("FillEnergyDialog", 0.3f, {"02-"}, [&ran] { ++ran; });
+    menu()->ShowDialogOrContinue("NoSuchDialog", 0.3f, {"02-"}, [&ran] { ++ran; });
     EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(tw.LogContains("dialog FillEnergyDialog is not built yet; going on without it"));
+    EXPECT_TRUE(tw.LogContains("dialog NoSuchDialog is not built yet; going on without it"));
     EXPECT_FALSE(game::UIController::Dialog::root->activeSelf());
 }
 
