@@ -135,7 +135,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     }
     state.counters["game_s_per_wall_s"] = game / wall;
 }
-BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintContentTable() {
     int total = 0;
