@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "engine/Render.h"
@@ -123,17 +124,27 @@ void BM_HeaviestFieldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
 
-// Level 1 played by the bot from the scene's start to the result dialog.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A level (the argument) played by the bot from the scene's start to the result dialog.
 void BM_WholeLevelHeadless(benchmark::State& state) {
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
         battletest::LevelResult r = battletest::PlayLevel(static_cast<int>(state.range(0)), false);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ThreadCpuSeconds() - c0;
         game += r.gameSeconds;
         benchmark::DoNotOptimize(r);
     }
     state.counters["game_s_per_wall_s"] = game / wall;
+    // The same against this thread's CPU time, which a busy machine does not stretch.
+    state.counters["game_s_per_cpu_s"] = game / cpu;
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 
