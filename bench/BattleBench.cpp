@@ -124,9 +124,9 @@ void BM_HeaviestFieldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
 
-double ThreadCpuSeconds() {
+double ProcessCpuSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -135,15 +135,15 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     double game = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        const double c0 = ThreadCpuSeconds();
+        const double c0 = ProcessCpuSeconds();
         battletest::LevelResult r = battletest::PlayLevel(static_cast<int>(state.range(0)), false);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += ThreadCpuSeconds() - c0;
+        cpu += ProcessCpuSeconds() - c0;
         game += r.gameSeconds;
         benchmark::DoNotOptimize(r);
     }
     state.counters["game_s_per_wall_s"] = game / wall;
-    // The same against this thread's CPU time, which a busy machine does not stretch.
+    // The same against the process's CPU time (every thread), which a busy machine does not stretch.
     state.counters["game_s_per_cpu_s"] = game / cpu;
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
