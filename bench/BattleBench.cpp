@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "engine/Render.h"
@@ -155,19 +156,29 @@ BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
 void BM_HeaviestFieldWithSkillsFrame(benchmark::State& state) { HeaviestField(state, true); }
 BENCHMARK(BM_HeaviestFieldWithSkillsFrame)->Unit(benchmark::kMicrosecond);
 
-// Level 1 played by the bot from the scene's start to the result dialog.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A level (the argument) played by the bot from the scene's start to the result dialog.
 void BM_WholeLevelHeadless(benchmark::State& state) {
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ProcessCpuSeconds();
         battletest::LevelResult r = battletest::PlayLevel(static_cast<int>(state.range(0)), false);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ProcessCpuSeconds() - c0;
         game += r.gameSeconds;
         benchmark::DoNotOptimize(r);
     }
     state.counters["game_s_per_wall_s"] = game / wall;
+    // The same against the process's CPU time (every thread), which a busy machine does not stretch.
+    state.counters["game_s_per_cpu_s"] = game / cpu;
 }
-BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintContentTable() {
     int total = 0;

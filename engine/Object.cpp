@@ -108,17 +108,12 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
-    Vec3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform* t = *it;
-        p = p - t->localPosition_;
-        p = Rotate(p, -t->localRotation_);
-        p = {t->localScale_.x != 0 ? p.x / t->localScale_.x : 0, t->localScale_.y != 0 ? p.y / t->localScale_.y : 0,
-             t->localScale_.z != 0 ? p.z / t->localScale_.z : 0};
-    }
-    return p;
+    // The root's transform is undone first: the parent's inverse, then this one's.
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = p - localPosition_;
+    p = Rotate(p, -localRotation_);
+    return {localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
+            localScale_.z != 0 ? p.z / localScale_.z : 0};
 }
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }

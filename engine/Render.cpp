@@ -139,6 +139,7 @@ struct RenderState {
     int systemId = 0;
     std::vector<Drawable*> drawables;
     std::unordered_set<Drawable*> live;
+    std::uint64_t unregistrations = 0;  // a frame that saw none need not ask `live` again
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
@@ -234,6 +235,7 @@ void Renderer::Register(Drawable* d) {
 }
 void Renderer::Unregister(Drawable* d) {
     if (!R().live.erase(d)) return;
+    ++R().unregistrations;
     auto& v = R().drawables;
     v.erase(std::remove(v.begin(), v.end(), d), v.end());
 }
@@ -294,16 +296,32 @@ void Renderer::DrawFrame() {
     auto& ownerRoot = r.frameOwnerRoots;
     ownerRoot.assign(drawables.size(), nullptr);
     if (!roots.empty()) {
+        auto isRoot = [&](GameObject* g) { return std::find(roots.begin(), roots.end(), g) != roots.end(); };
+        // Drawables come in runs under one parent: the answer for the last parent walked is kept.
+        Transform* lastParent = nullptr;
+        GameObject* lastAnswer = nullptr;
         for (size_t i = 0; i < drawables.size(); ++i) {
             GameObject* go = drawables[i]->drawOwner();
-            for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-                if (std::find(roots.begin(), roots.end(), t->gameObject()) != roots.end()) {
-                    ownerRoot[i] = t->gameObject();
-                    break;
-                }
+            if (!go) continue;
+            if (isRoot(go)) {
+                ownerRoot[i] = go;
+                continue;
             }
+            Transform* p = go->transform()->parent();
+            if (!p) continue;
+            if (p != lastParent) {
+                lastParent = p;
+                lastAnswer = nullptr;
+                for (Transform* t = p; t; t = t->parent())
+                    if (isRoot(t->gameObject())) {
+                        lastAnswer = t->gameObject();
+                        break;
+                    }
+            }
+            ownerRoot[i] = lastAnswer;
         }
     }
+    const std::uint64_t unregistrationsBefore = r.unregistrations;
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->background && cam != clearing) {
@@ -319,7 +337,7 @@ void Renderer::DrawFrame() {
             Drawable* d = drawables[i];
             if (ownerRoot[i] != only) continue;
             // A drawable may have been unregistered by an earlier one's draw.
-            if (!r.live.count(d)) continue;
+            if (r.unregistrations != unregistrationsBefore && !r.live.count(d)) continue;
             GameObject* go = d->drawOwner();
             if (!go || go->destroyPending() || !go->activeInHierarchy() || !cam->Sees(go->layer())) continue;
             if (Component* c = d->drawSwitch(); c && !c->enabled()) continue;

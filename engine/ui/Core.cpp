@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <memory>
 
 #include "engine/World.h"
@@ -48,6 +49,7 @@ struct Item {
     Widget* widget;
     Collider* collider;
     float alpha;
+    int seq;  // order of collection: the last key, so that the sort is stable without a buffer
 };
 
 struct Node {
@@ -57,13 +59,33 @@ struct Node {
     float alpha;
     std::optional<engine::Rect> clip;
     std::vector<Item> items;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<Node*> children;
 };
+
+// Nodes kept from one order to the next with their lists' room, so that a steady frame's order
+// allocates nothing. A deque: nodes handed out stay where they are while more are added.
+struct NodePool {
+    std::deque<Node> nodes;
+    std::size_t used = 0;
+    bool busy = false;
+    Node& Take() {
+        if (used == nodes.size()) nodes.emplace_back();
+        Node& n = nodes[used++];
+        n.items.clear();
+        n.children.clear();
+        n.clip.reset();
+        return n;
+    }
+};
+NodePool& SharedPool() {
+    static NodePool pool;
+    return pool;
+}
 
 // Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
 // subtree within the same panel.
 std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree,
-                         const Camera& cam) {
+                         const Camera& cam, NodePool& pool) {
     if (go->destroyPending()) return std::nullopt;
     if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
         alphaAbove *= g->alpha;
@@ -73,23 +95,24 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
     float a = alphaAbove;
     if (auto* p = go->GetComponent<Panel>(); p && p != node.panel) {
         if (!p->enabled()) return std::nullopt;  // a disabled panel hides its part of the tree
-        auto child = std::make_unique<Node>();
+        Node* child = &pool.Take();
         child->panel = p;
         child->depth = p->depth;
         child->tree = tree++;
         child->alpha = alphaAbove * p->alpha;
         child->clip = node.clip;
         if (p->clipping) child->clip = Intersect(node.clip, ScreenBox(go->transform(), p->clipRect(), cam));
-        cur = child.get();
+        cur = child;
         a = child->alpha;
-        node.children.push_back(std::move(child));
+        node.children.push_back(child);
     }
     int mine = tree++;
     std::optional<int> own, inCur;
     float childAlpha = a;
-    for (Widget* w : go->GetComponents<Widget>()) {
+    for (const auto& comp : go->components()) {
+        auto* w = dynamic_cast<Widget*>(comp.get());
         if (!Usable(w)) continue;
-        cur->items.push_back({w->depth, mine, 0, w, nullptr, a * w->color.a});
+        cur->items.push_back({w->depth, mine, 0, w, nullptr, a * w->color.a, static_cast<int>(cur->items.size())});
         childAlpha *= w->color.a;
         own = own ? std::max(*own, w->depth) : w->depth;
     }
@@ -97,22 +120,25 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
     for (Transform* ct : go->transform()->children()) {
         GameObject* c = ct->gameObject();
         if (!c->activeSelf()) continue;
-        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam)) inCur = inCur ? std::max(*inCur, *d) : *d;
+        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam, pool)) inCur = inCur ? std::max(*inCur, *d) : *d;
     }
     // A collider ranks with the widget on its object, else with the highest widget below it.
     if (auto* col = go->GetComponent<Collider>(); touchable && Usable(col))
-        cur->items.push_back({own ? *own : (inCur ? *inCur : INT_MIN), mine, 1, nullptr, col, a});
+        cur->items.push_back(
+            {own ? *own : (inCur ? *inCur : INT_MIN), mine, 1, nullptr, col, a, static_cast<int>(cur->items.size())});
     return cur == &node ? inCur : std::nullopt;
 }
 
 void Emit(Node& node, std::vector<OrderEntry>& out) {
-    std::stable_sort(node.items.begin(), node.items.end(), [](const Item& x, const Item& y) {
+    std::sort(node.items.begin(), node.items.end(), [](const Item& x, const Item& y) {
         if (x.depth != y.depth) return x.depth < y.depth;
         if (x.tree != y.tree) return x.tree < y.tree;
-        return x.kind < y.kind;
+        if (x.kind != y.kind) return x.kind < y.kind;
+        return x.seq < y.seq;
     });
     for (auto& it : node.items) out.push_back({it.widget, it.collider, it.alpha, node.clip});
-    std::stable_sort(node.children.begin(), node.children.end(), [](auto& x, auto& y) {
+    // Every child panel has a tree number of its own, so (depth, tree) orders them fully.
+    std::sort(node.children.begin(), node.children.end(), [](const Node* x, const Node* y) {
         if (x->depth != y->depth) return x->depth < y->depth;
         return x->tree < y->tree;
     });
@@ -212,8 +238,20 @@ std::vector<Panel*> TopLevelPanels() {
 
 std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
     std::vector<OrderEntry> out;
-    if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return out;
-    Node root;
+    BuildOrder(top, camera, out);
+    return out;
+}
+
+void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out) {
+    out.clear();
+    if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return;
+    // An order built while another is being built (from a layout step) gets a pool of its own.
+    NodePool& shared = SharedPool();
+    std::optional<NodePool> own;
+    NodePool& pool = shared.busy ? own.emplace() : shared;
+    pool.busy = true;
+    pool.used = 0;
+    Node& root = pool.Take();
     root.panel = top;
     root.depth = top->depth;
     root.tree = 0;
@@ -221,19 +259,28 @@ std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
     if (top->clipping) root.clip = ScreenBox(top->transform(), top->clipRect(), camera);
     LayoutTree(top->gameObject());
     int tree = 1;
-    Visit(top->gameObject(), root, root.alpha, true, tree, camera);
+    Visit(top->gameObject(), root, root.alpha, true, tree, camera, pool);
     Emit(root, out);
-    return out;
+    pool.busy = false;
 }
 
 void Panel::CollectDraw(DrawContext& ctx) {
     if (parentPanel()) return;  // drawn by the panel above
     const Camera& cam = ctx.camera();
     if (auto* r = dynamic_cast<UIRoot*>(this); r && r->camera && r->camera.get() != &cam) return;
-    auto order = BuildOrder(this, cam);
+    // Lists kept from frame to frame; a draw started from inside this one gets lists of its own.
+    static std::vector<OrderEntry> sharedOrder;
+    static std::vector<DrawItem> sharedItems;
+    static bool busy = false;
+    std::vector<OrderEntry> ownOrder;
+    std::vector<DrawItem> ownItems;
+    const bool nested = busy;
+    auto& order = nested ? ownOrder : sharedOrder;
+    auto& items = nested ? ownItems : sharedItems;
+    busy = true;
+    BuildOrder(this, cam, order);
     float ppu = cam.pixelsPerUnit();
     int layer = SortingLayerIndex(sortingLayerName);
-    std::vector<DrawItem> items;
     for (auto& e : order) {
         if (!e.widget || e.alpha <= 0.001f) continue;
         if (e.clip && (e.clip->width <= 0 || e.clip->height <= 0)) continue;
@@ -254,6 +301,7 @@ void Panel::CollectDraw(DrawContext& ctx) {
             ctx.Add(std::move(it));
         }
     }
+    if (!nested) busy = false;
 }
 
 // ---- roots ----

@@ -157,6 +157,9 @@ struct OrderEntry {
 };
 // The widgets and colliders under a top-level panel, bottom first, as seen by `camera`.
 std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera);
+// The same into `out` (cleared first), whose room is kept: a caller that keeps the list from frame
+// to frame allocates nothing in the steady state.
+void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out);
 
 // The camera that draws a top-level panel's touches: the root's camera, else the highest
 // camera that sees its layer. nullptr when none.

@@ -35,6 +35,27 @@ std::string_view FrameName(const std::string& spritePath) {
     return slash == std::string::npos ? std::string_view(spritePath) : std::string_view(spritePath).substr(slash + 1);
 }
 
+engine::SpriteId FrameSwap::Resolve(engine::SpriteId shown, std::string_view prefix, const std::string& id,
+                                    std::string_view variant, std::string_view state) {
+    // The composed path ends in the frame name it was made from, so showing it reads as the same
+    // frame.
+    if (valid_ && (shown == in_ || shown == out_) && id == id_ && variant == variant_ && state == state_) return out_;
+    const std::string_view frame = FrameName(shown);
+    path_.assign(prefix);
+    path_.append(id);
+    path_.append(variant);
+    path_.append(state);
+    path_.push_back('/');
+    path_.append(frame);
+    in_ = shown;
+    out_ = engine::SpriteId(path_);
+    id_ = id;
+    variant_.assign(variant);
+    state_.assign(state);
+    valid_ = true;
+    return out_;
+}
+
 void Show(const engine::Ref<engine::GameObject>& go, bool visible) {
     if (engine::GameObject* g = go.get()) g->SetActive(visible);
 }

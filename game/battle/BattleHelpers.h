@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Render.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -24,6 +25,21 @@ void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float s
 void SetBarValue(engine::GameObject* bar, float value);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
+// The sprite a character shows for its state: the animator's current frame name under the
+// folder `prefix + id + variant + state + "/"`. The path is composed and interned only when the
+// frame or the folder changes; a steady frame compares ids and a few short strings.
+class FrameSwap {
+public:
+    engine::SpriteId Resolve(engine::SpriteId shown, std::string_view prefix, const std::string& id,
+                             std::string_view variant, std::string_view state);
+
+private:
+    bool valid_ = false;
+    engine::SpriteId in_, out_;  // the frame last read and the sprite composed from it
+    std::string id_, variant_, state_;
+    std::string path_;
+};
+
 // The component T of the descendant named `name` (depth first, inactive ones included), as a
 // handle; empty when there is no such child or component.
 template <class T>

@@ -94,14 +94,8 @@ void EnemyController::LateUpdate() {
     engine::SpriteRenderer* r = spriteRenderer.get();
     if (isAutoSetSprite && r) {
         const char* state = action.Idle ? "Idle" : action.Walk ? "Walk" : action.Attack ? "Attack" : action.Dead ? "Dead" : "";
-        const std::string_view frame = battle::FrameName(r->sprite);
-        framePath_.assign("Textures/Characters/Enemies/Enemy_");
-        framePath_.append(data.EnemyID.empty() ? enemyID : data.EnemyID);
-        framePath_.push_back('/');
-        framePath_.append(state);
-        framePath_.push_back('/');
-        framePath_.append(frame);
-        if (r->sprite != framePath_) r->sprite = framePath_;
+        r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Enemies/Enemy_",
+                                       data.EnemyID.empty() ? enemyID : data.EnemyID, "/", state);
         r->sortingOrder = -990 - static_cast<int>(transform()->localPosition().y);
     }
     OnLateUpdate();

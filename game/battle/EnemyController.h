@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/shell/EnemyDataController.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ private:
     engine::Routine SwingWeapon();
     bool isFirstAttack = false;
     float healthValue_ = 1;
-    std::string framePath_;
+    battle::FrameSwap frameSwap_;
 };
 
 // The kinds; those with their own abilities override parts of the shared behaviour.

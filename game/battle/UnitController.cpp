@@ -119,14 +119,8 @@ void UnitController::Update() {
 void UnitController::LateUpdate() {
     if (engine::SpriteRenderer* r = spriteRenderer.get()) {
         const char* state = action.Idle ? "Idle" : action.Shoot ? "Shoot" : action.Reload ? "Reload" : action.Dead ? "Dead" : "";
-        const std::string_view frame = battle::FrameName(r->sprite);
-        framePath_.assign("Textures/Characters/Units/Unit_");
-        framePath_.append(data.UnitID.empty() ? unitID : data.UnitID);
-        framePath_.append(status.IsUpgraded ? "/Upgrade/" : "/Normal/");
-        framePath_.append(state);
-        framePath_.push_back('/');
-        framePath_.append(frame);
-        if (r->sprite != framePath_) r->sprite = framePath_;
+        r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Units/Unit_", data.UnitID.empty() ? unitID : data.UnitID,
+                                       status.IsUpgraded ? "/Upgrade/" : "/Normal/", state);
         r->sortingOrder = status.IsActive ? -1000 - static_cast<int>(transform()->localPosition().y) : 1000;
     }
     OnLateUpdate();

@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/shell/UnitDataController.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ private:
     float upgradeValue_ = 0;
     bool isFirstShoot = false;
     float healthValue_ = 1, shootValue_ = 0;
-    std::string framePath_;  // reused by the frame swap
+    battle::FrameSwap frameSwap_;
 };
 
 // Rifleman: two bullets of half the damage per shot.
