@@ -1,5 +1,6 @@
 #include "game/menus/MenuLayout.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
@@ -61,6 +62,23 @@ ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, const st
 void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick) {
     go->AddComponent<ui::Collider>()->SetBox({0, 0}, {w, h});
     go->AddComponent<ui::Button>()->AddOnClick(std::move(onClick));
+}
+
+ui::RectTransform* Stretch(engine::GameObject* go, float bleed) {
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->offsetMin = {-bleed, -bleed};
+    rt->offsetMax = {bleed, bleed};
+    return rt;
+}
+
+ui::RectTransform* Pin(engine::GameObject* go, engine::Vec2 anchor, engine::Vec2 offset) {
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition(offset);
+    return rt;
 }
 
 }  // namespace game::menus

@@ -14,6 +14,7 @@ class Sprite;
 class Texture;
 class Label;
 class Panel;
+class RectTransform;
 }  // namespace engine::ui
 
 namespace game::menus {
@@ -66,5 +67,12 @@ engine::ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, 
                            bool bold = false);
 // Makes `go` pressable: a collider of w x h and a ui::Button running `onClick`.
 void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick);
+
+// Stretches `go` over its parent's rectangle (the real screen directly under the UI root),
+// `bleed` beyond each edge.
+engine::ui::RectTransform* Stretch(engine::GameObject* go, float bleed = 0);
+// Pins `go` to the point `anchor` (0..1 across its parent's rectangle) at `offset` from it; its
+// children keep their own positions relative to it.
+engine::ui::RectTransform* Pin(engine::GameObject* go, engine::Vec2 anchor, engine::Vec2 offset);
 
 }  // namespace game::menus

@@ -5,7 +5,10 @@
 #include "game/menus/RewardDialogs.h"
 #include "game/menus/ShopPanelController.h"
 
+#include <algorithm>
+
 #include "engine/Render.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/UI.h"
 #include "game/menus/HomePanelController.h"
@@ -74,18 +77,29 @@ void Counter(GameObject* bar, const char* name, Vec2 at, float width, const char
 }
 
 void BuildTopBar(GameObject* root) {
+    // Spans the screen's top edge (a little past its sides); the back button and title keep to
+    // its left end, the counters to its right end.
     GameObject* bar = Node("TopBar", root, {0, 318});
     AddPanel(bar, 20);
     AddSprite(bar, art::kTopBar, 1300, 92, 0);
+    auto* fit = bar->AddComponent<ui::RectTransform>();
+    fit->anchorMin = {0, 1};
+    fit->anchorMax = {1, 1};
+    fit->offsetMin = {-10, -88};
+    fit->offsetMax = {10, 4};
+    GameObject* left = Node("Left", bar);
+    Pin(left, {0, 0.5f}, {650, 0});
+    GameObject* right = Node("Right", bar);
+    Pin(right, {1, 0.5f}, {-650, 0});
 
-    RoundButton(bar, "BackButton", {-588, 0}, art::kButtonBack, 70, nullptr);
-    auto* title = LabelAt(bar, "TitleUpperBar", "", {-536, 2}, 36, kCream, 4, true, true);
+    RoundButton(left, "BackButton", {-588, 0}, art::kButtonBack, 70, nullptr);
+    auto* title = LabelAt(left, "TitleUpperBar", "", {-536, 2}, 36, kCream, 4, true, true);
     title->pivot = ui::Pivot::Left;
     title->alignment = ui::TextAlign::Left;
 
-    Counter(bar, "Stars", {40, 0}, 170, art::kStar, "StarLabel");
-    Counter(bar, "Gems", {236, 0}, 170, art::kGem, "GemLabel");
-    Counter(bar, "Energy", {452, 0}, 200, art::kEnergy, "EnergyLabel");
+    Counter(right, "Stars", {40, 0}, 170, art::kStar, "StarLabel");
+    Counter(right, "Gems", {236, 0}, 170, art::kGem, "GemLabel");
+    Counter(right, "Energy", {452, 0}, 200, art::kEnergy, "EnergyLabel");
     GameObject* energy = Master::GetChildByName(bar, "Energy");
     RoundButton(energy, "PlusEnergyButton", {116, 0}, art::kButtonPlus, 54,
                 OnMenu([](UIControllerMenu* m) { m->FillFullEnergyButton_OnClick(); }));
@@ -93,7 +107,7 @@ void BuildTopBar(GameObject* root) {
     AddSprite(Node("Back", countdown), art::kPill, 96, 28, 1);
     AddLabel(countdown, "00:00", 20, kCream, 2, true, true);
 
-    GameObject* exchange = IconButton(bar, "ExchangeButton", {-390, 0}, "Exchange", 70,
+    GameObject* exchange = IconButton(left, "ExchangeButton", {-390, 0}, "Exchange", 70,
                                       OnMenu([](UIControllerMenu* m) { m->ExchangeButton_OnClick(); }));
     exchange->SetActive(false);
     GameObject* back = Master::GetChildByName(bar, "BackButton");
@@ -102,15 +116,21 @@ void BuildTopBar(GameObject* root) {
 
 // ---- panel 0: home and level map ----
 
-GameObject* BuildHomePanel(GameObject* panels) {
+GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     GameObject* home = Node("HomePanel", panels, {}, false);
     AddPanel(home, 1);
+    Stretch(home);
     auto* controller = home->AddComponent<HomePanelController>();
     auto homeRef = engine::Ref<HomePanelController>::From(controller);
 
+    // The map covers the screen: as tall as it is (scaled up on screens taller than the design),
+    // and its view as wide.
     GameObject* map = Node("LevelSelect", home);
+    const float mapScale = std::max(1.0f, screen.height / 720);
+    map->transform()->SetLocalScale({mapScale, mapScale, 1});
     auto* clip = AddPanel(map, 0);
-    clip->SetClipping({0, 0}, {1280, 720});
+    const float viewWidth = std::max(1280.0f, screen.width) / mapScale;
+    clip->SetClipping({0, 0}, {viewWidth, 720});
     GameObject* content = Node("Map", map);
     GameObject* bgObject = Node("BG", content, {-650, 0});
     auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
@@ -118,43 +138,51 @@ GameObject* BuildHomePanel(GameObject* panels) {
     bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
     content->AddComponent<ui::SpringPosition>()->SetEnabled(false);  // the glide to the next level
     GameObject* slots = Node("LevelButtons", content);
-    for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n));
+    // The map's left end sits at the view's left edge; the slots keep their place on it.
+    const Vec2 slotShift{(1280 - viewWidth) / 2, 0};
+    for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n) + slotShift);
     auto* scroll = map->AddComponent<ui::ScrollView>();
     scroll->movement = ui::ScrollView::Movement::Horizontal;
     scroll->content = content->ref();
 
     // The side buttons.
+    // The side buttons keep to the screen's left and right edges.
     GameObject* side = Node("Side", home);
     AddPanel(side, 2);
+    Stretch(side);
+    GameObject* sideLeft = Node("Left", side);
+    Pin(sideLeft, {0, 0.5f}, {640, 0});
+    GameObject* sideRight = Node("Right", side);
+    Pin(sideRight, {1, 0.5f}, {-640, 0});
     auto toggle = [homeRef](GameObject* go) {
         auto ref = go->ref();
         return [homeRef, ref] {
             if (homeRef) homeRef->ToggleAudioSettingButton_OnClick(ref.get());
         };
     };
-    GameObject* sound = Node("Sound", side, {-586, 170});
+    GameObject* sound = Node("Sound", sideLeft, {-586, 170});
     AddSprite(Node("Back", sound), art::kButtonRound, 76, 76, 0);
     AddTexture(sound, art::Icon("Sound"), 48, 48, 1);
     AddSprite(Node("X", sound), art::Icon("X"), 44, 44, 2);
     MakeButton(sound, 76, 76, toggle(sound));
-    GameObject* music = Node("Music", side, {-586, 80});
+    GameObject* music = Node("Music", sideLeft, {-586, 80});
     AddSprite(Node("Back", music), art::kButtonRound, 76, 76, 0);
     AddTexture(music, art::Icon("Music"), 48, 48, 1);
     AddSprite(Node("X", music), art::Icon("X"), 44, 44, 2);
     MakeButton(music, 76, 76, toggle(music));
-    RoundButton(side, "Setting", {-586, -10}, art::kButtonSettings, 76, [homeRef] {
+    RoundButton(sideLeft, "Setting", {-586, -10}, art::kButtonSettings, 76, [homeRef] {
         if (homeRef) homeRef->SettingBtn_OnClick();
     });
-    IconButton(side, "Rank", {-586, -100}, "Rank", 76, [homeRef] {
+    IconButton(sideLeft, "Rank", {-586, -100}, "Rank", 76, [homeRef] {
         if (homeRef) homeRef->RankBtn_OnClick();
     });
-    IconButton(side, "QQGroup", {586, 80}, "Group", 76, [homeRef] {
+    IconButton(sideRight, "QQGroup", {586, 80}, "Group", 76, [homeRef] {
         if (homeRef) homeRef->QQGroupBtn_OnClick();
     });
-    IconButton(side, "Drundle", {586, -10}, "More", 76, [homeRef] {
+    IconButton(sideRight, "Drundle", {586, -10}, "More", 76, [homeRef] {
         if (homeRef) homeRef->Drundle_OnClick();
     });
-    GameObject* gift = IconButton(side, "FreeReward", {586, 176}, "Gift", 84, [homeRef] {
+    GameObject* gift = IconButton(sideRight, "FreeReward", {586, 176}, "Gift", 84, [homeRef] {
         if (homeRef) homeRef->FreeRewardButton_OnClick();
     });
     LabelAt(gift, "FreeRewardTitle", "免费奖励", {0, -52}, 20, kGold, 3, true, true);
@@ -162,6 +190,7 @@ GameObject* BuildHomePanel(GameObject* panels) {
     // The panel buttons along the bottom.
     GameObject* tabs = Node("Tabs", home, {0, -300});
     AddPanel(tabs, 3);
+    Pin(tabs, {0.5f, 0}, {0, 60});  // on the screen's bottom edge
     struct Tab {
         const char* name;
         const char* icon;
@@ -370,11 +399,15 @@ void BuildMenuScene() {
     GameObject* root = Node("UI Root", nullptr);
     Node("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     root->AddComponent<ui::UIRoot>();
-    AddTexture(Node("Backdrop", root), art::kBackdrop, 1300, 740, -100);
+    GameObject* backdrop = Node("Backdrop", root);
+    AddTexture(backdrop, art::kBackdrop, 1300, 740, -100);
+    Stretch(backdrop, 10);
 
     GameObject* panels = Node("Panels", root);
     AddPanel(panels, 1);
-    std::vector<GameObject*> list{BuildHomePanel(panels), BuildUnitPanel(panels), BuildSkillPanel(panels),
+    Stretch(panels);
+    const engine::Rect screen = root->GetComponent<ui::UIRoot>()->screenRect();
+    std::vector<GameObject*> list{BuildHomePanel(panels, screen), BuildUnitPanel(panels), BuildSkillPanel(panels),
                                   BuildQuestPanel(panels), BuildShopPanel(panels), BuildLibraryPanel(panels)};
     BuildTopBar(root);
     Node("Dialogs", root);
