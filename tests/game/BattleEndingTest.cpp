@@ -1,6 +1,7 @@
 // The ending after the last level, and the level-select dialog.
 #include <gtest/gtest.h>
 
+#include "tests/game/Dialogs6Support.h"
 #include "BattleFixture.h"
 #include "engine/ui/UI.h"
 #include "game/battle/EndingController.h"
@@ -40,7 +41,7 @@ TEST(BattleEnding, TheLastLevelsNextButtonPlaysThePanelsThenLoadsTheTitle) {
     ASSERT_TRUE(o.finished);
     ASSERT_TRUE(o.victory);
     game::LevelCompleteDialog* d = b.Result();
-    b.tw().StepUntil([&] { return d->canClick(); }, 1200);
+    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 1200));
     d->NextButton_OnClick();
     b.tw().StepSeconds(1);
     game::EndingController* e = Ending();
@@ -90,7 +91,7 @@ TEST(BattleEnding, AnEarlierLevelsNextButtonStartsTheNextLevel) {
     auto o = b.Play({{130, "01", 1, 1}, {300, "01", 2, 1}});
     ASSERT_TRUE(o.victory);
     game::LevelCompleteDialog* d = b.Result();
-    b.tw().StepUntil([&] { return d->canClick(); }, 1200);
+    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 1200));
     d->NextButton_OnClick();
     b.tw().StepSeconds(3);
     EXPECT_EQ(Ending(), nullptr);

@@ -1,5 +1,6 @@
 // The unit, skill, quest and library panels in the real menu scene: what they show for a stored
 // progress, the state of their upgrade and claim buttons, and what a purchase or a claim stores.
+#include "game/battle/EnemyInfoDialog.h"
 #include "game/menus/RewardDialogs.h"
 #include "MenuTestFixture.h"
 
@@ -288,7 +289,10 @@ TEST_F(MenuPanelsTest, LibraryShowsMetEnemiesAndTheExtraCardAlwaysLocked) {
         }
     }
     TapOn(Find("Touch", Find("EnemyCard_03", panel(5))));
-    EXPECT_TRUE(tw.LogContains("dialog EnemyInfoDialog is not built yet"));
+    // The card opens the enemy's info dialog, with the enemy's id alone (no battle to pause).
+    ASSERT_FALSE(game::UIController::Dialog::listDialogShowing.empty());
+    EXPECT_NE(game::UIController::Dialog::listDialogShowing.back()->GetComponent<game::EnemyInfoDialog>(), nullptr);
+    EXPECT_FALSE(tw.LogContains("dialog EnemyInfoDialog is not built yet"));
 
     // An enemy met since: the next visit shows it.
     game::EnemyDataController::UnlockEnemy("05");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tests/game/Dialogs6Support.h"
 #include "StartUpSupport.h"
 #include "app/Xvfb.h"
 #include "engine/Log.h"
@@ -127,7 +128,7 @@ TEST_F(MenuWindowTest, StartMenuLevelOneResultAndBackToTheMapWithTheRealPointer)
     // The battle plays itself out from here; the game clock runs eight times faster meanwhile
     // (the result dialog stops it, and its presentation runs in real time).
     tw.world().SetTimeScale(8);
-    ASSERT_TRUE(tw.StepUntil([this] { return Result() && Result()->canClick(); }, 200 * 60)) << "no result";
+    ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 200 * 60)) << "no result";
     ASSERT_TRUE(Result()->victory());
     tw.Step(2);
     // The result dialog dims the field around it.
