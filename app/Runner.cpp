@@ -178,6 +178,14 @@ private:
     bool done_ = false;
 };
 
+// What ends a run after a frame: a failed start-up, or a hand-over that cannot be made. The
+// exit status, or 0 to go on.
+int AfterFrame(HandOver& handOver) {
+    if (StartupFailed()) return kStartupFailedStatus;
+    if (!handOver.Poll()) return 2;
+    return 0;
+}
+
 int RunHeadless(const RunOptions& o, engine::World& world) {
     std::vector<ScriptStep> script;
     if (!o.scriptFile.empty()) {
@@ -251,12 +259,8 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
             }
         }
         shots.clear();
-        if (StartupFailed()) {
-            status = kStartupFailedStatus;
-            break;
-        }
-        if (!handOver.Poll()) {
-            status = 2;
+        if (int stop = AfterFrame(handOver)) {
+            status = stop;
             break;
         }
         if (engine::Application::quitRequested()) break;
@@ -305,12 +309,8 @@ int RunWindow(const RunOptions& o, engine::World& world) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.Tick(dt);
-        if (StartupFailed()) {
-            status = kStartupFailedStatus;
-            break;
-        }
-        if (!handOver.Poll()) {
-            status = 2;
+        if (int stop = AfterFrame(handOver)) {
+            status = stop;
             break;
         }
         int fps = engine::Application::targetFrameRate();

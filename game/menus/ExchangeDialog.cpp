@@ -10,7 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/core/QezHttpNetClient.h"
 #include "game/menus/MenuCommon.h"
-#include "game/menus/MetaTemplateKit.h"
+#include "game/shell/DialogKit.h"
 #include "game/menus/RewardDialogs.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/shell/Master.h"
@@ -144,23 +144,23 @@ namespace {
 GameObject* BuildExchange() {
     GameObject* go = MakeDialogShell(UIController::Dialog::ListDialogs::ExchangeDialog, 760, 460, 50, {true, false});
     SetDialogTitle(go, "兑换码");
-    meta::Text(go, "Hint", "输入兑换码领取钻石或星星", 30, {0, 70, 0});
-    GameObject* field = meta::Node("InputField", go, {0, -10, 0});
+    dialogkit::Text(go, "Hint", "输入兑换码领取钻石或星星", 30, {0, 70, 0});
+    GameObject* field = dialogkit::Node("InputField", go, {0, -10, 0});
     auto* box = field->AddComponent<ui::Sprite>();
     box->SetSprite("Textures/UI/Dialogs/InputBox");
     box->SetDimensions(540, 96);
     box->depth = 1;
     field->AddComponent<ui::Collider>()->FitToWidget();
-    ui::Label* text = meta::Text(field, "Text", "", 40, {0, 0, 0});
+    ui::Label* text = dialogkit::Text(field, "Text", "", 40, {0, 0, 0});
     text->overflow = ui::Label::Overflow::Shrink;
     text->width = 500;
     auto* in = field->AddComponent<ui::InputField>();
     in->label = engine::Ref<ui::Label>::From(text);
     in->defaultText = "点击输入兑换码";
     GameObject* no = MakeButton(go, "Button_No", "取消", ButtonColor::Red, {240, 100}, {-160, -140, 0});
-    meta::Bind<ExchangeDialog>(no, go, [](ExchangeDialog& d) { d.NoButton_OnClick(); });
+    dialogkit::Bind<ExchangeDialog>(no, go, [](ExchangeDialog& d) { d.NoButton_OnClick(); });
     GameObject* yes = MakeButton(go, "Button_Yes", "兑换", ButtonColor::Green, {240, 100}, {160, -140, 0});
-    meta::Bind<ExchangeDialog>(yes, go, [](ExchangeDialog& d) { d.YesButton_OnClick(); });
+    dialogkit::Bind<ExchangeDialog>(yes, go, [](ExchangeDialog& d) { d.YesButton_OnClick(); });
     go->AddComponent<ExchangeDialog>();
     return go;
 }

@@ -11,7 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/services/QezAD.h"
 #include "game/menus/MenuCommon.h"
-#include "game/menus/MetaTemplateKit.h"
+#include "game/shell/DialogKit.h"
 #include "game/menus/RewardDialogs.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
@@ -229,15 +229,15 @@ void FreeRewardDialog::GetFacebookShareRewardButton_OnClick() {
 namespace {
 
 GameObject* RewardBlock(GameObject* parent, const char* name, float x, const char* title, const char* doneTitle) {
-    GameObject* block = meta::Node(name, parent, {x, 20, 0});
-    meta::Picture(block, "Board", "Textures/UI/Common/Panel_Inner", {360, 300}, {0, 0, 0});
-    meta::Text(block, "Heading", title, 32, {0, 110, 0});
-    GameObject* values = meta::Node("Values", block, {0, 10, 0});
-    meta::Picture(values, "GemIcon", "Textures/UI/gem_icon", {64, 64}, {-70, 40, 0})->depth = 2;
-    meta::Caption(values, "GemValueLabel", "0", 44, {30, 40, 0});
-    meta::Picture(values, "StarIcon", "Textures/UI/star_icon", {64, 64}, {-70, -40, 0})->depth = 2;
-    meta::Caption(values, "StarValueLabel", "0", 44, {30, -40, 0});
-    ui::Label* done = meta::Text(block, "Title", doneTitle, 30, {0, 10, 0}, 300);
+    GameObject* block = dialogkit::Node(name, parent, {x, 20, 0});
+    dialogkit::Picture(block, "Board", "Textures/UI/Common/Panel_Inner", {360, 300}, {0, 0, 0});
+    dialogkit::Text(block, "Heading", title, 32, {0, 110, 0});
+    GameObject* values = dialogkit::Node("Values", block, {0, 10, 0});
+    dialogkit::Picture(values, "GemIcon", "Textures/UI/gem_icon", {64, 64}, {-70, 40, 0})->depth = 2;
+    dialogkit::Caption(values, "GemValueLabel", "0", 44, {30, 40, 0});
+    dialogkit::Picture(values, "StarIcon", "Textures/UI/star_icon", {64, 64}, {-70, -40, 0})->depth = 2;
+    dialogkit::Caption(values, "StarValueLabel", "0", 44, {30, -40, 0});
+    ui::Label* done = dialogkit::Text(block, "Title", doneTitle, 30, {0, 10, 0}, 300);
     done->gameObject()->SetActive(false);
     return block;
 }
@@ -250,11 +250,11 @@ GameObject* BuildFreeReward() {
 
     GameObject* get = MakeButton(timed, "Button_GetRandomReward", "", ButtonColor::Green, {260, 90}, {0, -190, 0});
     if (auto* caption = get->transform()->Find("Label")) caption->gameObject()->SetName("ButtonGetStatusLabel");
-    meta::Bind<FreeRewardDialog>(get, go, [](FreeRewardDialog& d) { d.GetRewardButton_OnClick(); });
+    dialogkit::Bind<FreeRewardDialog>(get, go, [](FreeRewardDialog& d) { d.GetRewardButton_OnClick(); });
 
     GameObject* shareButton = MakeButton(share, "Button_ShareFacebook", "", ButtonColor::Blue, {260, 90}, {0, -190, 0});
     if (auto* caption = shareButton->transform()->Find("Label")) caption->gameObject()->SetName("FacebookBtnText");
-    meta::Bind<FreeRewardDialog>(shareButton, go, [](FreeRewardDialog& d) { d.GetFacebookShareRewardButton_OnClick(); });
+    dialogkit::Bind<FreeRewardDialog>(shareButton, go, [](FreeRewardDialog& d) { d.GetFacebookShareRewardButton_OnClick(); });
 
     go->AddComponent<FreeRewardDialog>();
     return go;

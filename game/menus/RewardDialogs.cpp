@@ -11,7 +11,7 @@
 #include "framework/services/QezAD.h"
 #include "game/battle/GameplayController.h"
 #include "game/menus/MenuCommon.h"
-#include "game/menus/MetaTemplateKit.h"
+#include "game/shell/DialogKit.h"
 #include "game/menus/UIControllerMenu.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
@@ -160,23 +160,23 @@ namespace {
 GameObject* BuildFillEnergy() {
     GameObject* go = MakeDialogShell(UIController::Dialog::ListDialogs::FillEnergyDialog, 780, 520);
     SetDialogTitle(go, "补充体力");
-    meta::Picture(go, "Glow", "Textures/UI/Common/Glow", {300, 300}, {0, 70, 0});
-    meta::Picture(go, "EnergyIcon", "Textures/UI/Common/Icon_Energy", {150, 150}, {0, 70, 0})->depth = 2;
-    meta::Text(go, "Hint", "体力不足？花费钻石补满，或观看广告获得1点体力", 28, {0, -40, 0}, 640);
+    dialogkit::Picture(go, "Glow", "Textures/UI/Common/Glow", {300, 300}, {0, 70, 0});
+    dialogkit::Picture(go, "EnergyIcon", "Textures/UI/Common/Icon_Energy", {150, 150}, {0, 70, 0})->depth = 2;
+    dialogkit::Text(go, "Hint", "体力不足？花费钻石补满，或观看广告获得1点体力", 28, {0, -40, 0}, 640);
 
     GameObject* gem = MakeButton(go, "Button_UseGem", "", ButtonColor::Green, {280, 110}, {-160, -150, 0});
     if (auto* caption = gem->transform()->Find("Label")) caption->gameObject()->SetActive(false);
-    meta::Picture(gem, "GemIcon", "Textures/UI/gem_icon", {64, 64}, {-70, 4, 0})->depth = 3;
-    meta::Caption(gem, "GemValue", "0", 44, {30, 4, 0});
-    meta::Bind<FillEnergyDialog>(gem, go, [](FillEnergyDialog& d) { d.UseGemButton_OnClick(); });
+    dialogkit::Picture(gem, "GemIcon", "Textures/UI/gem_icon", {64, 64}, {-70, 4, 0})->depth = 3;
+    dialogkit::Caption(gem, "GemValue", "0", 44, {30, 4, 0});
+    dialogkit::Bind<FillEnergyDialog>(gem, go, [](FillEnergyDialog& d) { d.UseGemButton_OnClick(); });
 
     GameObject* ad = MakeButton(go, "Button_Advert", "看广告 +1", ButtonColor::Orange, {280, 110}, {160, -150, 0});
-    meta::Bind<FillEnergyDialog>(ad, go, [](FillEnergyDialog& d) { d.InviteFriendButton_OnClick(); });
+    dialogkit::Bind<FillEnergyDialog>(ad, go, [](FillEnergyDialog& d) { d.InviteFriendButton_OnClick(); });
 
     // The shell's corner button cancels through the dialog's own handler.
     if (auto* close = Master::GetChildByName(go, "CloseButton")) {
         if (auto* b = close->GetComponent<ui::Button>()) b->onClick.clear();
-        meta::Bind<FillEnergyDialog>(close, go, [](FillEnergyDialog& d) { d.CloseButton_OnClick(); });
+        dialogkit::Bind<FillEnergyDialog>(close, go, [](FillEnergyDialog& d) { d.CloseButton_OnClick(); });
     }
     go->AddComponent<FillEnergyDialog>();
     return go;
@@ -185,15 +185,15 @@ GameObject* BuildFillEnergy() {
 GameObject* BuildGotReward() {
     GameObject* go = MakeDialogShell(UIController::Dialog::ListDialogs::GotRewardDialog, 700, 460);
     SetDialogTitle(go, "恭喜获得");
-    meta::Picture(go, "Glow", "Textures/UI/Common/Glow", {380, 380}, {0, 20, 0});
-    GameObject* gemRow = meta::Node("GemRow", go, {-100, 90, 0});
-    meta::Picture(gemRow, "Icon", "Textures/UI/gem_icon", {80, 80}, {0, 0, 0})->depth = 2;
-    meta::Caption(gemRow, "GemValueLabel", "0", 52, {120, 0, 0});
-    GameObject* starRow = meta::Node("StarRow", go, {-100, 0, 0});
-    meta::Picture(starRow, "Icon", "Textures/UI/star_icon", {80, 80}, {0, 0, 0})->depth = 2;
-    meta::Caption(starRow, "StarValueLabel", "0", 52, {120, 0, 0});
+    dialogkit::Picture(go, "Glow", "Textures/UI/Common/Glow", {380, 380}, {0, 20, 0});
+    GameObject* gemRow = dialogkit::Node("GemRow", go, {-100, 90, 0});
+    dialogkit::Picture(gemRow, "Icon", "Textures/UI/gem_icon", {80, 80}, {0, 0, 0})->depth = 2;
+    dialogkit::Caption(gemRow, "GemValueLabel", "0", 52, {120, 0, 0});
+    GameObject* starRow = dialogkit::Node("StarRow", go, {-100, 0, 0});
+    dialogkit::Picture(starRow, "Icon", "Textures/UI/star_icon", {80, 80}, {0, 0, 0})->depth = 2;
+    dialogkit::Caption(starRow, "StarValueLabel", "0", 52, {120, 0, 0});
     GameObject* ok = MakeButton(go, "Button_Yes", "收下", ButtonColor::Green, {260, 100}, {0, -140, 0});
-    meta::Bind<GotRewardDialog>(ok, go, [](GotRewardDialog& d) { d.Close(); });
+    dialogkit::Bind<GotRewardDialog>(ok, go, [](GotRewardDialog& d) { d.Close(); });
     go->AddComponent<GotRewardDialog>();
     return go;
 }

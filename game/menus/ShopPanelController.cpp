@@ -8,7 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/services/QezAD.h"
 #include "game/menus/MenuCommon.h"
-#include "game/menus/MetaTemplateKit.h"
+#include "game/shell/DialogKit.h"
 #include "game/menus/RewardDialogs.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UiTemplates.h"
@@ -116,15 +116,15 @@ void ProductController::OnTouchIn() {
 namespace {
 
 GameObject* MakeProduct() {
-    GameObject* go = meta::Node("Product", nullptr);
+    GameObject* go = dialogkit::Node("Product", nullptr);
     // The artwork sits a little below the cell's grid point, inside the panel's frame.
-    GameObject* body = meta::Node("Body", go, {0, -22, 0});
-    meta::Picture(body, "Frame", "Textures/UI/Menu/CardFrame", {236, 256}, {0, 0, 0})->depth = 1;
-    meta::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 30, 0})->depth = 2;
-    meta::Picture(body, "Icon", "", {140, 140}, {0, 34, 0}, true)->depth = 3;
-    GameObject* value = meta::Node("Value", body, {0, -54, 0});
-    meta::Picture(value, "IconType", "Textures/UI/gem_icon", {40, 40}, {-44, 0, 0}, true)->depth = 4;
-    meta::Caption(value, "ValueLabel", "0", 36, {16, 0, 0})->depth = 4;
+    GameObject* body = dialogkit::Node("Body", go, {0, -22, 0});
+    dialogkit::Picture(body, "Frame", "Textures/UI/Menu/CardFrame", {236, 256}, {0, 0, 0})->depth = 1;
+    dialogkit::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 30, 0})->depth = 2;
+    dialogkit::Picture(body, "Icon", "", {140, 140}, {0, 34, 0}, true)->depth = 3;
+    GameObject* value = dialogkit::Node("Value", body, {0, -54, 0});
+    dialogkit::Picture(value, "IconType", "Textures/UI/gem_icon", {40, 40}, {-44, 0, 0}, true)->depth = 4;
+    dialogkit::Caption(value, "ValueLabel", "0", 36, {16, 0, 0})->depth = 4;
     GameObject* price = MakeButton(body, "PriceButton", "", ButtonColor::Orange, {196, 62}, {0, -100, 0});
     if (auto* caption = price->transform()->Find("Label")) caption->gameObject()->SetName("PriceLabel");
     // The cell takes the touches; the pill only shows the price.

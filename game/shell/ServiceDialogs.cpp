@@ -1,3 +1,4 @@
+#include "game/shell/DialogKit.h"
 #include "game/shell/ServiceDialogs.h"
 
 #include <algorithm>
@@ -169,53 +170,15 @@ void ExitGameOnBack::Update() {
 namespace {
 
 constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
-constexpr engine::Color kBodyText{0.35f, 0.2f, 0.1f, 1};
-
-GameObject* Child(const char* name, GameObject* parent, engine::Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-ui::Label* Text(GameObject* parent, const char* name, const std::string& text, float size, engine::Vec3 local,
-                float width = 0) {
-    auto* l = Child(name, parent, local)->AddComponent<ui::Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->color = kBodyText;
-    l->depth = 2;
-    if (width > 0) {
-        l->width = width;
-        l->overflow = ui::Label::Overflow::Wrap;
-    }
-    return l;
-}
-
-ui::Image* Picture(GameObject* parent, const char* name, const std::string& sprite, engine::Vec2 size, engine::Vec3 local,
-                   bool texture = false) {
-    GameObject* go = Child(name, parent, local);
-    ui::Image* img = texture ? static_cast<ui::Image*>(go->AddComponent<ui::Texture>()) : go->AddComponent<ui::Sprite>();
-    img->SetImage(sprite);
-    img->SetDimensions(size.x, size.y);
-    img->depth = 1;
-    return img;
-}
-
-// Binds a button's click to a handler of the dialog on `dialog`.
-template <class D, class F>
-void Bind(GameObject* button, GameObject* dialog, F handler) {
-    auto ref = dialog->ref();
-    button->GetComponent<ui::Button>()->AddOnClick([ref, handler] {
-        if (!ref) return;
-        if (auto* d = ref->GetComponent<D>()) handler(*d);
-    });
-}
+using dialogkit::Bind;
+using dialogkit::Node;
+using dialogkit::Picture;
+using dialogkit::Text;
 
 GameObject* BuildPlayerName() {
     GameObject* go = MakeDialogShell("PlayerNameDialog", 760, 480, 50, {true, false});
     SetDialogTitle(go, "请输入你的名字");
-    GameObject* field = Child("InputField", go, {0, 64, 0});
+    GameObject* field = Node("InputField", go, {0, 64, 0});
     auto* box = field->AddComponent<ui::Sprite>();
     box->SetSprite("Textures/UI/Dialogs/InputBox");
     box->SetDimensions(520, 96);
@@ -230,7 +193,7 @@ GameObject* BuildPlayerName() {
     Text(go, "Hint", "最多8个汉字或16个字母", 28, {0, -10, 0});
     GameObject* yes = MakeButton(go, "Button_Yes", "确定", ButtonColor::Green, {260, 100}, {0, -120, 0});
     Bind<PlayerNameDialog>(yes, go, [](PlayerNameDialog& d) { d.YesButton_OnClick(); });
-    GameObject* loading = Child("Loading", go, {0, -20, 0});
+    GameObject* loading = Node("Loading", go, {0, -20, 0});
     Text(loading, "LoadingText", "正在连接...", 30, {});
     loading->SetActive(false);
     go->AddComponent<PlayerNameDialog>();
@@ -308,7 +271,7 @@ GameObject* BuildUnlock(const char* name, const char* title, const char* picture
     SetDialogTitle(go, title);
     Picture(go, "Glow", "Textures/UI/Common/Glow", {420, 420}, {0, 10, 0});
     Picture(go, pictureName, "", size, {0, 20, 0}, true)->depth = 2;
-    GameObject* ribbon = Child("Ribbon", go, {0, -170, 0});
+    GameObject* ribbon = Node("Ribbon", go, {0, -170, 0});
     auto* r = ribbon->AddComponent<ui::Sprite>();
     r->SetSprite("Textures/UI/Dialogs/Ribbon");
     r->SetDimensions(520, 100);

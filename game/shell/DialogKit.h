@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks of the meta-game's dialog and cell templates: UI-layer nodes, labels in the
+// Building blocks of the dialog and cell templates: UI-layer nodes, labels in the
 // dialogs' ink, outlined captions, pictures, and a button bound to a handler of its dialog.
 #include <string>
 
@@ -12,7 +12,7 @@ class Label;
 class Image;
 }  // namespace engine::ui
 
-namespace game::meta {
+namespace game::dialogkit {
 
 engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vec3 local = {});
 // A body label in the dialogs' brown ink, wrapped at `width` when given.
@@ -35,4 +35,4 @@ void Bind(engine::GameObject* button, engine::GameObject* owner, F handler) {
     });
 }
 
-}  // namespace game::meta
+}  // namespace game::dialogkit

@@ -1,9 +1,9 @@
-#include "game/menus/MetaTemplateKit.h"
+#include "game/shell/DialogKit.h"
 
 #include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
 
-namespace game::meta {
+namespace game::dialogkit {
 
 namespace ui = engine::ui;
 using engine::GameObject;
@@ -54,4 +54,4 @@ ui::Image* Picture(GameObject* parent, const char* name, const std::string& spri
     return img;
 }
 
-}  // namespace game::meta
+}  // namespace game::dialogkit
