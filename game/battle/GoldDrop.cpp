@@ -26,8 +26,8 @@ void GoldDrop::Start() {
     engine::Camera* battleCam = Master::IsLive(Master::Gameplay) ? Master::Gameplay->camera.get() : nullptr;
     engine::Camera* uiCam = Master::IsLive(Master::UIGameplay) ? Master::UIGameplay->camera.get() : nullptr;
     engine::GameObject* ui = Master::IsLive(Master::UIGameplay) ? Master::UIGameplay->uiRoot.get() : nullptr;
-    if (ui && battleCam && uiCam && battleCam->orthographicSize > 0) {
-        unit = uiCam->orthographicSize / battleCam->orthographicSize;
+    if (ui && battleCam && uiCam && battleCam->viewHalfHeight() > 0) {
+        unit = uiCam->viewHalfHeight() / battleCam->viewHalfHeight();
         const engine::Vec3 world = uiCam->ScreenToWorldPoint(battleCam->WorldToScreenPoint(transform()->position()));
         const engine::Vec3 lossy = transform()->lossyScale();
         const engine::Vec3 rootScale = ui->transform()->lossyScale();

@@ -1,6 +1,7 @@
 #include "game/battle/PlayScene.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Physics2D.h"
 #include "engine/Render.h"
@@ -47,6 +48,36 @@ void AddMarkers(GameObject* root) {
     Node("OutOfScreenBottom", root, {0, -420, 0});
 }
 
+// Keeps the field framed on every screen: the camera shows at least the 1280x720 design (more
+// sky and grass on a screen narrower than 16:9, more field at the sides on a wider one), the
+// background covers whatever the camera shows, and the card row stays at the top edge.
+class BattleViewFit : public engine::Component {
+public:
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<GameObject> background;
+    std::vector<engine::Ref<GameObject>> topRow;
+
+    void LateUpdate() override {
+        engine::Camera* cam = camera.get();
+        if (!cam) return;
+        const engine::Vec2 view = cam->viewSize() * 100.0f;  // design pixels
+        if (GameObject* bg = background.get()) {
+            const float cover = std::max({1.0f, view.x / kBackgroundSize.x, view.y / kBackgroundSize.y});
+            bg->transform()->SetLocalScale({cover, cover, 1});
+        }
+        for (auto& row : topRow)
+            if (GameObject* go = row.get()) {
+                engine::Vec3 p = go->transform()->localPosition();
+                p.y = view.y * 0.5f - kTopRowInset;
+                go->transform()->SetLocalPosition(p);
+            }
+    }
+
+private:
+    static constexpr engine::Vec2 kBackgroundSize{1680, 720};
+    static constexpr float kTopRowInset = 58;  // the cards' centre below the top edge
+};
+
 }  // namespace
 
 void BuildPlayScene() {
@@ -60,6 +91,7 @@ void BuildPlayScene() {
     GameObject* camObject = Node("Camera", root, {0, 0, -10});
     auto* cam = camObject->AddComponent<engine::Camera>();
     cam->orthographicSize = 3.6f;
+    cam->designSize = {12.8f, 7.2f};  // the 1280x720 design in world units, whole on any screen
     cam->depth = 0;
     cam->cullingMask = ~(1u << engine::ui::kUILayer);
     cam->background = engine::Color{0.16f, 0.2f, 0.14f, 1};
@@ -100,6 +132,11 @@ void BuildPlayScene() {
     sg->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     sg->cellWidth = 94;
     sg->pivot = engine::ui::Pivot::Left;
+
+    auto* fit = camObject->AddComponent<BattleViewFit>();
+    fit->camera = engine::Ref<engine::Camera>::From(cam);
+    fit->background = bg->ref();
+    fit->topRow = {unitCards->ref(), skillCards->ref()};
 
     // The scene's UI root and controller (the dialog stack), and the pointer.
     GameObject* uiRoot = GameObject::Create("UI Root");
