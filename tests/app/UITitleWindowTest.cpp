@@ -21,6 +21,7 @@ namespace {
 using engine::GameObject;
 
 TEST(UITitleWindowTest, TitleLeadsIntoTheMenuAndTheLeaderboardScrollsUnderTheRealPointer) {
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
     testing_support::Xvfb x;
     ASSERT_TRUE(x.ok()) << x.error();
     engine::testing::TestWorld tw;
