@@ -384,7 +384,9 @@ TEST(BattleContentKinds, EveryEnemyKindAppearsInTheLevelThatIntroducesItWithItsN
     }
     for (const char* id : {"01", "02", "03", "04", "05", "06", "07", "09"})
         EXPECT_TRUE(firstLevel.count(id)) << "enemy " << id << " appears in no level";
-    for (const auto& [id, level] : firstLevel) {
+    for (const auto& entry : firstLevel) {
+        const std::string id = entry.first;  // named, so the lambdas below may capture it
+        const int level = entry.second;
         Battle b(level, 1, level - 1);
         EnemyController* found = nullptr;
         // Enemies of other kinds are taken off the field early (a standing jammer would hold the

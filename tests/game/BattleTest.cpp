@@ -74,7 +74,7 @@ TEST(BattleLevel1, FirstUnitOnEachLaneWinsWithThreeStars) {
 TEST(BattleLevel1, SameSeedAndScriptGiveTheSameEnd) {
     // Late placements let enemies come close, so shots, crits and bites all matter.
     const std::vector<Placement> script{{130, "01", 1, 2}, {900, "01", 2, 3}, {1700, "01", 1, 1}};
-    Outcome first, second, other;
+    Outcome first, second;
     {
         Battle b(1, 7);
         first = b.Play(script);
@@ -235,7 +235,6 @@ TEST(BattleResult, RewardsOfAWonLevel) {
 // Allowance 5, with the dead counted when the dialog opens: 5 lost is a defeat.
 TEST(BattleResult, DefeatWhenTheAllowanceIsLostBeforeTheDialogOpens) {
     Battle b(1);
-    Outcome o;
     b.tw().Step(130);
     b.Place("01", 1, 1);
     b.Place("01", 2, 1);
