@@ -12,7 +12,15 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+// GCC says __SANITIZE_ADDRESS__ under AddressSanitizer; clang says it through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define FERROWICK_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FERROWICK_TEST_ASAN 1
+#endif
+#endif
+#if defined(FERROWICK_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -26,7 +34,7 @@ namespace testing_support {
 // then cannot tell them from ours: a window test's allocations are left out of the leak check (the
 // same engine code is leak-checked through the offscreen tests; memory errors are still caught).
 struct IgnoreSystemLibraryLeaks {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FERROWICK_TEST_ASAN)
     IgnoreSystemLibraryLeaks() { __lsan_disable(); }
     ~IgnoreSystemLibraryLeaks() { __lsan_enable(); }
 #endif
