@@ -101,6 +101,12 @@ void ReadSettingsFile(const std::filesystem::path& file, bool required) {
     } catch (const nlohmann::json::parse_error& e) {
         Log::Error("settings file " + file.string() + ": " + json_text::DescribeParseError(text, e.byte, e.what()));
         return;
+    } catch (const nlohmann::json::out_of_range&) {
+        Log::Error("settings file " + file.string() + " is refused: a number is too large");
+        return;
+    } catch (const nlohmann::json::exception&) {
+        Log::Error("settings file " + file.string() + " is refused: it cannot be read as JSON");
+        return;
     }
     if (!json.is_object()) {
         Log::Error("settings file is not a JSON object but " + std::string(json.type_name()) + ": " + file.string());

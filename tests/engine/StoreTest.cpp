@@ -192,6 +192,7 @@ TEST(Application, BadSettingsFileNamesTheErrorAndThePlace) {
         {"nested 100,000 deep", "{\"SavePassword\": \"secretpass\", \"x\": " + std::string(100000, '[') +
                                      std::string(100000, ']') + "}",
          {"is refused: nested deeper than 64 levels at line 1, column"}},
+        {"a number too large", "{\"SavePassword\": \"secretpass\", \"x\": 1e400}", {"is refused: a number is too large"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
