@@ -3,10 +3,9 @@
 // skills, quests, shop, enemy library) and their buttons, and the menu's UI controller.
 // The game's persistent services (registry, sound, data model) come from the start scene.
 #include "engine/World.h"
+#include "game/shell/Scenes.h"
 
 namespace game {
-
-inline constexpr const char* kMenuScene = "Menu";
 
 // Registers the scene "Menu" and the templates of its lists.
 void RegisterMenuScene(engine::World& world);

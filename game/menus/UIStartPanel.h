@@ -5,6 +5,7 @@
 // the menu music (not restarted when already playing) and draws its canvas above the main camera.
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "game/shell/Scenes.h"
 
 namespace engine::ui {
 class Button;
@@ -31,6 +32,5 @@ public:
 
 // Registers the scene "FirstMenu".
 void RegisterFirstMenuScene(engine::World& world);
-inline constexpr const char* kFirstMenuScene = "FirstMenu";
 
 }  // namespace game

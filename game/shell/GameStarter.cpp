@@ -5,10 +5,8 @@
 #include "framework/core/BadWordsDetection.h"
 #include "framework/services/QezAD.h"
 #include "framework/services/QezAnalyst.h"
-#include "game/menus/MenuScene.h"
 #include "game/shell/Master.h"
 #include "game/shell/Models.h"
-#include "game/menus/UIStartPanel.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 

@@ -8,6 +8,9 @@ namespace game {
 
 // The start scene's name.
 inline constexpr const char* kStartScene = "Start";
+// The title screen, which the start-up hands over to, and the menu with the level map behind it.
+inline constexpr const char* kFirstMenuScene = "FirstMenu";
+inline constexpr const char* kMenuScene = "Menu";
 
 // Creates the persistent services (the registry, sound, effects and the data model) unless the
 // registry is live already; every scene that can be the first of a run calls it.
