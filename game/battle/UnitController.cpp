@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Physics2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -64,6 +65,13 @@ void UnitController::Awake() {
     upgradeBar = ChildRef(root, "UpgradeBar");
     priceUpgrade = ChildRef(root, "PriceLabelUpgrade");
     freezeEffect = ChildRef(root, "FreezeEffect");
+    healthFill_ = battle::BarFill(healthBar.get());
+    shootFill_ = battle::BarFill(shootBar.get());
+    upgradeFill_ = battle::BarFill(upgradeBar.get());
+    if (engine::GameObject* bar = upgradeBar.get())
+        upgradeBarSound_ = engine::Ref<engine::AudioSource>::From(bar->GetComponent<engine::AudioSource>());
+    if (engine::GameObject* label = priceUpgrade.get())
+        priceText_ = engine::Ref<engine::TextRenderer>::From(label->GetComponent<engine::TextRenderer>());
     Show(healthShootBar, false);
     Show(reloadAlert, false);
     Show(upgradeAlert, false);
@@ -71,13 +79,15 @@ void UnitController::Awake() {
     Show(freezeEffect, false);
     LoadClips();
 
-    RegisterMethod("ShootController", [this] { ShootController(); });
-    RegisterMethod("HealthController", [this] { HealthController(); });
-    RegisterMethod("ReloadController", [this] { ReloadController(); });
-    RegisterMethod("UpgradeController", [this] { UpgradeController(); });
-    RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
-    RegisterMethod("OnTouching", [this] { OnTouching(); });
-    RegisterMethod("OnTouchUp", [this] { OnTouchUp(); });
+    // The argument-taking form: a closure of `this` alone sits inside the std::function, so the
+    // scheduler's copy of it for each timed call (several a frame per unit) allocates nothing.
+    RegisterMethod("ShootController", [this](const std::any&) { ShootController(); });
+    RegisterMethod("HealthController", [this](const std::any&) { HealthController(); });
+    RegisterMethod("ReloadController", [this](const std::any&) { ReloadController(); });
+    RegisterMethod("UpgradeController", [this](const std::any&) { UpgradeController(); });
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+    RegisterMethod("OnTouching", [this](const std::any&) { OnTouching(); });
+    RegisterMethod("OnTouchUp", [this](const std::any&) { OnTouchUp(); });
     OnAwake();
 }
 
@@ -102,12 +112,11 @@ void UnitController::SetActive(bool isActive) {
     InvokeRepeating("HealthController", timeUpdate / 10, timeUpdate / 10);
     InvokeRepeating("ReloadController", timeUpdate, timeUpdate);
     InvokeRepeating("UpgradeController", timeUpdate, timeUpdate / 10);
-    if (engine::GameObject* label = priceUpgrade.get())
-        if (auto* text = label->GetComponent<engine::TextRenderer>()) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(2.0f * static_cast<float>(data.Price)));
-            text->text = buf;
-        }
+    if (engine::TextRenderer* text = priceText_.get()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(2.0f * static_cast<float>(data.Price)));
+        text->text = buf;
+    }
 }
 
 void UnitController::Update() {
@@ -236,8 +245,8 @@ void UnitController::HealthController() {
     const float s = static_cast<float>(status.CurrentShoot) / static_cast<float>(data.NumberOfShootToUpgrade);
     if (shootValue_ < s) shootValue_ = std::min(1.0f, shootValue_ + dt);
     else shootValue_ = std::max(0.0f, std::min(1.0f, s));
-    battle::SetBarValue(healthBar.get(), healthValue_);
-    battle::SetBarValue(shootBar.get(), shootValue_);
+    healthFill_.Set(healthValue_);
+    shootFill_.Set(shootValue_);
     Show(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
     if (status.CurrentHealth <= 0) Dead();
 }

@@ -18,6 +18,8 @@ namespace engine {
 class Animator;
 class SpriteRenderer;
 class BoxCollider2D;
+class AudioSource;
+class TextRenderer;
 }  // namespace engine
 
 namespace game {
@@ -120,6 +122,10 @@ private:
     bool isFirstShoot = false;
     float healthValue_ = 1, shootValue_ = 0;
     battle::FrameSwap frameSwap_;
+    // Looked up once in Awake: the bars and pieces the timed controllers touch every tick.
+    battle::BarFill healthFill_, shootFill_, upgradeFill_;
+    engine::Ref<engine::AudioSource> upgradeBarSound_;
+    engine::Ref<engine::TextRenderer> priceText_;
 };
 
 // Rifleman: two bullets of half the damage per shot.
