@@ -198,13 +198,27 @@ void UnitController::Shoot() {
     CreateBullet(-1);
 }
 
+const UnitController::ShotNames& UnitController::ShotNamesNow() {
+    ShotNames& n = shotNames_[status.IsUpgraded ? 1 : 0];
+    if (n.ready && n.unitID == unitID && n.dataID == data.UnitID) return n;
+    n.unitID = unitID;
+    n.dataID = data.UnitID;
+    n.bullet.path = "Prefabs/Bullets/Bullet_" + data.UnitID;
+    if (status.IsUpgraded && engine::Resources::HasTemplate(n.bullet.path + "_Upgrade")) n.bullet.path += "_Upgrade";
+    std::string sound = "snd_unitShoot_" + unitID;
+    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + sound + "_upgraded"))
+        sound += "_upgraded";
+    n.sound = "UnitShoots/" + sound;
+    n.ready = true;
+    return n;
+}
+
 void UnitController::CreateBullet(float timeToDestroy) {
     PlayShootSound();
-    std::string name = "Bullet_" + data.UnitID;
-    if (status.IsUpgraded && engine::Resources::HasTemplate("Prefabs/Bullets/" + name + "_Upgrade")) name += "_Upgrade";
     if (!Master::IsLive(Master::Gameplay)) return;
-    engine::GameObject* bullet = Prefab{"Prefabs/Bullets/" + name}.AddChild(Master::Gameplay->gameplayRoot.get());
-    if (!bullet) throw std::runtime_error("no bullet template Prefabs/Bullets/" + name);
+    const Prefab& prefab = ShotNamesNow().bullet;
+    engine::GameObject* bullet = prefab.AddChild(Master::Gameplay->gameplayRoot.get());
+    if (!bullet) throw std::runtime_error("no bullet template " + prefab.path);
     if (auto* bc = bullet->GetComponent<BulletController>()) {
         bc->damage = data.Damage;
         if (static_cast<float>(engine::Random::Gameplay().Range(0, 101)) <= data.Critical) bc->isCrit = true;
@@ -225,15 +239,12 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
 }
 
 void UnitController::PlayShootSound() {
-    std::string name = "snd_unitShoot_" + unitID;
-    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + name + "_upgraded"))
-        name += "_upgraded";
     float volume = 1.0f;
     if (unitID == "03") volume = 0.5f;
     else if (unitID == "04") volume = 0.1f;
     else if (unitID == "07") volume = 0.3f;
     else if (unitID == "08") volume = 0.4f;
-    battle::PlaySound("UnitShoots/" + name, volume);
+    battle::PlaySound(ShotNamesNow().sound, volume);
 }
 
 void UnitController::HealthController() {

@@ -126,6 +126,16 @@ private:
     battle::BarFill healthFill_, shootFill_, upgradeFill_;
     engine::Ref<engine::AudioSource> upgradeBarSound_;
     engine::Ref<engine::TextRenderer> priceText_;
+    // A shot's bullet template and sound for one variant (normal, upgraded), composed and looked
+    // up on its first shot (the upgraded sound's test reads a file) and again if the ids change.
+    struct ShotNames {
+        bool ready = false;
+        std::string unitID, dataID;  // what the names were made from
+        Prefab bullet;                // "Prefabs/Bullets/Bullet_" + id [+ "_Upgrade"]
+        std::string sound;            // "UnitShoots/snd_unitShoot_" + id [+ "_upgraded"]
+    };
+    ShotNames shotNames_[2];
+    const ShotNames& ShotNamesNow();
 };
 
 // Rifleman: two bullets of half the damage per shot.
