@@ -206,7 +206,8 @@ const UnitController::ShotNames& UnitController::ShotNamesNow() {
     n.bullet.path = "Prefabs/Bullets/Bullet_" + data.UnitID;
     if (status.IsUpgraded && engine::Resources::HasTemplate(n.bullet.path + "_Upgrade")) n.bullet.path += "_Upgrade";
     std::string sound = "snd_unitShoot_" + unitID;
-    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + sound + "_upgraded"))
+    // The clip is looked for as a sound (.wav, .ogg): a bytes lookup never finds one.
+    if (status.IsUpgraded && engine::Resources::Locate("Audios/Sounds/UnitShoots/" + sound + "_upgraded", engine::ResourceKind::Audio))
         sound += "_upgraded";
     n.sound = "UnitShoots/" + sound;
     n.ready = true;
