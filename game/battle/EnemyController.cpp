@@ -269,7 +269,8 @@ void EnemyController::PlayAnimation(const std::string& clip, std::function<void(
     engine::Animator* a = animator.get();
     if (!a || a->CurrentStateName() == clip) return;
     a->Play(clip, 0, 0);
-    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
+    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
 }
 
 
