@@ -21,12 +21,21 @@ void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float s
     if (Master::IsLive(Master::Effect)) Master::Effect->ShakeCamera(cameraGetShake, shakeTime, shakeAmount, shakeDecreaseFactor);
 }
 
-void SetBarValue(engine::GameObject* bar, float value) {
-    if (!bar) return;
-    engine::Transform* fill = bar->transform()->Find("Fill");
-    if (!fill) return;
+void SetBarValue(engine::GameObject* bar, float value) { BarFill(bar).Set(value); }
+
+BarFill::BarFill(engine::GameObject* bar) {
+    if (engine::Transform* fill = bar ? bar->transform()->Find("Fill") : nullptr)
+        fill_ = engine::Ref<engine::GameObject>::From(fill->gameObject());
+}
+
+void BarFill::Set(float value) const {
+    engine::GameObject* go = fill_.get();
+    if (!go) return;
+    engine::Transform* fill = go->transform();
     engine::Vec3 s = fill->localScale();
-    s.x = value < 0 ? 0 : (value > 1 ? 1 : value);
+    const float x = value < 0 ? 0 : (value > 1 ? 1 : value);
+    if (s.x == x) return;
+    s.x = x;
     fill->SetLocalScale(s);
 }
 

@@ -23,6 +23,17 @@ void PlaySound(const std::string& name, float volume = -1);
 void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float shakeDecreaseFactor);
 // Sets the bar child "Fill" of `bar` to show `value` (0..1) by its horizontal scale.
 void SetBarValue(engine::GameObject* bar, float value);
+// A bar's "Fill" child, looked up once, for bars set several times a second: Set does what
+// SetBarValue does without the search, and leaves an unchanged scale alone.
+class BarFill {
+public:
+    BarFill() = default;
+    explicit BarFill(engine::GameObject* bar);
+    void Set(float value) const;
+
+private:
+    engine::Ref<engine::GameObject> fill_;
+};
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
 // The sprite a character shows for its state: the animator's current frame name under the

@@ -51,13 +51,15 @@ void EnemyController::Awake() {
     Show(weapon, false);
     healthBar = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "HealthBar"));
     healthValue_ = 1;
-    battle::SetBarValue(healthBar.get(), 1);
+    healthFill_ = battle::BarFill(healthBar.get());
+    healthFill_.Set(1);
     Show(healthBar, false);
     LoadClips();
-    RegisterMethod("WalkController", [this] { WalkController(); });
-    RegisterMethod("AttackController", [this] { AttackController(); });
-    RegisterMethod("HealthController", [this] { HealthController(); });
-    RegisterMethod("OnTouching", [] {});
+    // Closures of `this` alone, in the argument-taking form: the timed calls copy them for free.
+    RegisterMethod("WalkController", [this](const std::any&) { WalkController(); });
+    RegisterMethod("AttackController", [this](const std::any&) { AttackController(); });
+    RegisterMethod("HealthController", [this](const std::any&) { HealthController(); });
+    RegisterMethod("OnTouching", [](const std::any&) {});
     RegisterMethod("GetFreeze", [this](const std::any& arg) {
         if (auto* f = std::any_cast<float>(&arg)) GetFreeze(*f);
     });
@@ -141,7 +143,7 @@ void EnemyController::HealthController() {
     const float h = status.CurrentHealth / data.Health;
     if (healthValue_ > h) healthValue_ = std::max(0.0f, healthValue_ - 2 * engine::Time::deltaTime());
     else healthValue_ = h;
-    battle::SetBarValue(healthBar.get(), healthValue_);
+    healthFill_.Set(healthValue_);
     Show(healthBar, h != 1.0f);
     if (status.CurrentHealth <= 0) Dead();
 }
@@ -267,7 +269,8 @@ void EnemyController::PlayAnimation(const std::string& clip, std::function<void(
     engine::Animator* a = animator.get();
     if (!a || a->CurrentStateName() == clip) return;
     a->Play(clip, 0, 0);
-    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
+    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
 }
 
 

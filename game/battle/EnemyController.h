@@ -88,6 +88,7 @@ private:
     bool isFirstAttack = false;
     float healthValue_ = 1;
     battle::FrameSwap frameSwap_;
+    battle::BarFill healthFill_;  // the health bar's fill, looked up once
 };
 
 // The kinds; those with their own abilities override parts of the shared behaviour.

@@ -40,8 +40,8 @@ void GameplayController::Awake() {
     skillsRoot = engine::Ref<engine::GameObject>::From(Need(root, "Skills"));
     EffectController::battleCamera = camera;
 
-    RegisterMethod("GoldController", [this] { GoldController(); });
-    RegisterMethod("CheckLevelComplete", [this] { CheckLevelComplete(); });
+    RegisterMethod("GoldController", [this](const std::any&) { GoldController(); });
+    RegisterMethod("CheckLevelComplete", [this](const std::any&) { CheckLevelComplete(); });
 
     if (Master::IsLive(Master::UnitData)) Master::UnitData->LoadUnitData();
     if (Master::IsLive(Master::SkillData)) Master::SkillData->LoadSkillData();

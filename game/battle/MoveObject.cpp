@@ -6,7 +6,7 @@
 
 namespace game {
 
-void MoveObject::Awake() { RegisterMethod("Reverse", [this] { Reverse(); }); }
+void MoveObject::Awake() { RegisterMethod("Reverse", [this](const std::any&) { Reverse(); }); }
 
 void MoveObject::Start() {
     baseScale_ = transform()->localScale();

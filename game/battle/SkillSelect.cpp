@@ -13,7 +13,7 @@ namespace game {
 
 using battle::Show;
 
-void SkillSelect::Awake() { RegisterMethod("OnTouchIn", [this] { OnTouchIn(); }); }
+void SkillSelect::Awake() { RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); }); }
 
 void SkillSelect::Start() {
     isCanSelect = true;

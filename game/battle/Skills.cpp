@@ -161,7 +161,7 @@ void Skill_03_Ariplane::SetAttribute(engine::Vec3 position, const std::array<eng
     if (engine::GameObject* left = Marker(0)) templateRoot()->transform()->SetLocalPosition(left->transform()->localPosition());
 }
 
-void Skill_03_Ariplane::OnAwake() { RegisterMethod("DropRocket", [this] { DropRocket(); }); }
+void Skill_03_Ariplane::OnAwake() { RegisterMethod("DropRocket", [this](const std::any&) { DropRocket(); }); }
 
 void Skill_03_Ariplane::OnStart() {
     pf_rocket = Master::GetSkillPrefabByID("03_Rocket");

@@ -56,12 +56,20 @@ void UIControllerGameplay::OnUpdate() {
 void UIControllerGameplay::SetUI() {
     GameplayController* battle = Master::Gameplay.get();
     LevelController* level = Master::Level.get();
-    if (battle && totalGoldLabel) totalGoldLabel->text = std::to_string(battle->gold);
-    if (battle && level && unitsDeadLabel)
-        unitsDeadLabel->text =
-            std::to_string(battle->unitsDead) + "/" + std::to_string(level->currentLevelData.NumberOfUnitsAllowedDead);
-    if (levelIndexLabel && Master::IsLive(Master::LevelData))
-        levelIndexLabel->text = kLevelWord + std::to_string(Master::LevelData->currentLevel);
+    if (battle && totalGoldLabel && battle->gold != shownGold_) {
+        shownGold_ = battle->gold;
+        totalGoldLabel->text = std::to_string(shownGold_);
+    }
+    if (battle && level && unitsDeadLabel &&
+        (battle->unitsDead != shownDead_ || level->currentLevelData.NumberOfUnitsAllowedDead != shownAllowed_)) {
+        shownDead_ = battle->unitsDead;
+        shownAllowed_ = level->currentLevelData.NumberOfUnitsAllowedDead;
+        unitsDeadLabel->text = std::to_string(shownDead_) + "/" + std::to_string(shownAllowed_);
+    }
+    if (levelIndexLabel && Master::IsLive(Master::LevelData) && Master::LevelData->currentLevel != shownLevel_) {
+        shownLevel_ = Master::LevelData->currentLevel;
+        levelIndexLabel->text = kLevelWord + std::to_string(shownLevel_);
+    }
     if (!level) return;
     // The bar climbs toward the share of sequences spawned and never moves down; a level without
     // sequences leaves it at the start (0 / 0 is not a number and the test fails).

@@ -47,6 +47,9 @@ private:
     engine::Routine TitleSequence(engine::Ref<engine::GameObject> title, std::function<void()> onComplete);
     std::string newEnemyID;
     float progress_ = 0;
+    // The numbers the HUD labels show now: a label's text is rebuilt only when its number changes.
+    static constexpr int kNotShown = -2147483647 - 1;
+    int shownGold_ = kNotShown, shownDead_ = kNotShown, shownAllowed_ = kNotShown, shownLevel_ = kNotShown;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Physics2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -64,6 +65,13 @@ void UnitController::Awake() {
     upgradeBar = ChildRef(root, "UpgradeBar");
     priceUpgrade = ChildRef(root, "PriceLabelUpgrade");
     freezeEffect = ChildRef(root, "FreezeEffect");
+    healthFill_ = battle::BarFill(healthBar.get());
+    shootFill_ = battle::BarFill(shootBar.get());
+    upgradeFill_ = battle::BarFill(upgradeBar.get());
+    if (engine::GameObject* bar = upgradeBar.get())
+        upgradeBarSound_ = engine::Ref<engine::AudioSource>::From(bar->GetComponent<engine::AudioSource>());
+    if (engine::GameObject* label = priceUpgrade.get())
+        priceText_ = engine::Ref<engine::TextRenderer>::From(label->GetComponent<engine::TextRenderer>());
     Show(healthShootBar, false);
     Show(reloadAlert, false);
     Show(upgradeAlert, false);
@@ -71,13 +79,15 @@ void UnitController::Awake() {
     Show(freezeEffect, false);
     LoadClips();
 
-    RegisterMethod("ShootController", [this] { ShootController(); });
-    RegisterMethod("HealthController", [this] { HealthController(); });
-    RegisterMethod("ReloadController", [this] { ReloadController(); });
-    RegisterMethod("UpgradeController", [this] { UpgradeController(); });
-    RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
-    RegisterMethod("OnTouching", [this] { OnTouching(); });
-    RegisterMethod("OnTouchUp", [this] { OnTouchUp(); });
+    // The argument-taking form: a closure of `this` alone sits inside the std::function, so the
+    // scheduler's copy of it for each timed call (several a frame per unit) allocates nothing.
+    RegisterMethod("ShootController", [this](const std::any&) { ShootController(); });
+    RegisterMethod("HealthController", [this](const std::any&) { HealthController(); });
+    RegisterMethod("ReloadController", [this](const std::any&) { ReloadController(); });
+    RegisterMethod("UpgradeController", [this](const std::any&) { UpgradeController(); });
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+    RegisterMethod("OnTouching", [this](const std::any&) { OnTouching(); });
+    RegisterMethod("OnTouchUp", [this](const std::any&) { OnTouchUp(); });
     OnAwake();
 }
 
@@ -102,12 +112,11 @@ void UnitController::SetActive(bool isActive) {
     InvokeRepeating("HealthController", timeUpdate / 10, timeUpdate / 10);
     InvokeRepeating("ReloadController", timeUpdate, timeUpdate);
     InvokeRepeating("UpgradeController", timeUpdate, timeUpdate / 10);
-    if (engine::GameObject* label = priceUpgrade.get())
-        if (auto* text = label->GetComponent<engine::TextRenderer>()) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(2.0f * static_cast<float>(data.Price)));
-            text->text = buf;
-        }
+    if (engine::TextRenderer* text = priceText_.get()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(2.0f * static_cast<float>(data.Price)));
+        text->text = buf;
+    }
 }
 
 void UnitController::Update() {
@@ -189,13 +198,28 @@ void UnitController::Shoot() {
     CreateBullet(-1);
 }
 
+const UnitController::ShotNames& UnitController::ShotNamesNow() {
+    ShotNames& n = shotNames_[status.IsUpgraded ? 1 : 0];
+    if (n.ready && n.unitID == unitID && n.dataID == data.UnitID) return n;
+    n.unitID = unitID;
+    n.dataID = data.UnitID;
+    n.bullet.path = "Prefabs/Bullets/Bullet_" + data.UnitID;
+    if (status.IsUpgraded && engine::Resources::HasTemplate(n.bullet.path + "_Upgrade")) n.bullet.path += "_Upgrade";
+    std::string sound = "snd_unitShoot_" + unitID;
+    // The clip is looked for as a sound (.wav, .ogg): a bytes lookup never finds one.
+    if (status.IsUpgraded && engine::Resources::Locate("Audios/Sounds/UnitShoots/" + sound + "_upgraded", engine::ResourceKind::Audio))
+        sound += "_upgraded";
+    n.sound = "UnitShoots/" + sound;
+    n.ready = true;
+    return n;
+}
+
 void UnitController::CreateBullet(float timeToDestroy) {
     PlayShootSound();
-    std::string name = "Bullet_" + data.UnitID;
-    if (status.IsUpgraded && engine::Resources::HasTemplate("Prefabs/Bullets/" + name + "_Upgrade")) name += "_Upgrade";
     if (!Master::IsLive(Master::Gameplay)) return;
-    engine::GameObject* bullet = Prefab{"Prefabs/Bullets/" + name}.AddChild(Master::Gameplay->gameplayRoot.get());
-    if (!bullet) throw std::runtime_error("no bullet template Prefabs/Bullets/" + name);
+    const Prefab& prefab = ShotNamesNow().bullet;
+    engine::GameObject* bullet = prefab.AddChild(Master::Gameplay->gameplayRoot.get());
+    if (!bullet) throw std::runtime_error("no bullet template " + prefab.path);
     if (auto* bc = bullet->GetComponent<BulletController>()) {
         bc->damage = data.Damage;
         if (static_cast<float>(engine::Random::Gameplay().Range(0, 101)) <= data.Critical) bc->isCrit = true;
@@ -216,15 +240,12 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
 }
 
 void UnitController::PlayShootSound() {
-    std::string name = "snd_unitShoot_" + unitID;
-    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + name + "_upgraded"))
-        name += "_upgraded";
     float volume = 1.0f;
     if (unitID == "03") volume = 0.5f;
     else if (unitID == "04") volume = 0.1f;
     else if (unitID == "07") volume = 0.3f;
     else if (unitID == "08") volume = 0.4f;
-    battle::PlaySound("UnitShoots/" + name, volume);
+    battle::PlaySound(ShotNamesNow().sound, volume);
 }
 
 void UnitController::HealthController() {
@@ -236,8 +257,8 @@ void UnitController::HealthController() {
     const float s = static_cast<float>(status.CurrentShoot) / static_cast<float>(data.NumberOfShootToUpgrade);
     if (shootValue_ < s) shootValue_ = std::min(1.0f, shootValue_ + dt);
     else shootValue_ = std::max(0.0f, std::min(1.0f, s));
-    battle::SetBarValue(healthBar.get(), healthValue_);
-    battle::SetBarValue(shootBar.get(), shootValue_);
+    healthFill_.Set(healthValue_);
+    shootFill_.Set(shootValue_);
     Show(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
     if (status.CurrentHealth <= 0) Dead();
 }
@@ -301,7 +322,8 @@ void UnitController::PlayAnimation(const std::string& clip, std::function<void()
     engine::Animator* a = animator.get();
     if (!a) return;
     a->Play(clip, 0, 0);
-    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
+    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
 }
 
 

@@ -18,6 +18,8 @@ namespace engine {
 class Animator;
 class SpriteRenderer;
 class BoxCollider2D;
+class AudioSource;
+class TextRenderer;
 }  // namespace engine
 
 namespace game {
@@ -120,6 +122,20 @@ private:
     bool isFirstShoot = false;
     float healthValue_ = 1, shootValue_ = 0;
     battle::FrameSwap frameSwap_;
+    // Looked up once in Awake: the bars and pieces the timed controllers touch every tick.
+    battle::BarFill healthFill_, shootFill_, upgradeFill_;
+    engine::Ref<engine::AudioSource> upgradeBarSound_;
+    engine::Ref<engine::TextRenderer> priceText_;
+    // A shot's bullet template and sound for one variant (normal, upgraded), composed and looked
+    // up on its first shot (the upgraded sound's test reads a file) and again if the ids change.
+    struct ShotNames {
+        bool ready = false;
+        std::string unitID, dataID;  // what the names were made from
+        Prefab bullet;                // "Prefabs/Bullets/Bullet_" + id [+ "_Upgrade"]
+        std::string sound;            // "UnitShoots/snd_unitShoot_" + id [+ "_upgraded"]
+    };
+    ShotNames shotNames_[2];
+    const ShotNames& ShotNamesNow();
 };
 
 // Rifleman: two bullets of half the damage per shot.

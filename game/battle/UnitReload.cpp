@@ -26,8 +26,7 @@ bool Showing(const engine::Ref<engine::GameObject>& go) {
     return g && g->activeSelf();
 }
 
-void PlayBarSound(engine::GameObject* bar, bool play) {
-    auto* source = bar ? bar->GetComponent<engine::AudioSource>() : nullptr;
+void PlayBarSound(engine::AudioSource* source, bool play) {
     if (!source || !source->clip) return;
     if (play && !source->isPlayingClip()) source->Play();
     else if (!play && source->isPlayingClip()) source->Stop();
@@ -103,14 +102,13 @@ void UnitController::UpgradeController() {
         status.IsUpgrading = false;
         Show(upgradeBar, false);
         upgradeValue_ = 0;
-        battle::SetBarValue(upgradeBar.get(), 0);
+        upgradeFill_.Set(0);
     }
 
     const int gold = Master::IsLive(Master::Gameplay) ? Master::Gameplay->gold : 0;
     isEnoughGoldToUpgarde = !(static_cast<float>(gold) < 2.0f * static_cast<float>(data.Price));
-    if (engine::GameObject* label = priceUpgrade.get())
-        if (auto* text = label->GetComponent<engine::TextRenderer>())
-            text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
+    if (engine::TextRenderer* text = priceText_.get())
+        text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
 }
 
 engine::Routine UnitController::StartUpgradingAfter(float delay) {
@@ -121,15 +119,15 @@ engine::Routine UnitController::StartUpgradingAfter(float delay) {
 
 void UnitController::UpgradeHoldStep() {
     if (!(status.IsUpgrading && isHoldingTouch) || !isEnoughGoldToUpgarde) {
-        PlayBarSound(upgradeBar.get(), false);
+        PlayBarSound(upgradeBarSound_.get(), false);
         return;
     }
-    PlayBarSound(upgradeBar.get(), true);
+    PlayBarSound(upgradeBarSound_.get(), true);
     upgradeValue_ += engine::Time::deltaTime();
-    battle::SetBarValue(upgradeBar.get(), upgradeValue_ > 1 ? 1 : upgradeValue_);
+    upgradeFill_.Set(upgradeValue_ > 1 ? 1 : upgradeValue_);
     if (upgradeValue_ < 1) return;
 
-    PlayBarSound(upgradeBar.get(), false);
+    PlayBarSound(upgradeBarSound_.get(), false);
     status.IsUpgraded = true;
     status.IsUpgrading = false;
     status.IsCanUpgrade = false;

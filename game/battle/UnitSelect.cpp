@@ -20,8 +20,8 @@ constexpr engine::Color kPriceShort{1, 0, 0, 1};
 }  // namespace
 
 void UnitSelect::Awake() {
-    RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
-    RegisterMethod("CheckCanSelect", [this] { CheckCanSelect(); });
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+    RegisterMethod("CheckCanSelect", [this](const std::any&) { CheckCanSelect(); });
 }
 
 void UnitSelect::Start() { isDoingTutorialBuildUnit = false; }  // the game starts no tutorial

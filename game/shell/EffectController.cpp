@@ -70,6 +70,12 @@ void EffectController::AdvancePausedParticles() {
 
 std::vector<engine::Camera*> EffectController::CamerasToShake(int mode) {
     std::vector<engine::Camera*> out;
+    CamerasToShake(mode, out);
+    return out;
+}
+
+void EffectController::CamerasToShake(int mode, std::vector<engine::Camera*>& out) {
+    out.clear();
     auto add = [&out](engine::Camera* c) {
         if (c) out.push_back(c);
     };
@@ -90,7 +96,6 @@ std::vector<engine::Camera*> EffectController::CamerasToShake(int mode) {
             break;
         default: break;
     }
-    return out;
 }
 
 void EffectController::ShakeCamera(int mode, float time, float amount, float decreaseFactor) {
@@ -105,7 +110,8 @@ void EffectController::Shake() {
         shakeTime = 0;
         return;
     }
-    for (engine::Camera* cam : CamerasToShake(cameraGetShake))
+    CamerasToShake(cameraGetShake, shaking_);
+    for (engine::Camera* cam : shaking_)
         cam->transform()->SetLocalPosition(InsideUnitSphere() * shakeAmount);
     const float dt = engine::Time::deltaTime();
     if (dt > 0) shakeTime -= dt * shakeDecreaseFactor;

@@ -48,6 +48,8 @@ public:
 
     // The cameras a mode shakes, in order (cameras of controllers that are not live are left out).
     static std::vector<engine::Camera*> CamerasToShake(int mode);
+    // The same into `out` (cleared first), which keeps its storage from one call to the next.
+    static void CamerasToShake(int mode, std::vector<engine::Camera*>& out);
 
     void Awake() override;
     void Update() override;
@@ -55,6 +57,7 @@ public:
 private:
     void AdvancePausedParticles();
     void Shake();
+    std::vector<engine::Camera*> shaking_;  // the cameras of this frame's shake, reused
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -122,13 +123,17 @@ engine::Routine WaitThenRun(float time, std::function<void()> onComplete, bool r
 }
 
 bool IsLiveComponent(const engine::Component* c) { return c && !c->destroyPending(); }
+
+// Who runs a delayed action: its owner while live, else Master (none when neither is live).
+engine::Component* RunnerFor(engine::Component* owner) {
+    if (IsLiveComponent(owner)) return owner;
+    return Master::IsLive(Master::instance) ? Master::instance.get() : nullptr;
+}
 }  // namespace
 
 void Master::WaitAndDo(float time, std::function<void()> onComplete, engine::Component* owner,
                        bool isRunWithoutTimeSale) {
-    engine::Component* runner = nullptr;
-    if (IsLiveComponent(owner)) runner = owner;
-    else if (IsLive(instance)) runner = instance.get();
+    engine::Component* runner = RunnerFor(owner);
     if (!runner) return;
     runner->StartCoroutine(WaitThenRun(time, std::move(onComplete), isRunWithoutTimeSale));
 }
@@ -141,62 +146,6 @@ void Master::WaitAndDo(float time, std::function<void()> onComplete, const engin
 // ---- frame animation ----
 
 namespace {
-struct AnimationRun {
-    engine::Ref<engine::Component> target;
-    engine::Ref<engine::Component> owner;
-    bool hasOwner = false;
-    std::vector<std::string> frames;  // resource paths, in display order
-    int startIndex = 0;
-    int endIndex = 0;
-    float delay = 0;
-    bool isLoop = false;
-    std::function<void()> onComplete;
-};
-
-void ShowFrame(const AnimationRun& run, int index) {
-    if (index < 0 || index >= static_cast<int>(run.frames.size())) return;
-    engine::Component* target = run.target.get();
-    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(target)) sprite->sprite = run.frames[index];
-    else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target)) texture->SetMainTexture(run.frames[index]);
-}
-
-void ScheduleAnimationStep(const std::shared_ptr<AnimationRun>& run, int index);
-
-void AnimationStep(const std::shared_ptr<AnimationRun>& run, int i) {
-    if (!run->target) return;
-    const int n = static_cast<int>(run->frames.size());
-    if (run->startIndex >= 0) {
-        if (i > run->endIndex || i >= n) {
-            if (!run->isLoop) {
-                if (run->onComplete) run->onComplete();
-                return;
-            }
-            i = run->startIndex;
-        }
-        if (i >= run->startIndex && i <= run->endIndex) {
-            ShowFrame(*run, i);
-            ++i;
-        }
-    } else {
-        if (i >= n) {
-            if (!run->isLoop) {
-                if (run->onComplete) run->onComplete();
-                return;
-            }
-            i = 0;
-        }
-        ShowFrame(*run, i);
-        ++i;
-    }
-    ScheduleAnimationStep(run, i);
-}
-
-void ScheduleAnimationStep(const std::shared_ptr<AnimationRun>& run, int index) {
-    // A given owner that has died hands the next step to Master, as WaitAndDo does.
-    engine::Component* owner = run->hasOwner ? run->owner.get() : nullptr;
-    Master::WaitAndDo(run->delay, [run, index] { AnimationStep(run, index); }, owner);
-}
-
 // The images of one resource folder, sorted by the integer value of their names; false when a
 // name is not a decimal integer.
 bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
@@ -226,6 +175,89 @@ bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
     for (auto& [value, path] : numbered) out.push_back(std::move(path));
     return true;
 }
+
+// One folder's frames: their paths (for UI textures) and sprite ids (for sprite renderers).
+struct FrameList {
+    std::vector<std::string> paths;
+    std::vector<engine::SpriteId> sprites;
+};
+
+// The folders played in this world, each listed on its first use: a rocket or a rock plays its
+// folder many times a second, and a folder's images do not change while the world runs. A folder
+// that cannot be used is not kept, so each attempt reports it again.
+struct FrameFolders {
+    std::map<std::string, std::shared_ptr<const FrameList>, std::less<>> lists;
+};
+
+std::shared_ptr<const FrameList> FramesOf(const std::string& folder) {
+    engine::World& world = engine::World::Require();
+    auto cache = world.Service<FrameFolders>();
+    if (!cache) {
+        cache = std::make_shared<FrameFolders>();
+        world.SetService(cache);
+    }
+    if (auto it = cache->lists.find(folder); it != cache->lists.end()) return it->second;
+    auto list = std::make_shared<FrameList>();
+    if (!LoadFrames(folder, list->paths)) return nullptr;
+    list->sprites.assign(list->paths.begin(), list->paths.end());
+    cache->lists.emplace(folder, list);
+    return list;
+}
+
+struct AnimationRun {
+    engine::Ref<engine::Component> target;
+    std::shared_ptr<const FrameList> frames;  // in display order
+    int startIndex = 0;
+    int endIndex = 0;
+    float delay = 0;
+    bool isLoop = false;
+    std::function<void()> onComplete;
+};
+
+void ShowFrame(const AnimationRun& run, int index) {
+    if (index < 0 || index >= static_cast<int>(run.frames->paths.size())) return;
+    engine::Component* target = run.target.get();
+    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(target)) sprite->sprite = run.frames->sprites[index];
+    else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target)) texture->SetMainTexture(run.frames->paths[index]);
+}
+
+// One step, `delay` after the previous one: shows frame i and moves i on; false once the run
+// has ended (its target gone, or its last frame shown when it does not loop).
+bool AnimationStep(const AnimationRun& run, int& i) {
+    if (!run.target) return false;
+    const int n = static_cast<int>(run.frames->paths.size());
+    if (run.startIndex >= 0) {
+        if (i > run.endIndex || i >= n) {
+            if (!run.isLoop) {
+                if (run.onComplete) run.onComplete();
+                return false;
+            }
+            i = run.startIndex;
+        }
+        if (i >= run.startIndex && i <= run.endIndex) {
+            ShowFrame(run, i);
+            ++i;
+        }
+    } else {
+        if (i >= n) {
+            if (!run.isLoop) {
+                if (run.onComplete) run.onComplete();
+                return false;
+            }
+            i = 0;
+        }
+        ShowFrame(run, i);
+        ++i;
+    }
+    return true;
+}
+
+// The whole run as one routine, on the runner WaitAndDo would choose: each step waits `delay`
+// of game time, as a fresh delayed action per step would, without a new routine per frame.
+engine::Routine RunAnimation(AnimationRun run, int index) {
+    do co_await engine::WaitForSeconds{run.delay};
+    while (AnimationStep(run, index));
+}
 }  // namespace
 
 void Master::PlayAnimation(engine::Component* imageComponent, const std::string& pathToTuxturesAnimation,
@@ -233,17 +265,17 @@ void Master::PlayAnimation(engine::Component* imageComponent, const std::string&
                            engine::Component* owner) {
     if (IsLiveComponent(owner)) owner->StopAllCoroutines();
     if (!imageComponent) return;
-    auto run = std::make_shared<AnimationRun>();
-    if (!LoadFrames(pathToTuxturesAnimation, run->frames)) return;
-    run->target = imageComponent->ref();
-    run->hasOwner = owner != nullptr;
-    if (owner) run->owner = owner->ref();
-    run->startIndex = startIndex < 0 ? -1 : startIndex;
-    run->endIndex = endIndex;
-    run->delay = delay;
-    run->isLoop = isLoop;
-    run->onComplete = std::move(onComplete);
-    ScheduleAnimationStep(run, startIndex < 0 ? 0 : startIndex);
+    AnimationRun run;
+    run.frames = FramesOf(pathToTuxturesAnimation);
+    if (!run.frames) return;
+    run.target = imageComponent->ref();
+    run.startIndex = startIndex < 0 ? -1 : startIndex;
+    run.endIndex = endIndex;
+    run.delay = delay;
+    run.isLoop = isLoop;
+    run.onComplete = std::move(onComplete);
+    // A given owner that is not live hands the run to Master, as WaitAndDo does.
+    if (engine::Component* runner = RunnerFor(owner)) runner->StartCoroutine(RunAnimation(std::move(run), startIndex < 0 ? 0 : startIndex));
 }
 
 // ---- prompts ----

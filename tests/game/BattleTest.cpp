@@ -1,6 +1,9 @@
 // The battle played through the real "Play" scene by a scripted player.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
+#include "game/shell/AudioController.h"
+
 #include "tests/game/Dialogs6Support.h"
 
 #include "BattleFixture.h"
@@ -206,6 +209,66 @@ TEST(BattleBullets, ACriticalBulletDoublesItsDamage) {
     ABulletBefore(b, "Bullet_06", ec, true);
     b.tw().StepSeconds(0.5);
     EXPECT_FLOAT_EQ(ec->status.CurrentHealth, health - 20);
+}
+
+// A unit fires the round and the sound of its variant, and switches to the upgraded ones once it
+// has levelled up: unit 03 has an upgraded round and sound, unit 02 only an upgraded sound.
+TEST(BattleBullets, EachShotUsesTheRoundAndSoundOfTheUnitsVariant) {
+    struct Case {
+        const char* unit;
+        const char* normalRound;
+        const char* upgradedRound;
+    };
+    for (Case c : {Case{"03", "Bullet_03", "Bullet_03_Upgrade"}, Case{"02", "Bullet_02", "Bullet_02"}}) {
+        SCOPED_TRACE(c.unit);
+        Battle b(1);
+        b.tw().Step(5);
+        ASSERT_TRUE(Master::IsLive(Master::Audio));
+        engine::AudioSource* sounds = Master::Audio->audioSource_OneShot.get();
+        ASSERT_NE(sounds, nullptr);
+        engine::GameObject* slot = b.Slot(1, 1);
+        engine::GameObject* unit = Master::GetUnitPrefabByID(c.unit).AddChild(b.driver().unitsRoot.get());
+        unit->transform()->SetPosition(slot->transform()->position());
+        b.lanes().SetUnitAtPosition(slot, unit);
+        b.lanes().SetCharacterAtLane(unit, 1);
+        auto* uc = unit->GetComponent<game::UnitController>();
+        uc->status.CurrentLane = 1;
+        b.tw().Step(1);
+        uc->SetActive(true);
+        uc->data.NumberOfAmmoToReload = -1;  // it never has to reload
+        engine::GameObject* enemy = Master::GetEnemyPrefabByID("01").AddChild(b.driver().enemiesRoot.get());
+        enemy->transform()->SetPosition(unit->transform()->position() + engine::Vec3{1.2f, 0, 0});
+        enemy->GetComponent<game::EnemyController>()->status.CurrentLane = 1;
+        b.lanes().SetCharacterAtLane(enemy, 1);
+        b.tw().Step(1);
+        auto* ec = enemy->GetComponent<game::EnemyController>();
+        ec->status.CurrentHealth = ec->data.Health = 1e9f;  // neither side falls during the test
+        uc->status.CurrentHealth = uc->data.Health = 1e9f;
+
+        // Steps until the unit's next shot; what it fired and what was heard then.
+        auto nextShot = [&](std::string& round, std::string& sound) {
+            const int before = uc->status.CurrentShoot;
+            for (int i = 0; i < 600 && uc->status.CurrentShoot == before; ++i) b.tw().Step(1);
+            ASSERT_GT(uc->status.CurrentShoot, before) << "the unit shoots at the enemy in its range";
+            sound.clear();  // the shot's sound, heard from the frame of the shot
+            for (auto& heard : sounds->playing())
+                if (heard.clip.rfind("snd_unitShoot_", 0) == 0) sound = heard.clip;
+            b.tw().Step(12);  // a round that leaves a moment after the shot is out by then
+            round.clear();
+            for (engine::Transform* t : b.driver().gameplayRoot->transform()->children())
+                if (t->gameObject()->GetComponent<game::BulletController>()) round = t->gameObject()->name();
+        };
+        std::string round, sound;
+        nextShot(round, sound);
+        EXPECT_EQ(round, c.normalRound);
+        EXPECT_EQ(sound, std::string("snd_unitShoot_") + c.unit);
+
+        uc->status.IsUpgraded = true;
+        b.tw().StepSeconds(1.5);  // the normal rounds and sounds are gone
+        nextShot(round, sound);
+        EXPECT_EQ(round, c.upgradedRound);
+        EXPECT_EQ(sound, std::string("snd_unitShoot_") + c.unit + "_upgraded");
+    }
 }
 
 // ---- result, stars, rewards ----
