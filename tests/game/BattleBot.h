@@ -3,8 +3,14 @@
 // usable unit onto the first free slot of the lane whose nearest enemy is closest to the units,
 // among the lanes where a unit is still useful (fewer units than enemies there, or an enemy
 // standing in reach that no unit of the lane can answer: then only a unit that reaches it).
-// Before the level it spends the stars a player would have earned by then (three-star wins of
-// every earlier level) on unit upgrades, in turns over the usable units and their stats.
+// It also plays the skills it has unlocked whenever their cards can be used: a mine on the free
+// slot just ahead of the enemy nearest to the units, the freezing circle on the thickest knot of
+// enemies (or a jammer that blocks the cards, or an enemy biting a unit), the air strike along
+// the stretch of one lane that holds the most enemies; it reloads an empty unit with a tap and
+// levels a unit up by holding it when the gold is spare.
+// Before the level it spends what a player would have earned by then (three-star first clears
+// of every earlier level): the stars on unit upgrades, the gems on skill upgrades, in turns over
+// the usable units and their stats, and over the usable skills.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -13,9 +19,11 @@
 #include "BattleFixture.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/RewardController.h"
+#include "game/battle/SkillSelect.h"
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
 #include "game/shell/EnemyDataController.h"
+#include "game/shell/SkillDataController.h"
 #include "game/shell/UnitDataController.h"
 
 namespace battletest {
@@ -28,6 +36,8 @@ struct LevelResult {
     int stars = 0;
     int unitsPlaced = 0;
     double gameSeconds = 0;
+    // Skill uses that took effect (the card cooled down), taps that reloaded, level-ups bought.
+    int mines = 0, freezes = 0, airStrikes = 0, reloads = 0, levelUps = 0;
 };
 
 // Stars a player has when reaching `level` after winning every earlier one with three stars.
@@ -37,8 +47,30 @@ inline int StarsBefore(int level) {
     return s;
 }
 
+// Gems the same player has: the first-clear gem rewards of every earlier level.
+inline int GemsBefore(int level) {
+    int g = 0;
+    for (int l = 1; l < level; ++l) g += game::RewardController::GemReward(l, 3, l - 1);
+    return g;
+}
+
+// The skill panel's last buyable level (its button stays dimmed from level 15 on).
+constexpr int kSkillLevelMax = 14;
+
 inline void BuyUpgradesFor(int level) {
     auto& units = *game::Master::UnitData;
+    auto& skills = *game::Master::SkillData;
+    game::Master::Stats->SetGem(GemsBefore(level));
+    // Like the skill panel: a level is bought while the gems cover it, up to the panel's last one.
+    for (bool bought = true; bought;) {
+        bought = false;
+        for (const auto& sk : skills.listSkillsData) {
+            if (!game::SkillDataController::IsUsable(sk, level - 1)) continue;
+            if (skills.GetUpgradeSkillByID(sk.SkillID) > kSkillLevelMax) continue;
+            if (game::Master::Stats->Gem() < skills.GetGemRequireUpgrade(sk.SkillID)) continue;
+            bought = skills.doUpgradeSkill(sk.SkillID) || bought;
+        }
+    }
     game::Master::Stats->SetStar(StarsBefore(level));
     const char* stats[] = {"Damage", "Health", "AttackSpeed"};
     bool bought = true;
@@ -54,11 +86,72 @@ inline void BuyUpgradesFor(int level) {
 
 class Bot {
 public:
-    explicit Bot(Battle& b) : b_(b) {}
+    explicit Bot(Battle& b, LevelResult* tally = nullptr) : b_(b), tally_(tally ? tally : &own_) {}
 
-    // One decision; true when a unit was placed.
+    // One decision; true when a unit was placed. While a level-up hold is under way the pointer
+    // stays down on that unit and nothing else is done.
     bool Act() {
         if (!game::Master::isGameStart) return false;
+        if (Holding()) return false;
+        ReloadEmptyUnits();
+        UseSkills();
+        if (PlaceUnit()) {
+            ++tally_->unitsPlaced;
+            return true;
+        }
+        StartLevelUp();
+        return false;
+    }
+
+    // A tap on every unit whose load is spent (the reload alert shows).
+    void ReloadEmptyUnits() {
+        for (game::UnitController* u : Units()) {
+            if (!Shown(u->reloadAlert) || u->action.Reload || u->status.IsFreezing) continue;
+            const engine::Vec2 at = BodyOf(u);
+            b_.tw().PointerDown(at);
+            b_.tw().Step(1);
+            b_.tw().PointerUp(at);
+            b_.tw().Step(1);
+            if (u->action.Reload) ++tally_->reloads;
+        }
+    }
+
+private:
+    struct Foe {
+        engine::GameObject* go;
+        game::EnemyController* ec;
+        engine::Vec3 at;
+    };
+
+    // The enemies of `lane` that are still fighting, left to right.
+    std::vector<Foe> FoesIn(int lane) {
+        std::vector<Foe> out;
+        b_.lanes().ForEachCharacterInLaneByTag(lane, "Enemy", [&](engine::GameObject* e) {
+            auto* ec = e->GetComponent<game::EnemyController>();
+            if (!ec || e->destroyPending() || ec->action.Dead) return;
+            out.push_back({e, ec, e->transform()->position()});
+        });
+        std::sort(out.begin(), out.end(), [](const Foe& a, const Foe& c) { return a.at.x < c.at.x; });
+        return out;
+    }
+    int Lanes() { return b_.level().currentLevelData.NumberOfLanes; }
+    std::vector<game::UnitController*> Units() {
+        std::vector<game::UnitController*> out;
+        for (engine::Transform* t : b_.driver().unitsRoot->transform()->children())
+            if (auto* u = t->gameObject()->GetComponent<game::UnitController>();
+                u && u->status.IsActive && !u->action.Dead && !t->gameObject()->destroyPending())
+                out.push_back(u);
+        return out;
+    }
+    engine::Vec2 BodyOf(game::UnitController* u) {
+        return b_.driver().camera->WorldToScreenPoint(u->transform()->position() + engine::Vec3{0, 0.45f, 0});
+    }
+    engine::Vec2 Screen(engine::Vec3 world) { return b_.driver().camera->WorldToScreenPoint(world); }
+    static bool Shown(const engine::Ref<engine::GameObject>& go) { return go.get() && go->activeSelf(); }
+
+    // ---- units ----
+
+    bool PlaceUnit() {
         auto& battle = b_.driver();
         auto& lanes = b_.lanes();
         const auto& level = b_.level().currentLevelData;
@@ -109,8 +202,142 @@ public:
         return false;
     }
 
-private:
+    int CheapestCard() {
+        int cheapest = std::numeric_limits<int>::max();
+        for (engine::Transform* t :
+             game::Master::GetChildByName(b_.driver().gameplayRoot.get(), "UnitSelectGrid")->transform()->children())
+            if (auto* card = t->gameObject()->GetComponent<game::UnitSelect>(); card && !card->isLock)
+                cheapest = std::min(cheapest, card->unitData.Price);
+        return cheapest;
+    }
+
+    // Holds a finger on a unit offering its level-up when the price leaves enough gold for the
+    // cheapest card and no lane lacks a unit right now.
+    void StartLevelUp() {
+        auto& battle = b_.driver();
+        for (game::UnitController* u : Units()) {
+            if (!u->status.IsCanUpgrade || u->status.IsUpgraded || u->status.IsFreezing) continue;
+            if (static_cast<float>(battle.gold) < 2.0f * static_cast<float>(u->data.Price) + static_cast<float>(CheapestCard()))
+                continue;
+            holding_ = engine::Ref<game::UnitController>::From(u);
+            holdAt_ = BodyOf(u);
+            holdFrames_ = 0;
+            b_.tw().PointerDown(holdAt_);
+            return;
+        }
+    }
+    // True while a hold goes on; lets go once the unit levelled up, died, or too long passed.
+    bool Holding() {
+        if (!holding_.get() && holdFrames_ < 0) return false;
+        holdFrames_ += 12;
+        game::UnitController* u = holding_.get();
+        const bool done = !u || u->action.Dead || u->status.IsUpgraded || holdFrames_ > 150;
+        if (!done) return true;
+        if (u && u->status.IsUpgraded) ++tally_->levelUps;
+        b_.tw().PointerUp(holdAt_);
+        b_.tw().Step(1);
+        holding_ = {};
+        holdFrames_ = -1;
+        return true;
+    }
+
+    // ---- skills ----
+
+    game::SkillSelect* ReadySkill(const char* id) {
+        engine::GameObject* go = game::Master::GetChildByName(b_.driver().gameplayRoot.get(), std::string("SkillSelect_") + id);
+        auto* card = go ? go->GetComponentInChildren<game::SkillSelect>(true) : nullptr;
+        if (!card || card->isLock || !card->isCanSelect || card->isCountingdown || card->isSelected) return nullptr;
+        return card;
+    }
+    // Drags the card to `to`; true when the skill took effect (the card cools down).
+    bool Fire(game::SkillSelect* card, engine::Vec2 to) {
+        b_.Drag(b_.ScreenOf(card->gameObject()), to);
+        return card->isCountingdown;
+    }
+
+    void UseSkills() {
+        if (game::SkillSelect* c = ReadySkill("02")) Freeze(c);
+        if (game::SkillSelect* c = ReadySkill("03")) AirStrike(c);
+        if (game::SkillSelect* c = ReadySkill("01")) Mine(c);
+    }
+
+    // The rightmost free slot left of the enemy nearest to the units, within four units of it.
+    void Mine(game::SkillSelect* card) {
+        const int slots = b_.level().currentLevelData.NumberOfPositionsCanBuildUnitInLane;
+        engine::GameObject* best = nullptr;
+        float bestX = std::numeric_limits<float>::infinity();
+        for (int lane = 1; lane <= Lanes(); ++lane) {
+            const auto foes = FoesIn(lane);
+            if (foes.empty() || foes.front().at.x >= bestX) continue;
+            const float front = foes.front().at.x;
+            for (int p = slots; p >= 1; --p) {
+                engine::GameObject* slot = b_.Slot(lane, p);
+                const float x = slot->transform()->position().x;
+                if (b_.lanes().UnitAtPosition(slot) || x > front - 0.6f) continue;
+                if (front - x < 4.0f) best = slot, bestX = front;
+                break;
+            }
+        }
+        if (best && Fire(card, b_.ScreenOf(best))) ++tally_->mines;
+    }
+
+    // A jammer that blocks the cards first; else the knot of enemies (frost-proof ones left out)
+    // that one circle holds the most of, when it holds two or more or one is biting a unit.
+    void Freeze(game::SkillSelect* card) {
+        constexpr float kSpan = 0.7f;  // the circle's radius plus the width of an enemy's body
+        engine::Vec3 aim{};
+        int bestCount = 0;
+        for (int lane = 1; lane <= Lanes(); ++lane) {
+            const auto foes = FoesIn(lane);
+            for (size_t i = 0; i < foes.size(); ++i) {
+                const Foe& f = foes[i];
+                if (f.ec->enemyID == "03" || f.ec->status.IsFreezing) continue;
+                int count = 0;
+                bool biting = false;
+                for (size_t k = i; k < foes.size() && foes[k].at.x <= f.at.x + kSpan; ++k)
+                    if (foes[k].ec->enemyID != "03" && !foes[k].ec->status.IsFreezing) {
+                        ++count;
+                        biting |= foes[k].ec->status.IsCanAttack;
+                    }
+                if (f.ec->enemyID == "09" && f.ec->status.IsCanAttack) count += 100;
+                else if (count < 2 && !biting) continue;
+                if (count > bestCount) bestCount = count, aim = f.at + engine::Vec3{kSpan / 2, 0.48f, 0};
+            }
+        }
+        if (bestCount > 0 && Fire(card, Screen(aim))) ++tally_->freezes;
+    }
+
+    // The lane stretch the rockets cover that holds the most enemies: three or more, or fewer when
+    // one is a jammer or a boss or the front one is biting a unit.
+    void AirStrike(game::SkillSelect* card) {
+        // With the marker at x, the rockets land from about x - 0.9 to x + 3.1 (world units); the
+        // enemies walk on a little while the airplane comes, so aim half a unit short.
+        constexpr float kStretch = 3.5f, kLead = 0.4f;
+        engine::Vec3 aim{};
+        int best = 0;
+        for (int lane = 1; lane <= Lanes(); ++lane) {
+            const auto foes = FoesIn(lane);
+            for (size_t i = 0; i < foes.size(); ++i) {
+                int count = 0;
+                bool urgent = false;
+                for (size_t k = i; k < foes.size() && foes[k].at.x <= foes[i].at.x + kStretch; ++k) {
+                    ++count;
+                    const std::string& id = foes[k].ec->enemyID;
+                    urgent |= id == "08" || (id == "09" && foes[k].ec->status.IsCanAttack) || foes[k].ec->status.IsCanAttack;
+                }
+                const int score = count >= 3 || urgent ? count : 0;
+                if (score > best) best = score, aim = foes[i].at + engine::Vec3{kLead, 0.2f, 0};
+            }
+        }
+        if (best > 0 && Fire(card, Screen(aim))) ++tally_->airStrikes;
+    }
+
     Battle& b_;
+    LevelResult own_;
+    LevelResult* tally_;
+    engine::Ref<game::UnitController> holding_;
+    engine::Vec2 holdAt_{};
+    int holdFrames_ = -1;
 };
 
 // Plays `level` with the bot (or, with `idle`, with nobody) until the result dialog opens.
@@ -120,10 +347,10 @@ inline LevelResult PlayLevel(int level, bool idle, double maxSeconds = 900) {
     Battle b(level, 1, level - 1, [&](game::LevelDataController&) {
         if (!idle) BuyUpgradesFor(level);
     });
-    Bot bot(b);
+    Bot bot(b, &r);
     const auto limit = static_cast<std::int64_t>(maxSeconds * 60);
     while (!b.Result() && b.frame() < limit) {
-        if (!idle && b.frame() % 12 == 0 && bot.Act()) ++r.unitsPlaced;
+        if (!idle && b.frame() % 12 == 0) bot.Act();
         b.tw().Step(1);
     }
     r.gameSeconds = static_cast<double>(b.frame()) / 60;
