@@ -1,13 +1,15 @@
 #pragma once
-// A simple scripted player for content checks: whenever gold allows, it drags the cheapest
-// usable unit onto the first free slot of the lane whose nearest enemy is closest to the units,
-// among the lanes where a unit is still useful (fewer units than enemies there, or an enemy
-// standing in reach that no unit of the lane can answer: then only a unit that reaches it).
+// A simple scripted player for content checks: whenever gold allows, it drags a usable unit onto
+// the first free slot (left of the enemies) of the lane whose nearest enemy is closest to the
+// units, among the lanes where a unit is still useful: a lane without units gets the cheapest
+// card; a lane with fewer units than enemies, or with more enemy health than its units wear down
+// in 20 s, the strongest card that leaves the gold to cover the empty lanes; a lane where an
+// enemy stands in reach that no unit can answer, only a unit that reaches it.
 // It also plays the skills it has unlocked whenever their cards can be used: a mine on the free
 // slot just ahead of the enemy nearest to the units, the freezing circle on the thickest knot of
 // enemies (or a jammer that blocks the cards, or an enemy biting a unit), the air strike along
-// the stretch of one lane that holds the most enemies; it reloads an empty unit with a tap and
-// levels a unit up by holding it when the gold is spare.
+// the stretch of one lane that holds the most enemies; it picks up the coins, reloads an empty
+// unit with a tap and levels a unit up by holding it when the gold is spare.
 // Before the level it spends what a player would have earned by then (three-star first clears
 // of every earlier level): the stars on unit upgrades, the gems on skill upgrades, in turns over
 // the usable units and their stats, and over the usable skills.
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "engine/World.h"
 #include "game/battle/EnemyController.h"
+#include "game/battle/GoldDrop.h"
 #include "game/battle/RewardController.h"
 #include "game/battle/SkillSelect.h"
 #include "game/battle/UnitController.h"
@@ -38,6 +42,7 @@ struct LevelResult {
     double gameSeconds = 0;
     // Skill uses that took effect (the card cooled down), taps that reloaded, level-ups bought.
     int mines = 0, freezes = 0, airStrikes = 0, reloads = 0, levelUps = 0;
+    int coins = 0;  // coins picked up
 };
 
 // Stars a player has when reaching `level` after winning every earlier one with three stars.
@@ -93,6 +98,7 @@ public:
     bool Act() {
         if (!game::Master::isGameStart) return false;
         if (Holding()) return false;
+        CollectCoins();
         ReloadEmptyUnits();
         UseSkills();
         if (PlaceUnit()) {
@@ -101,6 +107,22 @@ public:
         }
         StartLevelUp();
         return false;
+    }
+
+    // A tap on every coin that lies waiting.
+    void CollectCoins() {
+        std::vector<engine::Vec2> taps;
+        // Coins lie on the battle's UI (they move there when dropped).
+        for (engine::GameObject* go : engine::World::Require().Objects())
+            if (auto* c = go->GetComponent<game::GoldDrop>(); c && c->isResting() && !go->destroyPending())
+                taps.push_back(game::Master::UI->camera->WorldToScreenPoint(go->transform()->position()));
+        for (engine::Vec2 at : taps) {
+            b_.tw().PointerDown(at);
+            b_.tw().Step(1);
+            b_.tw().PointerUp(at);
+            b_.tw().Step(1);
+            ++tally_->coins;
+        }
     }
 
     // A tap on every unit whose load is spent (the reload alert shows).
@@ -151,50 +173,75 @@ private:
 
     // ---- units ----
 
+    // Damage a second of a unit with this record: its countdown of 7 - AttackSpeed / 10 falls by
+    // 1.25 a second.
+    static float Dps(const game::UnitDataController::UnitData& d) {
+        return d.Damage * 1.25f / std::max(7.0f - 0.1f * d.AttackSpeed, 0.25f);
+    }
+
     bool PlaceUnit() {
         auto& battle = b_.driver();
         auto& lanes = b_.lanes();
         const auto& level = b_.level().currentLevelData;
-        // Lanes that need a unit: more enemies than units, or an enemy standing in reach of the
-        // units that none of them can answer. Closest enemy first.
+        // Lanes that need a unit: a lane without any (first the ones with enemies), more
+        // enemies than units, more enemy health than the units there wear down in kHorizon
+        // seconds, or an enemy standing in reach of the units that none of them can answer.
+        // Closest enemy first.
+        constexpr float kHorizon = 20;
         struct Need {
             float nearest;
             int lane;
             float reach;  // range a new unit needs (design pixels), 0 when any will do
+            bool empty;   // the lane has no unit: the cheapest card covers it
         };
         std::vector<Need> needs;
+        int emptyLanes = 0;
         for (int lane = 1; lane <= level.NumberOfLanes; ++lane) {
             float nearest = std::numeric_limits<float>::infinity();
             int enemies = 0, units = 0, shooters = 0;
+            float health = 0, power = 0;
             bool standing = false;
             lanes.ForEachCharacterInLaneByTag(lane, "Enemy", [&](engine::GameObject* e) {
                 nearest = std::min(nearest, e->transform()->position().x);
                 ++enemies;
-                if (auto* ec = e->GetComponent<game::EnemyController>()) standing |= ec->status.IsCanAttack;
+                if (auto* ec = e->GetComponent<game::EnemyController>()) {
+                    standing |= ec->status.IsCanAttack;
+                    health += std::max(ec->status.CurrentHealth, 0.0f);
+                }
             });
             lanes.ForEachCharacterInLaneByTag(lane, "Unit", [&](engine::GameObject* u) {
+                auto* uc = u->GetComponent<game::UnitController>();
+                if (!uc || uc->action.Dead) return;
                 ++units;
-                if (auto* uc = u->GetComponent<game::UnitController>()) shooters += uc->status.IsCanShoot ? 1 : 0;
+                shooters += uc->status.IsCanShoot ? 1 : 0;
+                power += Dps(uc->data);
             });
-            if (enemies > units) needs.push_back({nearest, lane, 0});
+            emptyLanes += units == 0 ? 1 : 0;
+            if (units == 0 || enemies > units || health > power * kHorizon) needs.push_back({nearest, lane, 0, units == 0});
             else if (standing && shooters == 0)
-                needs.push_back({nearest, lane, (nearest - b_.Slot(lane, 1)->transform()->position().x) * 100 + 20});
+                needs.push_back({nearest, lane, (nearest - b_.Slot(lane, 1)->transform()->position().x) * 100 + 20, false});
         }
         std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& c) { return a.nearest < c.nearest; });
+        const int cheapest = CheapestCard();
         for (const Need& need : needs) {
-            // The cheapest usable card that can be pressed now and reaches far enough.
+            // An empty lane takes the cheapest card that reaches far enough; another lane the
+            // strongest one that leaves the gold to cover the lanes still empty.
+            const int reserve = need.empty ? 0 : cheapest * emptyLanes;
             game::UnitSelect* best = nullptr;
             for (engine::Transform* t :
                  game::Master::GetChildByName(battle.gameplayRoot.get(), "UnitSelectGrid")->transform()->children()) {
                 auto* card = t->gameObject()->GetComponent<game::UnitSelect>();
-                if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price) continue;
+                if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price + reserve) continue;
                 if (card->unitData.Range < need.reach) continue;
-                if (!best || card->unitData.Price < best->unitData.Price) best = card;
+                const bool better = !best || (need.empty ? card->unitData.Price < best->unitData.Price
+                                                         : Dps(card->unitData) > Dps(best->unitData));
+                if (better) best = card;
             }
             if (!best) continue;
             for (int p = 1; p <= level.NumberOfPositionsCanBuildUnitInLane; ++p) {
                 engine::GameObject* slot = b_.Slot(need.lane, p);
-                if (lanes.UnitAtPosition(slot)) continue;
+                // A unit behind the enemy's back is never attacked and never holds it up.
+                if (lanes.UnitAtPosition(slot) || slot->transform()->position().x > need.nearest - 0.5f) continue;
                 b_.Drag(b_.ScreenOf(best->gameObject()), b_.ScreenOf(slot));
                 return true;
             }
