@@ -4,7 +4,7 @@
 // units, among the lanes where a unit is still useful: a lane without units gets the cheapest
 // card; a lane with fewer units than enemies, or with more enemy health than its units wear down
 // in 20 s, the strongest card that leaves the gold to cover the empty lanes; a lane where an
-// enemy stands in reach that no unit can answer, only a unit that reaches it.
+// enemy (a jammer above all) stands in reach that no unit can answer, only a unit that reaches it.
 // It also plays the skills it has unlocked whenever their cards can be used: a mine on the free
 // slot just ahead of the enemy nearest to the units, the freezing circle on the thickest knot of
 // enemies (or a jammer that blocks the cards, or an enemy biting a unit), the air strike along
@@ -20,6 +20,7 @@
 
 #include "BattleFixture.h"
 #include "engine/World.h"
+#include "engine/ui/Events.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/GoldDrop.h"
 #include "game/battle/RewardController.h"
@@ -112,29 +113,20 @@ public:
     // A tap on every coin that lies waiting.
     void CollectCoins() {
         std::vector<engine::Vec2> taps;
-        // Coins lie on the battle's UI (they move there when dropped).
+        // Coins lie on the battle's UI (they move there when dropped). One under a button (the
+        // new-enemy notice opens the enemy card and stops the battle) is left where it is.
         for (engine::GameObject* go : engine::World::Require().Objects())
             if (auto* c = go->GetComponent<game::GoldDrop>(); c && c->isResting() && !go->destroyPending())
                 taps.push_back(game::Master::UI->camera->WorldToScreenPoint(go->transform()->position()));
-        for (engine::Vec2 at : taps) {
-            b_.tw().PointerDown(at);
-            b_.tw().Step(1);
-            b_.tw().PointerUp(at);
-            b_.tw().Step(1);
-            ++tally_->coins;
-        }
+        for (engine::Vec2 at : taps)
+            if (Tap(at)) ++tally_->coins;
     }
 
     // A tap on every unit whose load is spent (the reload alert shows).
     void ReloadEmptyUnits() {
         for (game::UnitController* u : Units()) {
             if (!Shown(u->reloadAlert) || u->action.Reload || u->status.IsFreezing) continue;
-            const engine::Vec2 at = BodyOf(u);
-            b_.tw().PointerDown(at);
-            b_.tw().Step(1);
-            b_.tw().PointerUp(at);
-            b_.tw().Step(1);
-            if (u->action.Reload) ++tally_->reloads;
+            if (Tap(BodyOf(u)) && u->action.Reload) ++tally_->reloads;
         }
     }
 
@@ -170,6 +162,15 @@ private:
     }
     engine::Vec2 Screen(engine::Vec3 world) { return b_.driver().camera->WorldToScreenPoint(world); }
     static bool Shown(const engine::Ref<engine::GameObject>& go) { return go.get() && go->activeSelf(); }
+    // A press and a release at `at`, unless a button of the battle screen lies there.
+    bool Tap(engine::Vec2 at) {
+        if (engine::ui::EventSystem::HitTest(at)) return false;
+        b_.tw().PointerDown(at);
+        b_.tw().Step(1);
+        b_.tw().PointerUp(at);
+        b_.tw().Step(1);
+        return true;
+    }
 
     // ---- units ----
 
@@ -202,12 +203,14 @@ private:
             float health = 0, power = 0;
             bool standing = false;
             lanes.ForEachCharacterInLaneByTag(lane, "Enemy", [&](engine::GameObject* e) {
+                auto* ec = e->GetComponent<game::EnemyController>();
+                if (!ec) return;
                 nearest = std::min(nearest, e->transform()->position().x);
+                standing |= ec->status.IsCanAttack;
+                // A jammer never walks up to the units: only a unit that reaches it helps.
+                if (ec->enemyID == "09") return;
                 ++enemies;
-                if (auto* ec = e->GetComponent<game::EnemyController>()) {
-                    standing |= ec->status.IsCanAttack;
-                    health += std::max(ec->status.CurrentHealth, 0.0f);
-                }
+                health += std::max(ec->status.CurrentHealth, 0.0f);
             });
             lanes.ForEachCharacterInLaneByTag(lane, "Unit", [&](engine::GameObject* u) {
                 auto* uc = u->GetComponent<game::UnitController>();
@@ -266,6 +269,7 @@ private:
             if (!u->status.IsCanUpgrade || u->status.IsUpgraded || u->status.IsFreezing) continue;
             if (static_cast<float>(battle.gold) < 2.0f * static_cast<float>(u->data.Price) + static_cast<float>(CheapestCard()))
                 continue;
+            if (engine::ui::EventSystem::HitTest(BodyOf(u))) continue;
             holding_ = engine::Ref<game::UnitController>::From(u);
             holdAt_ = BodyOf(u);
             holdFrames_ = 0;
