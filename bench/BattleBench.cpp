@@ -1,5 +1,5 @@
 // Battle costs: one frame of the heaviest field the content allows, a whole level simulated
-// headless, and (with --content-table) the content as the tests' bot plays it.
+// headless, and (with --content-table [FIRST [LAST]]) the content as the tests' bot plays it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -181,7 +181,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Skill uses, reloads and level-ups of a bot run, as one cell ("-" when none).
+// The skill uses of a bot run that took effect, as one cell ("-" when none).
 std::string SkillsCell(const battletest::LevelResult& r) {
     std::string out;
     auto add = [&](const char* what, int n) {
@@ -204,8 +204,8 @@ void PrintContentTable(int first, int last) {
     }
     if (last <= 0 || last > total) last = total;
     std::printf("| level | lanes | bot | lost / allowed | stars | units placed | game s | skills used | reloads | level-ups | "
-                "stars / gems by then | idle | enemy health per lane and s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "coins | stars / gems by then | idle | enemy health per lane and s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int level = std::max(first, 1); level <= last; ++level) {
         battletest::LevelResult bot = battletest::PlayLevel(level, false);
         battletest::LevelResult idle = battletest::PlayLevel(level, true, 400);
@@ -216,9 +216,9 @@ void PrintContentTable(int first, int last) {
             hps = battletest::EnemyHealthPerLaneSecond(level);
             lanes = b.level().currentLevelData.NumberOfLanes;
         }
-        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %d | %d | %d / %d | %s | %.1f |\n", level, lanes,
+        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %d | %d | %d | %d / %d | %s | %.1f |\n", level, lanes,
                     bot.won ? "won" : "lost", bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced, bot.gameSeconds,
-                    SkillsCell(bot).c_str(), bot.reloads, bot.levelUps, battletest::StarsBefore(level),
+                    SkillsCell(bot).c_str(), bot.reloads, bot.levelUps, bot.coins, battletest::StarsBefore(level),
                     battletest::GemsBefore(level), idle.won ? "won" : "lost", hps);
         std::fflush(stdout);
     }
