@@ -1,5 +1,5 @@
 // Battle costs: one frame of the heaviest field the content allows, a whole level simulated
-// headless, and (with --content-table) the content as the tests' bot plays it.
+// headless, and (with --content-table [FIRST [LAST]]) the content as the tests' bot plays it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 #include "engine/Render.h"
 #include "game/battle/BulletController.h"
@@ -180,15 +181,32 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void PrintContentTable() {
+// The skill uses of a bot run that took effect, as one cell ("-" when none).
+std::string SkillsCell(const battletest::LevelResult& r) {
+    std::string out;
+    auto add = [&](const char* what, int n) {
+        if (n <= 0) return;
+        if (!out.empty()) out += ", ";
+        out += std::string(what) + " " + std::to_string(n);
+    };
+    add("mine", r.mines);
+    add("freeze", r.freezes);
+    add("air strike", r.airStrikes);
+    return out.empty() ? "-" : out;
+}
+
+// Levels `first` to `last` (0: the last level of the content).
+void PrintContentTable(int first, int last) {
     int total = 0;
     {
         Battle b(1);
         total = Master::LevelData->totalLevel;
     }
-    std::printf("| level | lanes | bot | lost / allowed | stars | units placed | game s | idle | enemy health per lane and s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    for (int level = 1; level <= total; ++level) {
+    if (last <= 0 || last > total) last = total;
+    std::printf("| level | lanes | bot | lost / allowed | stars | units placed | game s | skills used | reloads | level-ups | "
+                "coins | stars / gems by then | idle | enemy health per lane and s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int level = std::max(first, 1); level <= last; ++level) {
         battletest::LevelResult bot = battletest::PlayLevel(level, false);
         battletest::LevelResult idle = battletest::PlayLevel(level, true, 400);
         double hps = 0;
@@ -198,8 +216,10 @@ void PrintContentTable() {
             hps = battletest::EnemyHealthPerLaneSecond(level);
             lanes = b.level().currentLevelData.NumberOfLanes;
         }
-        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %.1f |\n", level, lanes, bot.won ? "won" : "lost",
-                    bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced, bot.gameSeconds, idle.won ? "won" : "lost", hps);
+        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %d | %d | %d | %d / %d | %s | %.1f |\n", level, lanes,
+                    bot.won ? "won" : "lost", bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced, bot.gameSeconds,
+                    SkillsCell(bot).c_str(), bot.reloads, bot.levelUps, bot.coins, battletest::StarsBefore(level),
+                    battletest::GemsBefore(level), idle.won ? "won" : "lost", hps);
         std::fflush(stdout);
     }
 }
@@ -209,7 +229,10 @@ void PrintContentTable() {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--content-table") == 0) {
-            PrintContentTable();
+            // --content-table [FIRST [LAST]]: a range of levels, the whole content by default.
+            const int first = i + 1 < argc ? std::atoi(argv[i + 1]) : 1;
+            const int last = i + 2 < argc ? std::atoi(argv[i + 2]) : 0;
+            PrintContentTable(first > 0 ? first : 1, first > 0 ? last : 0);
             return 0;
         }
     benchmark::Initialize(&argc, argv);

@@ -117,9 +117,11 @@ GameObject* MakeEnemy(const std::string& id) {
     Sprite(sprite, "Textures/Characters/Enemies/Enemy_" + id + "/Walk/Walk_0");
     Bar("HealthBar", root, {0, 116, 0}, "Textures/UI/Common/Bar_Fill_Red", 3000);
     Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    // An enemy walks 30 below its lane's line, where the lane's units stand; its bite reaches
+    // the middle of their bodies and stays clear of the lanes above and below (104 apart).
     GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
     weapon->SetTag("WeaponEnemy");
-    Box(weapon, {52, 70}, true);
+    Box(weapon, {52, 70}, true)->offset = {0, 30};
     AddEnemyKindParts(root, id);
     auto* enemy = root->AddComponent<Kind>();
     enemy->enemyID = id;

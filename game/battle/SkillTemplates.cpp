@@ -115,10 +115,11 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
     } else if (id == "05") {
         // The rock rolls with its collider; the weapon is the rock's picture.
         // The rock rolls 200 to the left; its blow reaches 150 ahead of it, so that a unit at the
-        // far end of the thrower's 320 reach is struck.
+        // far end of the thrower's 320 reach is struck. It rolls on the lane's line, and its blow
+        // is at the height of the units' bodies there, clear of the lanes beside.
         GameObject* roller = Node("WeaponCollier", root, {-30, 30, 0});
         roller->SetTag("WeaponEnemy");
-        Box(roller, {150, 44}, true)->offset = {-75, 0};
+        Box(roller, {150, 44}, true)->offset = {-75, 48};
         if (weapon) {
             disarm(weapon);
             weapon->transform()->SetParent(roller->transform(), false);
@@ -130,17 +131,22 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
         // The bomber's weapon is its blast.
         if (weapon) {
             weapon->transform()->SetLocalPosition({-20, 48, 0});
-            if (auto* b = weapon->GetComponent<engine::BoxCollider2D>()) b->size = {160, 120};
             weapon->transform()->SetLocalScale({0.7f, 0.7f, 1});
+            // The blast's reach is centred on the units' bodies of the lane (30 above the
+            // bomber's own middle), clear of the lanes beside.
+            if (auto* b = weapon->GetComponent<engine::BoxCollider2D>()) {
+                b->size = {160, 120};
+                b->offset = {0, 30 / 0.7f};
+            }
             Sprite(weapon, "Textures/Effects/Explosion/4", 2990);
         }
     } else if (id == "07") {
+        // The blast reaches 72 to either side, at the height of the units' bodies of the lane
+        // and no higher or lower than they are, so that the lanes beside are spared.
         GameObject* blast = Node("Explosion", root, {0, 48, 0});
         blast->SetTag("WeaponEnemy");
-        auto* c = blast->AddComponent<engine::CircleCollider2D>();
-        c->radius = 90;
-        c->isTrigger = true;
         blast->transform()->SetLocalScale({0.8f, 0.8f, 1});
+        Box(blast, {180, 110}, true)->offset = {0, 30 / 0.8f};
         Sprite(blast, "Textures/Effects/Explosion/0", 2990);
     } else if (id == "09") {
         // The jammer never hits: its weapon is the signal above its head.

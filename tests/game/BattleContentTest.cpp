@@ -11,6 +11,14 @@ TEST(BattleContent, TheBotWinsLevelsOneToFive) {
         LevelResult r = PlayLevel(level, false);
         EXPECT_TRUE(r.won) << "level " << level << ": " << r.unitsDead << " of " << r.allowed << " lost, "
                            << r.unitsPlaced << " placed";
+        // The skills it has by then took effect from their cards: the mine from level 2 on, the
+        // freezing circle from level 5 on.
+        if (level >= 2) {
+            EXPECT_GT(r.mines, 0) << "level " << level;
+        }
+        if (level >= 5) {
+            EXPECT_GT(r.freezes, 0) << "level " << level;
+        }
     }
 }
 
