@@ -121,10 +121,16 @@ protected:
         engine::Log::SetEnabled(true);
     }
 
-    // Steps the world until `done` holds, at most `seconds` of virtual time.
+    // Steps the world until `done` holds, at most `seconds` of virtual time. Nothing is drawn
+    // meanwhile (no step looks at those frames); the frame after it is drawn again.
     bool Until(const std::function<bool()>& done, double seconds) {
-        return tw.StepUntil(done, static_cast<int>(seconds * 60));
+        window.StopDrawing();
+        const bool held = tw.StepUntil(done, static_cast<int>(seconds * 60));
+        window.ResumeDrawing();
+        tw.Step();
+        return held;
     }
+    void Wait(double seconds) { Until([] { return false; }, seconds); }
 
     // The real pointer presses and releases on an object drawn by the UI; false (with the reason
     // recorded) when the object is missing or a press there would not reach it.
@@ -148,7 +154,7 @@ protected:
             ADD_FAILURE() << dialog << " did not open";
             return false;
         }
-        tw.StepSeconds(0.8);
+        Wait(0.8);
         return Tap(Child(OpenDialog(dialog), button), button);
     }
 
@@ -171,20 +177,16 @@ protected:
     }
     game::LevelCompleteDialog* Result() { return OpenDialogOf<game::LevelCompleteDialog>(); }
     // Lets the battle play itself out (eight times faster) to its result; the unlock notices that
-    // a first clear brings are closed with their close button. Nothing is drawn until the end of
-    // the battle has been decided (the result opens two seconds later).
+    // a first clear brings are closed with their close button.
     bool PlayOutToResult() {
         tw.world().SetTimeScale(8);
-        window.StopDrawing();
-        const bool ended = Until([] { return Master::isLevelComplete; }, 240);
-        window.ResumeDrawing();
-        if (!ended) return false;
+        if (!Until([] { return Master::isLevelComplete; }, 240)) return false;
         std::vector<engine::Ref<GameObject>> closed;  // notices already closed, still sliding out
         return Until(
             [&] {
                 auto* notice = OpenDialogOf<game::UnlockDialog>();
                 if (notice && std::find(closed.begin(), closed.end(), notice->gameObject()->ref()) == closed.end()) {
-                    tw.StepSeconds(0.8);  // it has slid in
+                    Wait(0.8);  // it has slid in
                     closed.push_back(notice->gameObject()->ref());
                     Tap(Child(notice->gameObject(), "CloseButton"), "the unlock notice's close button");
                 }
@@ -203,7 +205,7 @@ protected:
     bool OpenMenuPanel(const char* button, int index) {
         if (!MenuButton(button)) return false;
         if (!Until([&] { return Master::UIMenu->currentPanel == index && Panel(index)->activeInHierarchy(); }, 5)) return false;
-        tw.StepSeconds(1.2);  // the doors have opened again
+        Wait(1.2);  // the doors have opened again
         return true;
     }
     // Three stars of a level button's strip are gold.
@@ -218,9 +220,14 @@ protected:
         }
         return true;
     }
+    // An open level's button is drawn green; a locked level's is not shown at all.
     bool LevelIsOpen(int level) {
         GameObject* button = LevelButton(level);
-        return button && Greenish(window.Pixel(window.ScreenOf(button) + Vec2{0, 30}));
+        return button && button->activeInHierarchy() && Greenish(window.Pixel(window.ScreenOf(button) + Vec2{0, 30}));
+    }
+    bool LevelIsLocked(int level) {
+        GameObject* button = LevelButton(level);
+        return button && !button->activeInHierarchy();
     }
 
     // Waits out a rewarded advert in its overlay (its screenshot is `shot`); true once the game
@@ -231,11 +238,7 @@ protected:
         tw.Step(3);
         if (!window.Shot(shot)) return false;
         EXPECT_GT(window.current().ChangedShare(before, kCentre), 0.3f) << "the advert covers the screen";
-        window.StopDrawing();
-        const bool watched = Until(paid, 8) && Until([] { return engine::ads::ActiveOverlay() == nullptr; }, 2);
-        window.ResumeDrawing();
-        tw.Step(2);
-        return watched;
+        return Until(paid, 8) && Until([] { return engine::ads::ActiveOverlay() == nullptr; }, 2);
     }
 };
 
@@ -244,7 +247,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
 
     // ---- First run: the privacy terms, agreed with the green button.
     ASSERT_TRUE(Until([] { return OpenDialog("PrivacyDialog") != nullptr; }, 15)) << "the privacy question";
-    tw.StepSeconds(0.8);
+    Wait(0.8);
     ASSERT_TRUE(window.Shot("01-privacy"));
     GameObject* agree = Child(OpenDialog("PrivacyDialog"), "Button_Yes");
     ASSERT_TRUE(agree);
@@ -255,7 +258,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     // ---- The name: the field clicked, typed into, stored with the yes button.
     ASSERT_TRUE(Until([] { return OpenDialog("PlayerNameDialog") != nullptr; }, 10)) << "the name dialog follows";
     EXPECT_EQ(Prefs::GetInt("Privacy"), 1);
-    tw.StepSeconds(0.8);
+    Wait(0.8);
     ASSERT_TRUE(window.Shot("02-name"));
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.05f) << "the name dialog replaced the privacy terms";
     GameObject* nameDialog = OpenDialog("PlayerNameDialog");
@@ -273,7 +276,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
 
     // ---- The title screen: its green play button leads into the menu.
     ASSERT_TRUE(Until([] { return Scene() == game::kFirstMenuScene; }, 15)) << "the title screen";
-    tw.StepSeconds(1.5);
+    Wait(1.5);
     ASSERT_TRUE(window.Shot("04-title"));
     EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f);
     EXPECT_EQ(game::Models::Inst()->playerData->name, std::optional<std::string>("Tom9"));
@@ -284,12 +287,12 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
 
     // ---- The menu: the purple top bar, level 1 open, level 2 not yet; a full wallet of energy.
     ASSERT_TRUE(Until(InMenu, 10)) << "play leads into the menu";
-    tw.StepSeconds(2);
+    Wait(2);
     ASSERT_TRUE(window.Shot("05-menu"));
     EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f);
     EXPECT_TRUE(Purple(window.Pixel({500, 690}))) << "the top bar";
     EXPECT_TRUE(LevelIsOpen(1));
-    EXPECT_FALSE(LevelIsOpen(2));
+    EXPECT_TRUE(LevelIsLocked(2));
     EXPECT_EQ(Text(Master::UIMenu->energyLabel), "5/5");
     EXPECT_EQ(Text(Master::UIMenu->starLabel), "0");
 
@@ -298,9 +301,9 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Until(InBattle, 10)) << "level 1 starts";
     EXPECT_EQ(Wallet().Energy(), 4) << "a battle costs one energy";
     ASSERT_TRUE(PlaceUnit("01", 1, 1)) << "the drop placed a unit on lane 1";
-    tw.StepSeconds(2.5);  // the card cools down
+    Wait(2.5);  // the card cools down
     ASSERT_TRUE(PlaceUnit("01", 2, 1)) << "the drop placed a unit on lane 2";
-    tw.StepSeconds(0.5);
+    Wait(0.5);
     ASSERT_TRUE(window.Shot("06-level1"));
     EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f) << "the battle field replaced the map";
     for (int lane : {1, 2}) {
@@ -323,17 +326,17 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Until(InBattle, 10)) << "level 2 starts";
     EXPECT_EQ(Master::LevelData->currentLevel, 2);
     ASSERT_TRUE(PlaceUnit("01", 1, 1));
-    tw.StepSeconds(2.5);
+    Wait(2.5);
     ASSERT_TRUE(PlaceUnit("01", 2, 1));
-    tw.StepSeconds(3);
+    Wait(3);
     ASSERT_TRUE(window.Shot("08-level2"));
 
     ASSERT_TRUE(Tap(Child(Master::UIGameplay->uiRoot.get(), "PauseButton"), "pause"));
     ASSERT_TRUE(Until([] { return OpenDialog("PauseGame") != nullptr; }, 2)) << "the pause dialog";
-    tw.StepSeconds(0.8);
+    Wait(0.8);
     EXPECT_EQ(tw.world().timeScale(), 0.0f);
     const float frozenAt = engine::Time::time();
-    tw.StepSeconds(1);
+    Wait(1);
     EXPECT_EQ(engine::Time::time(), frozenAt) << "the battle stands still while paused";
     ASSERT_TRUE(window.Shot("09-paused"));
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f) << "the pause dialog is drawn";
@@ -350,7 +353,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(window.Drag(BattleScreenOf(Card("SkillSelect_01")), BattleScreenOf(mineSlot)));
     ASSERT_TRUE(Until([&] { return Master::Lane->UnitAtPosition(mineSlot) != nullptr; }, 3)) << "the mine is laid";
     EXPECT_EQ(Prefs::GetInt("CurrentProgressValueQuest_03"), mineUses + 1) << "the mine counts for its quest";
-    tw.StepSeconds(0.5);
+    Wait(0.5);
     ASSERT_TRUE(window.Shot("11-mine"));
     EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(mineSlot), 80, 80)), 0.1f) << "the mine is drawn";
     ASSERT_TRUE(PlayOutToResult()) << "level 2 reaches its result";
@@ -362,9 +365,10 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     // ---- The menu again; a unit upgrade bought with the stars won.
     ASSERT_TRUE(ResultButton("MenuButton"));
     ASSERT_TRUE(Until(InMenu, 10)) << "the menu button leads to the map";
-    tw.StepSeconds(2);
+    Wait(2);
     ASSERT_TRUE(window.Shot("13-menu2"));
     EXPECT_TRUE(LevelIsOpen(3)) << "level 3 is open";
+    EXPECT_TRUE(LevelIsLocked(4));
     EXPECT_TRUE(StripIsGold(1));
     EXPECT_TRUE(StripIsGold(2));
     ASSERT_TRUE(OpenMenuPanel("UnitButton", 1));
@@ -404,7 +408,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     // the shop.
     ASSERT_TRUE(ResultButton("ReplayButton"));
     ASSERT_TRUE(Until([] { return OpenDialog("FillEnergyDialog") != nullptr; }, 5)) << "the energy dialog";
-    tw.StepSeconds(0.8);
+    Wait(0.8);
     ASSERT_TRUE(window.Shot("17-energy"));
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f);
     auto* price = Child(OpenDialog("FillEnergyDialog"), "GemValue")->GetComponent<engine::ui::Label>();
@@ -413,7 +417,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_LT(gems, 5 * Wallet().GemPerEnergy());
     ASSERT_TRUE(Tap(Child(OpenDialog("FillEnergyDialog"), "Button_UseGem"), "pay with gems"));
     ASSERT_TRUE(Until(InMenu, 10)) << "too few gems leave for the menu";
-    tw.StepSeconds(1.5);
+    Wait(1.5);
     EXPECT_EQ(Master::UIMenu->currentPanel, 4) << "the menu opens on the shop";
     ASSERT_TRUE(window.Shot("18-shop"));
     EXPECT_TRUE(Panel(4)->activeInHierarchy());
@@ -471,7 +475,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     GameObject* questTouch = Child(questRow, "BG");
     for (int drag = 0; drag < 4 && !window.TouchReaches(window.ScreenOf(questTouch), questTouch); ++drag) {
         ASSERT_TRUE(window.Drag({640, 200}, {640, 500}, 6));
-        tw.StepSeconds(1.5);  // the list settles
+        Wait(1.5);  // the list settles
     }
     ASSERT_TRUE(window.Shot("22-quests-scrolled"));
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.2f) << "the list moved";
@@ -500,7 +504,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     tw.Step(4);
     ASSERT_TRUE(Tap(back, "back, again"));
     ASSERT_TRUE(Until([] { return Scene() == game::kFirstMenuScene; }, 10)) << "the back button leads to the title";
-    tw.StepSeconds(1.5);
+    Wait(1.5);
     ASSERT_TRUE(window.Shot("25-title-again"));
     EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f);
 
@@ -532,10 +536,10 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     game::BuildFirstScene(tw.world());
     ASSERT_TRUE(Until([] { return Scene() == game::kFirstMenuScene; }, 15)) << "a returning player sees the title";
     EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty()) << "no first-run question again";
-    tw.StepSeconds(1.5);
+    Wait(1.5);
     ASSERT_TRUE(Tap(Child(GameObject::Find("UI Root"), "R_Play_Button"), "play"));
     ASSERT_TRUE(Until(InMenu, 10));
-    tw.StepSeconds(2);
+    Wait(2);
     ASSERT_TRUE(window.Shot("26-restarted-map"));
     EXPECT_EQ(Wallet().Star(), finalStars);
     EXPECT_EQ(Wallet().Gem(), finalGems);
@@ -547,7 +551,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(window.current().ChangedShare(mapAtTheEnd, ScreenRect::Around(gemLabelAt, 120, 40)), 0.0f)
         << "the gem count is drawn as before";
     EXPECT_TRUE(LevelIsOpen(1) && LevelIsOpen(2) && LevelIsOpen(3));
-    EXPECT_FALSE(LevelIsOpen(4));
+    EXPECT_TRUE(LevelIsLocked(4));
     EXPECT_TRUE(StripIsGold(1));
     EXPECT_TRUE(StripIsGold(2));
     EXPECT_LT(window.current().ChangedShare(mapAtTheEnd, {0, 100, 1280, 520}), 0.05f) << "the map looks as it did";

@@ -7,7 +7,9 @@
 // a step can ask how much of a region changed since the previous one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -166,7 +168,11 @@ public:
     bool Shot(const std::string& name) {
         previous_ = std::move(current_);
         current_ = FrameSample(*backend_);
-        return backend_->SaveScreenshot(shotFolder_ / (name + ".png"));
+        const bool saved = backend_->SaveScreenshot(shotFolder_ / (name + ".png"));
+        if (std::getenv("FERROWICK_SESSION_TIMES"))
+            std::fprintf(stderr, "%-24s frame %6lld  %7.0f ms\n", name.c_str(), static_cast<long long>(engine::Time::frameCount()),
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
+        return saved;
     }
     const FrameSample& current() const { return current_; }
     const FrameSample& previous() const { return previous_; }
@@ -187,6 +193,7 @@ private:
     std::string error_;
     std::filesystem::path shotFolder_ = std::filesystem::temp_directory_path();
     FrameSample current_, previous_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace testing_support
