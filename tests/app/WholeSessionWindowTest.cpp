@@ -30,6 +30,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/core/QezLocalSave.h"
 #include "framework/core/SaveFile.h"
+#include "framework/services/ADPlayData.h"
 #include "framework/services/QezAD.h"
 #include "framework/services/UnityAdsAgent.h"
 #include "game/battle/GameplayController.h"
@@ -529,6 +530,9 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Prefs::GetInt("Privacy"), 1);
     const std::string save = framework::SaveFile::ReadPlaintext(framework::QezLocalSave::PATH(), framework::QezLocalSave::Password());
     EXPECT_NE(save.find("\"name\" : \"Tom9\""), std::string::npos) << save;
+    auto adverts = framework::QezLocalSave::Load<framework::ADPlayData>(framework::ADPlayData::kSaveKey);
+    ASSERT_TRUE(adverts) << save;
+    EXPECT_EQ(adverts->count, 3) << "the three adverts watched today";
 
     // ---- Started again on the same data folder: straight to the title, then the same wallet,
     // stars and open levels on the map.
