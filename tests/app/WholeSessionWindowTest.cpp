@@ -196,6 +196,19 @@ protected:
             240);
     }
     bool ResultButton(const char* name) { return Tap(Child(Result()->gameObject(), name), name); }
+    // How many of the result's three stars are drawn gold at their middle.
+    int GoldStarsOnResult() {
+        int n = 0;
+        for (const char* star : {"Star_1", "Star_2", "Star_3"}) {
+            GameObject* go = Child(Result()->gameObject(), star);
+            n += go && Gold(window.Pixel(window.ScreenOf(go))) ? 1 : 0;
+        }
+        return n;
+    }
+    // The screen rectangle of a top-bar label of the menu.
+    ScreenRect TopBar(const engine::Ref<engine::ui::Label>& label) {
+        return ScreenRect::Around(window.ScreenOf(label->gameObject()), 120, 40);
+    }
 
     // ---- the menu ----
 
@@ -301,17 +314,16 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Tap(LevelButton(1), "level 1"));
     ASSERT_TRUE(Until(InBattle, 10)) << "level 1 starts";
     EXPECT_EQ(Wallet().Energy(), 4) << "a battle costs one energy";
+    ASSERT_TRUE(window.Shot("06-level1-start"));
+    EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f) << "the battle field replaced the map";
     ASSERT_TRUE(PlaceUnit("01", 1, 1)) << "the drop placed a unit on lane 1";
     Wait(2.5);  // the card cools down
     ASSERT_TRUE(PlaceUnit("01", 2, 1)) << "the drop placed a unit on lane 2";
     Wait(0.5);
     ASSERT_TRUE(window.Shot("06-level1"));
-    EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f) << "the battle field replaced the map";
-    for (int lane : {1, 2}) {
-        const Vec2 at = BattleScreenOf(Slot(lane, 1));
-        EXPECT_TRUE(testing_support::Differs(window.Pixel(at + Vec2{0, 50}), window.Pixel(at + Vec2{0, 150})))
-            << "a soldier stands on lane " << lane;
-    }
+    for (int lane : {1, 2})
+        EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(Slot(lane, 1)) + Vec2{0, 40}, 60, 80)), 0.3f)
+            << "a soldier stands where only grass was on lane " << lane;
     ASSERT_TRUE(PlayOutToResult()) << "level 1 reaches its result";
 
     // ---- The result: a win with three stars, the field dimmed behind it.
@@ -319,6 +331,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Result()->starCount(), 3);
     ASSERT_TRUE(window.Shot("07-result1"));
     EXPECT_LT(Brightness(window.Pixel({20, 360})), 1.2f) << "the result dims the field";
+    EXPECT_EQ(GoldStarsOnResult(), 3);
     EXPECT_EQ(Wallet().Star(), 83);
     EXPECT_EQ(Wallet().Gem(), 4);
 
@@ -331,6 +344,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(PlaceUnit("01", 2, 1));
     Wait(3);
     ASSERT_TRUE(window.Shot("08-level2"));
+    EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f) << "the result has gone";
 
     ASSERT_TRUE(Tap(Child(Master::UIGameplay->uiRoot.get(), "PauseButton"), "pause"));
     ASSERT_TRUE(Until([] { return OpenDialog("PauseGame") != nullptr; }, 2)) << "the pause dialog";
@@ -361,6 +375,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Result()->victory());
     EXPECT_EQ(Result()->starCount(), 3);
     ASSERT_TRUE(window.Shot("12-result2"));
+    EXPECT_EQ(GoldStarsOnResult(), 3);
     EXPECT_EQ(Wallet().Star(), 83 + 91);
 
     // ---- The menu again; a unit upgrade bought with the stars won.
@@ -403,6 +418,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(PlayOutToResult()) << "level 3 reaches its result";
     ASSERT_FALSE(Result()->victory());
     ASSERT_TRUE(window.Shot("16-defeat"));
+    EXPECT_EQ(GoldStarsOnResult(), 0) << "no star is won";
     EXPECT_FALSE(Child(Result()->gameObject(), "NextButton")) << "a defeat offers no next level";
 
     // ---- The replay without energy opens the energy dialog; too few gems for a refill lead to
@@ -421,6 +437,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     Wait(1.5);
     EXPECT_EQ(Master::UIMenu->currentPanel, 4) << "the menu opens on the shop";
     ASSERT_TRUE(window.Shot("18-shop"));
+    const testing_support::FrameSample shop = window.current();
     EXPECT_TRUE(Panel(4)->activeInHierarchy());
     EXPECT_GT(window.ChangedSincePrevious(kWholeScreen), 0.3f);
     EXPECT_EQ(Text(Master::UIMenu->energyLabel), "0/5");
@@ -450,6 +467,9 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     tw.Step(3);
     ASSERT_TRUE(window.Shot("19-gems-bought"));
     EXPECT_EQ(Text(Master::UIMenu->gemLabel), std::to_string(gems + 20));
+    EXPECT_GT(window.current().ChangedShare(shop, TopBar(Master::UIMenu->gemLabel)), 0.02f) << "the gem count is drawn anew";
+    EXPECT_EQ(window.current().ChangedShare(shop, TopBar(Master::UIMenu->starLabel)), 0.0f);
+    const testing_support::FrameSample gemsBought = window.current();
 
     // ---- The energy button: one point for a watched advert.
     ASSERT_TRUE(Until([&] { return agent->isReady; }, 5)) << "an advert has loaded";
@@ -460,6 +480,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     tw.Step(3);
     ASSERT_TRUE(window.Shot("20-refilled"));
     EXPECT_EQ(Text(Master::UIMenu->energyLabel), "1/5");
+    EXPECT_GT(window.current().ChangedShare(gemsBought, TopBar(Master::UIMenu->energyLabel)), 0.02f) << "the energy is drawn anew";
 
     // ---- A quest claimed: the gems gained complete quest "08", further down the list, which the
     // real pointer scrolls up.
@@ -489,6 +510,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Until([] { return !OpenDialog("GotRewardDialog"); }, 3));
     tw.Step(3);
     ASSERT_TRUE(window.Shot("23-claimed"));
+    EXPECT_GT(window.ChangedSincePrevious(TopBar(Master::UIMenu->starLabel)), 0.02f) << "the star count is drawn anew";
 
     // ---- Back to the map, then to the title.
     ASSERT_TRUE(OpenMenuPanel("BackButton", 0));
