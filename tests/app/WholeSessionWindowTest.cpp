@@ -266,7 +266,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     GameObject* agree = Child(OpenDialog("PrivacyDialog"), "Button_Yes");
     ASSERT_TRUE(agree);
     EXPECT_TRUE(Greenish(window.Pixel(window.ScreenOf(agree) + Vec2{60, 0}))) << "the agree button is green";
-    EXPECT_LT(Brightness(window.Pixel({20, 20})), 1.2f) << "the screen behind the dialog is dimmed";
+    EXPECT_GT(Brightness(window.Pixel({260, 360})), 2.3f) << "the dialog's cream board";
+    EXPECT_LT(Brightness(window.Pixel({20, 360})), 0.8f) << "the dark start screen around it";
     ASSERT_TRUE(Tap(agree, "agree"));
 
     // ---- The name: the field clicked, typed into, stored with the yes button.
@@ -326,11 +327,11 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
             << "a soldier stands where only grass was on lane " << lane;
     ASSERT_TRUE(PlayOutToResult()) << "level 1 reaches its result";
 
-    // ---- The result: a win with three stars, the field dimmed behind it.
+    // ---- The result: a win with three gold stars.
     ASSERT_TRUE(Result()->victory());
     EXPECT_EQ(Result()->starCount(), 3);
     ASSERT_TRUE(window.Shot("07-result1"));
-    EXPECT_LT(Brightness(window.Pixel({20, 360})), 1.2f) << "the result dims the field";
+    EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f) << "the result covers the field";
     EXPECT_EQ(GoldStarsOnResult(), 3);
     EXPECT_EQ(Wallet().Star(), 83);
     EXPECT_EQ(Wallet().Gem(), 4);
@@ -572,6 +573,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Master::LevelData->lastLevel, 2);
     EXPECT_EQ(Text(Master::UIMenu->starLabel), std::to_string(finalStars));
     EXPECT_EQ(Text(Master::UIMenu->gemLabel), std::to_string(finalGems));
+    EXPECT_EQ(Text(Master::UIMenu->energyLabel), "1/5");
     EXPECT_EQ(window.current().ChangedShare(mapAtTheEnd, ScreenRect::Around(starLabelAt, 120, 40)), 0.0f)
         << "the star count is drawn as before";
     EXPECT_EQ(window.current().ChangedShare(mapAtTheEnd, ScreenRect::Around(gemLabelAt, 120, 40)), 0.0f)
