@@ -322,16 +322,18 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(PlaceUnit("01", 2, 1)) << "the drop placed a unit on lane 2";
     Wait(0.5);
     ASSERT_TRUE(window.Shot("06-level1"));
+    const Color grass = window.Pixel({1150, 250});
     for (int lane : {1, 2})
         EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(Slot(lane, 1)) + Vec2{0, 40}, 60, 80)), 0.3f)
             << "a soldier stands where only grass was on lane " << lane;
     ASSERT_TRUE(PlayOutToResult()) << "level 1 reaches its result";
 
-    // ---- The result: a win with three gold stars.
+    // ---- The result: a win with three gold stars, the field dimmed around it.
     ASSERT_TRUE(Result()->victory());
     EXPECT_EQ(Result()->starCount(), 3);
     ASSERT_TRUE(window.Shot("07-result1"));
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f) << "the result covers the field";
+    EXPECT_LT(Brightness(window.Pixel({1150, 250})), 0.6f * Brightness(grass)) << "and dims the rest of it";
     EXPECT_EQ(GoldStarsOnResult(), 3);
     EXPECT_EQ(Wallet().Star(), 83);
     EXPECT_EQ(Wallet().Gem(), 4);
