@@ -8,8 +8,9 @@
 // by its pixels. Afterwards the preferences and the save file hold what was earned, and the game
 // started again on the same data folder shows the same wallet, stars and open levels.
 //
-// The world runs on the harness's virtual clock: the same seed gives the same session. Set
-// FERROWICK_SESSION_SHOTS to a folder to keep the screenshots.
+// The world runs on the harness's virtual clock (seed 1) with a fixed wall clock for the energy:
+// the same session every run. Set FERROWICK_SESSION_SHOTS to a folder to keep the screenshots,
+// FERROWICK_SESSION_TIMES to print the frame and the time at each of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
