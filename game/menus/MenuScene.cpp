@@ -341,6 +341,11 @@ GameObject* BuildQuestPanel(GameObject* panels) {
     Frame(panel, {0, -40}, {1240, 610});
     GameObject* view = Node("QuestView", panel, {0, -40});
     AddPanel(view, 1)->SetClipping({0, 0}, {1180, 570});
+    // An invisible backdrop behind the rows takes the presses that no row takes (a row that
+    // cannot be claimed has its collider off), so that a drag anywhere in the view scrolls it.
+    GameObject* backdrop = Node("Backdrop", view);
+    AddSprite(backdrop, "", 1180, 570, -1)->color = {1, 1, 1, 0};
+    backdrop->AddComponent<ui::Collider>()->FitToWidget();
     GameObject* list = Node("ListQuests", view, {0, 225});
     auto* grid = list->AddComponent<ui::Grid>();
     grid->maxPerLine = 1;

@@ -262,6 +262,35 @@ TEST_F(MenuPanelsTest, AClaimedQuestPaysOnceMovesToItsNextStepAndItsRowRebuilds)
     EXPECT_EQ(stats()->Star(), 100);
 }
 
+// The rows below the view are reached by dragging the list, also from a row that cannot be
+// claimed (its own collider is off) and from the empty part of the view; a tap there claims
+// nothing.
+TEST_F(MenuPanelsTest, TheQuestListScrollsFromAPressAnywhereInItsView) {
+    EnterMenu();
+    OpenThroughDoors("QuestButton");
+    auto* quests = PanelController<game::QuestPanelController>(3);
+    GameObject* list = quests->questGrid->gameObject();
+    GameObject* secondRow = list->transform()->GetChild(1)->gameObject();
+    ASSERT_FALSE(secondRow->GetComponent<game::QuestItemController>()->isComplete);
+    const float top = list->transform()->localPosition().y;
+    const engine::Vec2 from = ScreenOf(secondRow);
+    tw.PointerDown(from);
+    tw.Step();
+    for (int k = 1; k <= 6; ++k) {
+        tw.MovePointer(from + engine::Vec2{0, 50.0f * static_cast<float>(k)});
+        tw.Step();
+    }
+    tw.PointerUp(from + engine::Vec2{0, 300});
+    tw.StepSeconds(1.5);
+    EXPECT_GT(list->transform()->localPosition().y, top + 200) << "the list followed the drag";
+    EXPECT_TRUE(game::UIController::Dialog::listDialogShowing.empty());
+
+    TapOn(Find("Backdrop", panel(3)));
+    tw.Step(2);
+    EXPECT_TRUE(game::UIController::Dialog::listDialogShowing.empty()) << "the backdrop claims nothing";
+    EXPECT_EQ(stats()->Star(), 0);
+}
+
 // ---- enemy library ----
 
 TEST_F(MenuPanelsTest, LibraryShowsMetEnemiesAndTheExtraCardAlwaysLocked) {
