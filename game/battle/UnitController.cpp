@@ -217,7 +217,7 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
 
 void UnitController::PlayShootSound() {
     std::string name = "snd_unitShoot_" + unitID;
-    if (status.IsUpgraded && engine::Resources::LoadBytes("Audios/Sounds/UnitShoots/" + name + "_upgraded"))
+    if (status.IsUpgraded && engine::Resources::Exists("Audios/Sounds/UnitShoots/" + name + "_upgraded", engine::ResourceKind::Audio))
         name += "_upgraded";
     float volume = 1.0f;
     if (unitID == "03") volume = 0.5f;
