@@ -25,6 +25,7 @@ struct DeviceState {
     // Declared before the cache, so that it outlives the clips the cache drops at exit.
     std::set<AudioClip*> clips;  // every clip alive, for releasing their mixer copies
     std::map<std::string, std::shared_ptr<AudioClip>> cache;
+    std::set<std::string> missing;  // paths already reported as missing (one line each)
 };
 DeviceState& D() {
     static DeviceState d;
@@ -109,7 +110,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     auto& d = D();
     if (auto it = d.cache.find(path); it != d.cache.end()) return it->second;
     auto file = Resources::Locate(path, ResourceKind::Audio);
-    if (!file) return nullptr;
+    if (!file) {
+        if (Resources::IsValidPath(path) && d.missing.insert(path).second) Log::Warning("missing resource: sound " + path);
+        return nullptr;
+    }
     WavInfo info;
     if (!ReadWavHeader(*file, info)) {
         Log::Error("not a readable wav file: " + path);
@@ -128,7 +132,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     return clip;
 }
 
-void AudioClip::ClearCache() { D().cache.clear(); }
+void AudioClip::ClearCache() {
+    D().cache.clear();
+    D().missing.clear();
+}
 
 void* AudioClip::DeviceChunk() {
     if (!D().open) return nullptr;

@@ -247,6 +247,8 @@ std::optional<Vec2> Renderer::SpriteSize(SpriteId sprite) {
     if (!e.sizeKnown) {
         e.size = B().SpriteSize(e.path);
         e.sizeKnown = true;
+        // Once per image and backend: the image is drawn as a labelled placeholder from now on.
+        if (!e.size) Log::Warning("missing resource: image " + e.path);
     }
     return e.size;
 }

@@ -96,8 +96,10 @@ void EnemyController::LateUpdate() {
     engine::SpriteRenderer* r = spriteRenderer.get();
     if (isAutoSetSprite && r) {
         const char* state = action.Idle ? "Idle" : action.Walk ? "Walk" : action.Attack ? "Attack" : action.Dead ? "Dead" : "";
-        r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Enemies/Enemy_",
-                                       data.EnemyID.empty() ? enemyID : data.EnemyID, "/", state);
+        // Without a state there is no frame folder to show from: the sprite stays as it is.
+        if (*state)
+            r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Enemies/Enemy_",
+                                           data.EnemyID.empty() ? enemyID : data.EnemyID, "/", state);
         r->sortingOrder = -990 - static_cast<int>(transform()->localPosition().y);
     }
     OnLateUpdate();

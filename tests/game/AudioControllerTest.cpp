@@ -222,7 +222,7 @@ TEST(ShippedClips, EveryNameTheGamePlaysResolvesToASmallClip) {
          {"snd_click", "snd_showHideDialog", "snd_transition", "snd_specialDialog", "snd_buy", "snd_countdownBomb",
           "snd_defeat", "snd_enemy05_attack", "snd_explosion", "snd_freeze", "snd_getGold", "snd_getReward", "snd_go",
           "snd_ready", "snd_showLevelTitle", "snd_showStar", "snd_skill03_airplane", "snd_unitDead",
-          "snd_unitNeedReload", "snd_unitReload", "snd_unitSet", "snd_unlockUnit", "snd_victory_2", "snd_zombieDead1", "snd_zombieDead2", "snd_zombieDead3"})
+          "snd_unitNeedReload", "snd_unitReload", "snd_unitSet1", "snd_unitSet2", "snd_unlockUnit", "snd_victory_2", "snd_zombieDead1", "snd_zombieDead2", "snd_zombieDead3"})
         paths.push_back(std::string("Audios/Sounds/") + s);
     for (int i = 1; i <= 8; ++i) {
         std::string id = (i < 10 ? "0" : "") + std::to_string(i);

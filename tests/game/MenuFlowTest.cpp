@@ -14,36 +14,7 @@
 namespace menutest {
 namespace {
 
-class MenuFlowTest : public MenuFixture {
-protected:
-    engine::Vec2 BattleScreenOf(GameObject* go) {
-        return Master::Gameplay->camera->WorldToScreenPoint(go->transform()->position());
-    }
-    void Drag(engine::Vec2 from, engine::Vec2 to) {
-        tw.PointerDown(from);
-        tw.Step();
-        for (int k = 1; k <= 3; ++k) {
-            tw.MovePointer(from + (to - from) * (static_cast<float>(k) / 3));
-            tw.Step();
-        }
-        tw.PointerUp(to);
-        tw.Step();
-    }
-    // Drags the card of `unitID` onto slot `position` of `lane`.
-    void Place(const std::string& unitID, int lane, int position) {
-        GameObject* card = Master::GetChildByName(Master::Gameplay->gameplayRoot.get(), "UnitSelect_" + unitID);
-        GameObject* row = Master::Lane->positionOfLane.at(lane).get();
-        GameObject* slot = Master::GetChildByName(row, "Position_" + std::to_string(position));
-        ASSERT_TRUE(card && slot);
-        Drag(BattleScreenOf(card), BattleScreenOf(slot));
-    }
-    game::LevelCompleteDialog* Result() {
-        for (auto& r : game::UIController::Dialog::listDialogShowing)
-            if (GameObject* d = r.get())
-                if (auto* c = d->GetComponent<game::LevelCompleteDialog>()) return c;
-        return nullptr;
-    }
-};
+class MenuFlowTest : public MenuFixture {};
 
 TEST_F(MenuFlowTest, MenuToLevelOneWonBackToTheMapThenAnUpgradeWithTheStarsWon) {
     Store({{"Star", 100}, {"Gem", 0}});
@@ -58,12 +29,8 @@ TEST_F(MenuFlowTest, MenuToLevelOneWonBackToTheMapThenAnUpgradeWithTheStarsWon) 
     EXPECT_EQ(Master::LevelData->currentLevel, 1);
 
     // The battle starts once the doors are open; one unit at the head of each lane wins level 1.
-    ASSERT_TRUE(tw.StepUntil([] { return Master::isGameStart; }, 300));
-    tw.Step(30);
-    Place("01", 1, 1);
-    tw.Step(165);
-    Place("01", 2, 1);
-    ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 400 * 60));
+    WinLevelOneWithTwoUnits();
+    ASSERT_FALSE(HasFatalFailure());
     game::LevelCompleteDialog* result = Result();
     ASSERT_TRUE(result->victory());
     const int starsWon = result->starReward();

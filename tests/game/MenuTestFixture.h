@@ -15,6 +15,9 @@
 #include "StartUpSupport.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/LaneController.h"
+#include "game/battle/LevelCompleteDialog.h"
 #include "game/battle/PlayScene.h"
 #include "game/menus/HomePanelController.h"
 #include "game/menus/MenuScene.h"
@@ -24,6 +27,7 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
+#include "tests/game/Dialogs6Support.h"
 
 namespace menutest {
 
@@ -93,6 +97,46 @@ protected:
         tw.StepSeconds(1.6);
     }
     static bool Shown(GameObject* go) { return go && go->activeInHierarchy(); }
+
+    // In a battle entered from the map: the screen point of an object through the battle camera,
+    // a drag (press, three moves, release), a unit card dragged onto a slot, the result dialog.
+    engine::Vec2 BattleScreenOf(GameObject* go) {
+        return Master::Gameplay->camera->WorldToScreenPoint(go->transform()->position());
+    }
+    void Drag(engine::Vec2 from, engine::Vec2 to) {
+        tw.PointerDown(from);
+        tw.Step();
+        for (int k = 1; k <= 3; ++k) {
+            tw.MovePointer(from + (to - from) * (static_cast<float>(k) / 3));
+            tw.Step();
+        }
+        tw.PointerUp(to);
+        tw.Step();
+    }
+    // Drags the card of `unitID` onto slot `position` of `lane`.
+    void Place(const std::string& unitID, int lane, int position) {
+        GameObject* card = Master::GetChildByName(Master::Gameplay->gameplayRoot.get(), "UnitSelect_" + unitID);
+        GameObject* row = Master::Lane->positionOfLane.at(lane).get();
+        GameObject* slot = Master::GetChildByName(row, "Position_" + std::to_string(position));
+        ASSERT_TRUE(card && slot);
+        Drag(BattleScreenOf(card), BattleScreenOf(slot));
+    }
+    game::LevelCompleteDialog* Result() {
+        for (auto& r : game::UIController::Dialog::listDialogShowing)
+            if (GameObject* d = r.get())
+                if (auto* c = d->GetComponent<game::LevelCompleteDialog>()) return c;
+        return nullptr;
+    }
+    // In level 1 just loaded: once the doors are open, one unit at the head of each lane wins
+    // it; returns when the result dialog's buttons answer.
+    void WinLevelOneWithTwoUnits() {
+        ASSERT_TRUE(tw.StepUntil([] { return Master::isGameStart; }, 300));
+        tw.Step(30);
+        Place("01", 1, 1);
+        tw.Step(165);
+        Place("01", 2, 1);
+        ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 400 * 60));
+    }
     game::StatsController* stats() { return Master::Stats.get(); }
 };
 

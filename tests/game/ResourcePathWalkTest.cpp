@@ -22,6 +22,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
 #include "game/shell/Scenes.h"
+#include "ResourceWalkSupport.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ using engine::GameObject;
 using engine::ResourceKind;
 using engine::Resources;
 
-const fs::path kAssets = FERROWICK_ASSETS_DIR;
-const fs::path kSourceRoot = fs::path(FERROWICK_FIXTURES_DIR).parent_path().parent_path();
+using resource_walk::CatalogueIds;
+using resource_walk::Join;
+using resource_walk::kAssets;
+using resource_walk::kSourceRoot;
 
 bool SpriteExists(const std::string& path) { return Resources::Exists(path, ResourceKind::Sprite); }
 
@@ -60,28 +63,10 @@ std::vector<std::string> MissingSprites(GameObject* root, const std::string& whe
     return missing;
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::ostringstream out;
-    for (auto& l : lines) out << "\n  " << l;
-    return out.str();
-}
-
-std::vector<std::string> CatalogueIds(const char* file, const char* element) {
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file((kAssets / file).c_str())) << file;
-    std::set<std::string> ids;
-    for (auto node : doc.select_nodes((std::string("//") + element).c_str())) {
-        std::string id = node.node().text().as_string();
-        if (!id.empty()) ids.insert(id);
-    }
-    EXPECT_FALSE(ids.empty()) << "no " << element << " in " << file;
-    return {ids.begin(), ids.end()};
-}
-
 class ResourcePathWalk : public ::testing::Test {
 protected:
     engine::testing::TestWorld tw;
-    void SetUp() override { game::RegisterScenes(tw.world()); }
+    void SetUp() override { resource_walk::RegisterGame(tw.world()); }
 };
 
 // The walker itself: a template naming an image that does not exist is reported, with the
@@ -102,36 +87,10 @@ TEST_F(ResourcePathWalk, ReportsAMissingImageWithWhereItIsNamed) {
 // instanced on its own: each image they name exists.
 TEST_F(ResourcePathWalk, ScenesAndTemplatesNameOnlyImagesThatExist) {
     std::vector<std::string> missing;
-    auto names = tw.world().SceneNames();
-    ASSERT_FALSE(names.empty());
-    for (auto& scene : names) {
-        tw.world().LoadSceneNow(scene);
-        tw.Step(3);
-        for (auto* go : tw.world().RootObjects()) {
-            auto m = MissingSprites(go, "scene " + scene);
-            missing.insert(missing.end(), m.begin(), m.end());
-        }
-    }
-    auto templates = Resources::TemplatePaths();
-    ASSERT_FALSE(templates.empty());
-    for (auto& path : templates) {
-        GameObject* go = nullptr;
-        try {
-            go = tw.world().Instantiate(path);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "template " << path << " failed to instance: " << e.what();
-            continue;
-        }
-        ASSERT_NE(go, nullptr) << path;
-        auto ref = go->ref();
-        tw.Step(2);  // images chosen in Awake and Start are in place after the first frames
-        if (auto* live = ref.get()) {
-            auto m = MissingSprites(live, "template " + path);
-            missing.insert(missing.end(), m.begin(), m.end());
-            engine::Object::Destroy(live);
-        }
-        tw.Step(1);
-    }
+    resource_walk::WalkScenesAndTemplates(tw, [&](GameObject* go, const std::string& where) {
+        auto m = MissingSprites(go, where);
+        missing.insert(missing.end(), m.begin(), m.end());
+    });
     EXPECT_TRUE(missing.empty()) << "images named but not under assets/:" << Join(missing);
 }
 
@@ -143,21 +102,14 @@ TEST(ResourcePathLiterals, EveryTexturePathInTheCodeExists) {
     const std::regex literal("\"(Textures/[^\"\\\\]*)\"");
     std::vector<std::string> missing;
     int seen = 0;
-    for (const char* dir : {"game", "framework", "app"}) {
-        if (!fs::exists(kSourceRoot / dir)) continue;
-        for (auto& entry : fs::recursive_directory_iterator(kSourceRoot / dir)) {
-            auto ext = entry.path().extension();
-            if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(entry.path());
-            std::string text((std::istreambuf_iterator<char>(in)), {});
-            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-                std::string path = (*it)[1];
-                // prefixes, format strings and "<name>" placeholders are completed at run time
-                if (path.back() == '/' || path.back() == '_' || path.find_first_of("{%<") != std::string::npos) continue;
-                ++seen;
-                if (!SpriteExists(path) && !SpriteExists(path + "/0"))
-                    missing.push_back(fs::relative(entry.path(), kSourceRoot).string() + ": \"" + path + "\"");
-            }
+    for (auto& file : resource_walk::GameSources()) {
+        const std::string& text = file.text;
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            std::string path = (*it)[1];
+            // prefixes, format strings and "<name>" placeholders are completed at run time
+            if (path.back() == '/' || path.back() == '_' || path.find_first_of("{%<") != std::string::npos) continue;
+            ++seen;
+            if (!SpriteExists(path) && !SpriteExists(path + "/0")) missing.push_back(file.name + ": \"" + path + "\"");
         }
     }
     EXPECT_GT(seen, 0) << "no texture literal found under " << kSourceRoot;
