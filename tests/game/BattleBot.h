@@ -25,6 +25,7 @@
 #include "game/battle/GoldDrop.h"
 #include "game/battle/RewardController.h"
 #include "game/battle/SkillSelect.h"
+#include "game/battle/UIControllerGameplay.h"
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
 #include "game/shell/EnemyDataController.h"
@@ -115,9 +116,14 @@ public:
         std::vector<engine::Vec2> taps;
         // Coins lie on the battle's UI (they move there when dropped). One under a button (the
         // new-enemy notice opens the enemy card and stops the battle) is left where it is.
-        for (engine::GameObject* go : engine::World::Require().Objects())
+        // A resting coin sits directly under the battle UI's root.
+        engine::GameObject* ui = game::Master::IsLive(game::Master::UIGameplay) ? game::Master::UIGameplay->uiRoot.get() : nullptr;
+        if (!ui) return;
+        for (engine::Transform* t : ui->transform()->children()) {
+            engine::GameObject* go = t->gameObject();
             if (auto* c = go->GetComponent<game::GoldDrop>(); c && c->isResting() && !go->destroyPending())
                 taps.push_back(game::Master::UI->camera->WorldToScreenPoint(go->transform()->position()));
+        }
         for (engine::Vec2 at : taps)
             if (Tap(at)) ++tally_->coins;
     }
