@@ -148,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
+    detail::HierarchyChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -307,15 +308,23 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 }
 
 bool GameObject::activeInHierarchy() const {
+    if (activeEpoch_ == detail::hierarchyEpoch) return activeCached_;
+    bool active = true;
     for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) return false;
-    return true;
+        if (!t->owner_->activeSelf_) {
+            active = false;
+            break;
+        }
+    activeCached_ = active;
+    activeEpoch_ = detail::hierarchyEpoch;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    detail::HierarchyChanged();
     bool after = activeInHierarchy();
     if (before == after || destroyPending_) return;
     if (after) world_->ActivateTree(this);

@@ -21,6 +21,13 @@ namespace engine {
 
 class World;
 class GameObject;
+
+namespace detail {
+// Counts changes to active flags and parents of all objects; activeInHierarchy() results
+// computed under an older count are stale.
+inline std::uint64_t hierarchyEpoch = 1;
+inline void HierarchyChanged() { ++hierarchyEpoch; }
+}  // namespace detail
 class Component;
 
 // Method names are interned once: timed calls and messages carry the id, not the text.
@@ -292,6 +299,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool persistent_ = false;
+    // activeInHierarchy() remembered until the next change to any object's active flag or parent.
+    mutable std::uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

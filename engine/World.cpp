@@ -607,6 +607,7 @@ void World::DestroyNow(GameObject* root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
         g->transform_.parent_ = nullptr;
+        detail::HierarchyChanged();
     }
     for (auto* g : all) {
         for (auto& c : g->components_)
@@ -621,6 +622,7 @@ void World::DestroyNow(GameObject* root) {
         // Children lists point into the graveyard only; clear them before the objects go.
         g->transform_.children_.clear();
         g->transform_.parent_ = nullptr;
+        detail::HierarchyChanged();
         for (auto& c : g->components_) c->slot()->alive = false;
     }
     graveyard.clear();

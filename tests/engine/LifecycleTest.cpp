@@ -83,6 +83,28 @@ TEST_F(LifecycleTest, ChildOfInactiveParentActivatesWithIt) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorFlagsAndReparenting) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* other = GameObject::Create("other", nullptr, false);
+    EXPECT_TRUE(leaf->activeInHierarchy());  // asked once, then asked again after each change
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(mid->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    leaf->transform()->SetParent(other->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->transform()->SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    mid->transform()->SetParent(other->transform());
+    leaf->transform()->SetParent(mid->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    other->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
     GameObject::Create("s")->AddComponent<Spawner>();
     t.Step();  // Spawner starts and spawns during Update
