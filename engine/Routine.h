@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -126,12 +127,24 @@ enum class Clock { Game, Real };
 // Awaitables. They work in routines and in Task coroutines alike.
 void ScheduleResume(Clock clock, double delaySeconds, std::function<void()> resume);
 void ScheduleNextFrame(std::function<void()> resume);
+// The same for a routine: the scheduler keeps the routine itself, so a wait allocates nothing.
+void ScheduleResume(Clock clock, double delaySeconds, std::weak_ptr<detail::RoutineState> routine);
+void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine);
+
+namespace detail {
+// What a wait hands the scheduler: the routine's state for a routine, a resume call otherwise.
+template <class P>
+auto WaitTarget(std::coroutine_handle<P> h) {
+    if constexpr (std::is_same_v<P, Routine::promise_type>) return std::weak_ptr<RoutineState>(h.promise().state);
+    else return ResumerOf(h);
+}
+}  // namespace detail
 void SchedulePredicate(std::function<bool()> ready, std::function<void()> resume);
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleNextFrame(detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleNextFrame(detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 
@@ -139,7 +152,7 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Game, seconds, detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Game, seconds, detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 
@@ -147,7 +160,7 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Real, seconds, detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Real, seconds, detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 

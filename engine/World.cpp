@@ -252,8 +252,12 @@ void World::RunScheduler() {
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
         } else {
             auto fn = std::move(e.fn);
+            auto routine = std::move(e.routine);
+            const std::weak_ptr<detail::RoutineState> none;
+            const bool forRoutine = routine.owner_before(none) || none.owner_before(routine);  // set, maybe expired
             FreeEntry(idx);
-            Safe("timed call", fn);
+            if (!forRoutine) Safe("timed call", fn);
+            else if (auto r = routine.lock()) Safe("timed call", [&] { r->Resume(); });
         }
     }
     due_.clear();
@@ -329,6 +333,7 @@ void World::FreeEntry(std::uint32_t idx) {
     e.inUse = false;
     e.owner.reset();
     e.fn = nullptr;
+    e.routine.reset();
     e.ready = nullptr;
     freeEntries_.push_back(idx);
 }
@@ -367,6 +372,16 @@ void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Re
 void World::ScheduleNextFrame(std::function<void()> fn) {
     std::uint32_t idx = NewEntry(Entry::Frame, Clock::Game, gameTime_);
     pool_[idx].fn = std::move(fn);
+    frameEntries_.push_back(idx);
+}
+void World::ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine) {
+    std::uint32_t idx = NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
+    pool_[idx].routine = std::move(routine);
+    PushTimed(idx);
+}
+void World::ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine) {
+    std::uint32_t idx = NewEntry(Entry::Frame, Clock::Game, gameTime_);
+    pool_[idx].routine = std::move(routine);
     frameEntries_.push_back(idx);
 }
 void World::SchedulePredicate(std::function<bool()> ready, std::function<void()> fn) {
@@ -410,6 +425,12 @@ void ScheduleResume(Clock clock, double delay, std::function<void()> resume) {
     World::Require().ScheduleCall(clock, delay, std::move(resume));
 }
 void ScheduleNextFrame(std::function<void()> resume) { World::Require().ScheduleNextFrame(std::move(resume)); }
+void ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine) {
+    World::Require().ScheduleResume(clock, delay, std::move(routine));
+}
+void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine) {
+    World::Require().ScheduleNextFrame(std::move(routine));
+}
 void SchedulePredicate(std::function<bool()> ready, std::function<void()> resume) {
     World::Require().SchedulePredicate(std::move(ready), std::move(resume));
 }

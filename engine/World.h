@@ -106,6 +106,8 @@ public:
     // Scheduler (used by Component and the awaitables).
     void ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner = {});
     void ScheduleNextFrame(std::function<void()> fn);
+    void ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine);
+    void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine);
     void SchedulePredicate(std::function<bool()> ready, std::function<void()> fn);
 
     // Application events, delivered to every live component.
@@ -150,6 +152,7 @@ private:
         MethodId method = 0;
         Ref<Component> owner;
         std::function<void()> fn;
+        std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
         std::function<bool()> ready;
     };
     struct HeapItem {
