@@ -30,6 +30,16 @@ inline void HierarchyChanged() { ++hierarchyEpoch; }
 }  // namespace detail
 class Component;
 
+namespace detail {
+// Which per-frame hooks a component class declares (its own or a base's below Component), known
+// when the component is added: the frame loops and the contact dispatch visit only the
+// components that can answer. A hook the check cannot see (declared private, or ambiguous)
+// counts as declared.
+enum HookBits : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookContacts = 8 };
+template <class T>
+constexpr std::uint8_t HooksOf();
+}  // namespace detail
+
 // Method names are interned once: timed calls and messages carry the id, not the text.
 // Id 0 is no method.
 using MethodId = std::uint32_t;
@@ -185,6 +195,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    std::uint8_t hooks_ = 0xFF;   // detail::HookBits of the class
+    // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
+    static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
+    std::uint32_t listed_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
     const Method* FindMethod(MethodId id) const;
     std::vector<std::pair<MethodId, Method>> methods_;  // few per component: a flat list
     std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
@@ -229,6 +243,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->hooks_ = detail::HooksOf<T>();
         AttachComponent(std::move(c));
         return raw;
     }
@@ -310,5 +325,31 @@ template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
+
+namespace detail {
+// `&T::Hook` names Component's own function exactly when no class from T up to Component
+// declares the hook.
+template <class T>
+constexpr std::uint8_t HooksOf() {
+    std::uint8_t bits = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+        bits |= kHookUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+        bits |= kHookLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        bits |= kHookFixedUpdate;
+    using Contact = void (Component::*)(GameObject*);
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnTriggerEnter), Contact> &&
+                                   std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
+                                   std::is_same_v<decltype(&T::OnTriggerExit), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionEnter), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionStay), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionExit), Contact>;
+                  })
+        bits |= kHookContacts;
+    return bits;
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -350,3 +350,83 @@ TEST_F(LifecycleTest, OnDestroyMayMakeObjectsWhileEverythingIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+// Hooks declared in every way a component class can: its own, a base's, hidden from outside,
+// and none at all. The frame loops must reach each one that is declared.
+class BaseUpdater : public Component {
+public:
+    void Update() override { g_events.push_back("base.Update"); }
+};
+class DerivedUpdater : public BaseUpdater {
+public:
+    void FixedUpdate() override {
+        if (!fixedSeen) g_events.push_back("derived.FixedUpdate");
+        fixedSeen = true;
+    }
+    bool fixedSeen = false;
+};
+class HiddenHooks : public Component {
+protected:
+    void Update() override { g_events.push_back("hidden.Update"); }
+
+private:
+    void LateUpdate() override { g_events.push_back("hidden.LateUpdate"); }
+};
+class NoFrameHooks : public Component {
+public:
+    void Start() override { g_events.push_back("plain.Start"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FrameHooksReachInheritedAndNonPublicOverridesInCreationOrder) {
+    auto* go = GameObject::Create("hooks");
+    go->AddComponent<NoFrameHooks>();
+    go->AddComponent<HiddenHooks>();
+    go->AddComponent<DerivedUpdater>();
+    go->AddComponent<Recorder>("last");
+    g_events.clear();
+    t.Step();
+    const std::vector<std::string> want{"plain.Start", "last.Start", "hidden.Update", "base.Update", "last.Update",
+                                        "hidden.LateUpdate", "last.LateUpdate"};
+    EXPECT_EQ(g_events, want);
+    // Fixed steps reach started components only: from the second frame on.
+    t.Step(3);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "derived.FixedUpdate"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "base.Update"), 4);
+}
+
+TEST_F(LifecycleTest, ManyDestroyedComponentsLeaveTheOthersUpdatingInOrder) {
+    // Enough deaths in one frame that the lists close their holes; the survivors keep their order.
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 40; ++i) {
+        auto* go = GameObject::Create("o" + std::to_string(i));
+        go->AddComponent<Recorder>("r" + std::to_string(i));
+        all.push_back(go);
+    }
+    t.Step();
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0) Component::Destroy(all[static_cast<size_t>(i)]);
+    t.Step();
+    all.clear();
+    g_events.clear();
+    t.Step();
+    std::vector<std::string> updates;
+    for (auto& e : g_events)
+        if (e.ends_with(".Update")) updates.push_back(e);
+    std::vector<std::string> want;
+    for (int i = 0; i < 40; i += 3) want.push_back("r" + std::to_string(i) + ".Update");
+    EXPECT_EQ(updates, want);
+    // A component removed alone, then a new one: the new one updates last.
+    Component::Destroy(GameObject::Find("o3")->GetComponent<Recorder>());
+    GameObject::Create("late")->AddComponent<Recorder>("new");
+    t.Step();
+    g_events.clear();
+    t.Step();
+    updates.clear();
+    for (auto& e : g_events)
+        if (e.ends_with(".Update")) updates.push_back(e);
+    want.erase(std::find(want.begin(), want.end(), "r3.Update"));
+    want.push_back("new.Update");
+    EXPECT_EQ(updates, want);
+}
