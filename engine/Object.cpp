@@ -347,6 +347,7 @@ bool GameObject::persistent() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    ForgetLookups();
     components_.push_back(std::move(c));
     world_->Register(raw);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -139,6 +140,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    // The per-frame hooks the component's class declares (detail::HookBits).
+    std::uint8_t declaredHooks() const { return hooks_; }
     template <class T>
     T* GetComponent() const;
     Ref<Component> ref() { return Ref<Component>::From(this); }
@@ -247,13 +250,26 @@ public:
         AttachComponent(std::move(c));
         return raw;
     }
+    // The first live component that is a T. Answers are remembered per type (a few types per
+    // object) until a component is added, marked for destruction or removed.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (std::uint8_t i = 0; i < lookupCount_; ++i)
+            if (lookups_[i].type == type) return static_cast<T*>(lookups_[i].found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        Lookup& slot = lookups_[lookupCount_ < kLookups ? lookupCount_++ : (lookupNext_++ % kLookups)];
+        slot = {type, static_cast<void*>(found)};
+        return found;
     }
+    // Drops the remembered GetComponent answers (the set of live components changed).
+    void ForgetLookups() const { lookupCount_ = 0; }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -319,6 +335,13 @@ private:
     mutable bool activeCached_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type;
+        void* found;  // the T* answered, or nullptr
+    };
+    static constexpr std::uint8_t kLookups = 6;
+    mutable Lookup lookups_[kLookups];
+    mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
 };
 
 template <class T>

@@ -589,6 +589,7 @@ void World::StopRoutinesOf(Component* c) {
 
 void World::MarkDestroyTree(GameObject* go) {
     go->destroyPending_ = true;
+    go->ForgetLookups();
     for (auto& c : go->components_) {
         c->destroyPending_ = true;
         StopRoutinesOf(c.get());
@@ -602,6 +603,7 @@ void World::MarkDestroy(Object* o) {
         MarkDestroyTree(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
         c->destroyPending_ = true;
+        c->gameObject_->ForgetLookups();
         StopRoutinesOf(c);
     }
     pendingDestroy_.push_back({o->slot(), o});
@@ -609,6 +611,7 @@ void World::MarkDestroy(Object* o) {
 
 void World::DestroyComponentNow(Component* c) {
     c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();
     StopRoutinesOf(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
@@ -621,6 +624,7 @@ void World::DestroyComponentNow(Component* c) {
         if (it->get() == c) {
             auto keep = std::move(*it);
             comps.erase(it);
+            c->gameObject_->ForgetLookups();
             break;  // `keep` destroys the component here
         }
     }
@@ -649,6 +653,7 @@ void World::DestroyNow(GameObject* root) {
         const bool hooks = round < kMaxDestroyRounds;
         auto disable = [&](Component* raw) {
             raw->destroyPending_ = true;
+            raw->gameObject_->ForgetLookups();
             StopRoutinesOf(raw);
             if (raw->enabledCalled_) {
                 raw->enabledCalled_ = false;

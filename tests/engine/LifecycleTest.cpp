@@ -430,3 +430,37 @@ TEST_F(LifecycleTest, ManyDestroyedComponentsLeaveTheOthersUpdatingInOrder) {
     want.push_back("new.Update");
     EXPECT_EQ(updates, want);
 }
+
+TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroysAfterAskingOnce) {
+    auto* go = GameObject::Create("lookups");
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);  // remembered as none
+    auto* first = go->AddComponent<Recorder>("first");
+    EXPECT_EQ(go->GetComponent<Recorder>(), first);
+    EXPECT_EQ(go->GetComponent<Component>(), first);  // a base type is its own question
+    auto* second = go->AddComponent<Recorder>("second");
+    EXPECT_EQ(go->GetComponent<Recorder>(), first);
+    Component::Destroy(first);  // pending: no longer found, though it exists until the frame ends
+    EXPECT_EQ(go->GetComponent<Recorder>(), second);
+    EXPECT_EQ(go->GetComponent<Component>(), second);
+    t.Step();
+    EXPECT_EQ(go->GetComponent<Recorder>(), second);
+    EXPECT_EQ(go->GetComponents<Recorder>().size(), 1u);
+    // More types asked than the object remembers: every answer stays right.
+    EXPECT_EQ(go->GetComponent<Spawner>(), nullptr);
+    EXPECT_EQ(go->GetComponent<BaseUpdater>(), nullptr);
+    EXPECT_EQ(go->GetComponent<DerivedUpdater>(), nullptr);
+    EXPECT_EQ(go->GetComponent<HiddenHooks>(), nullptr);
+    EXPECT_EQ(go->GetComponent<NoFrameHooks>(), nullptr);
+    auto* plain = go->AddComponent<NoFrameHooks>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<NoFrameHooks>(), plain);
+        EXPECT_EQ(go->GetComponent<Recorder>(), second);
+        EXPECT_EQ(go->GetComponent<Spawner>(), nullptr);
+        EXPECT_EQ(go->GetComponent<DerivedUpdater>(), nullptr);
+        EXPECT_EQ(go->GetComponent<HiddenHooks>(), nullptr);
+        EXPECT_EQ(go->GetComponent<BaseUpdater>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Component>(), second);
+    }
+    Component::Destroy(go);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+}
