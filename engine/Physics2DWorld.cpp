@@ -588,7 +588,7 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
     for (size_t k = 0; k < comps.size(); ++k) {
         if (!Live(own, id)) return;
         Component* c = comps[k].get();
-        if (!c->destroyPending()) Call(c, kind, trigger, other);
+        if (!c->destroyPending() && (c->declaredHooks() & kHookContacts)) Call(c, kind, trigger, other);
     }
 }
 
