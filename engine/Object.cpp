@@ -220,7 +220,7 @@ const std::string& MethodNames::Name(MethodId id) {
     return id > 0 && id < t.names.size() ? *t.names[id] : none;
 }
 
-const Component::Method* Component::FindMethod(MethodId id) const {
+const std::shared_ptr<const Component::Method>* Component::FindMethod(MethodId id) const {
     if (id == 0) return nullptr;
     for (auto& [m, fn] : methods_)
         if (m == id) return &fn;
@@ -228,12 +228,13 @@ const Component::Method* Component::FindMethod(MethodId id) const {
 }
 void Component::RegisterMethod(const std::string& name, Method method) {
     MethodId id = MethodNames::Intern(name);
+    auto shared = std::make_shared<const Method>(std::move(method));
     for (auto& [m, fn] : methods_)
         if (m == id) {
-            fn = std::move(method);
+            fn = std::move(shared);
             return;
         }
-    methods_.emplace_back(id, std::move(method));
+    methods_.emplace_back(id, std::move(shared));
 }
 void Component::RegisterMethod(const std::string& name, std::function<void()> method) {
     RegisterMethod(name, Method([m = std::move(method)](const std::any&) { m(); }));
@@ -242,10 +243,10 @@ bool Component::CallMethod(const std::string& name, const std::any& arg) {
     return CallMethod(MethodNames::Find(name), arg);
 }
 bool Component::CallMethod(MethodId id, const std::any& arg) {
-    const Method* found = FindMethod(id);
+    const std::shared_ptr<const Method>* found = FindMethod(id);
     if (!found) return false;
-    auto fn = *found;  // the method may replace itself
-    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
+    std::shared_ptr<const Method> fn = *found;  // the method may replace itself
+    World::Safe(MethodNames::Name(id).c_str(), [&] { (*fn)(arg); });
     return true;
 }
 

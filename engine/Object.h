@@ -202,8 +202,10 @@ private:
     // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
     static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
     std::uint32_t listed_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
-    const Method* FindMethod(MethodId id) const;
-    std::vector<std::pair<MethodId, Method>> methods_;  // few per component: a flat list
+    const std::shared_ptr<const Method>* FindMethod(MethodId id) const;
+    // Few per component: a flat list. Shared, so that a call holds its method with a count, not
+    // a copy of the closure, while the method may replace itself.
+    std::vector<std::pair<MethodId, std::shared_ptr<const Method>>> methods_;
     std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
