@@ -14,6 +14,7 @@
 // destroyed or deactivated, or on StopAllCoroutines/StopCoroutine. An error thrown by a step is
 // logged and ends the routine.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -27,6 +28,24 @@ namespace engine {
 class Component;
 
 namespace detail {
+// Blocks for routine frames and states, kept by size class once freed and handed out again, so
+// that a game that keeps starting short routines stops asking the heap for them. One pool per
+// thread; sizes above the largest class go to the heap directly.
+void* RoutineAllocate(std::size_t size);
+void RoutineFree(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RoutineAllocator {
+    using value_type = T;
+    RoutineAllocator() = default;
+    template <class U>
+    RoutineAllocator(const RoutineAllocator<U>&) noexcept {}  // NOLINT: rebinding converts
+    T* allocate(std::size_t n) { return static_cast<T*>(RoutineAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { RoutineFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RoutineAllocator<U>&) const noexcept { return true; }
+};
+
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<> handle;
     Ref<Component> owner;
@@ -50,6 +69,8 @@ private:
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::RoutineAllocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::RoutineFree(frame, size); }
         std::shared_ptr<detail::RoutineState> state;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
