@@ -326,15 +326,16 @@ private:
             child->gameObject()->template CollectInChildren<T>(out, includeInactive);
     }
 
-    World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool persistent_ = false;
+    // What every frame asks of every object comes first, on the cache line of destroyPending().
     // activeInHierarchy() remembered until the next change to any object's active flag or parent.
     mutable std::uint64_t activeEpoch_ = 0;
     mutable bool activeCached_ = false;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    int layer_ = 0;
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

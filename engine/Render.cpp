@@ -138,8 +138,12 @@ struct SortKey {
 // radix sort over the bytes that differ between keys (usually two or three passes).
 void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
     if (keys.size() < 2) return;
+    // Keys counted from the smallest: a frame's few layers and orders then differ in the low
+    // bytes only.
+    std::uint64_t least = keys.front().key;
+    for (const SortKey& k : keys) least = std::min(least, k.key);
     std::uint64_t differ = 0;
-    for (const SortKey& k : keys) differ |= k.key ^ keys.front().key;
+    for (SortKey& k : keys) differ |= (k.key -= least);
     scratch.resize(keys.size());
     for (unsigned shift = 0; shift < 64; shift += 8) {
         if (!((differ >> shift) & 0xFFu)) continue;
@@ -344,7 +348,12 @@ void Renderer::DrawFrame() {
         // Drawables come in runs under one parent: the answer for the last parent walked is kept.
         Transform* lastParent = nullptr;
         size_t lastGroup = roots.size();
+        constexpr size_t kAhead = 8;  // the owners' flags are scattered: ask for them early
         for (size_t i = 0; i < drawables.size(); ++i) {
+            if (i + kAhead < drawables.size()) {
+                __builtin_prefetch(drawables[i + kAhead].owner);
+                __builtin_prefetch(drawables[i + kAhead].drawSwitch);
+            }
             const DrawableEntry& e = drawables[i];
             if (!shows(e)) continue;
             size_t group = roots.size();
