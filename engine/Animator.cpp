@@ -67,14 +67,17 @@ void CheckClip(const AnimationClip& clip) {
 
 void Animator::AddState(AnimationClip clip) {
     CheckClip(clip);
+    std::vector<SpriteId> ids(clip.frames.begin(), clip.frames.end());
     for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].name == clip.name) {
             states_[i] = std::move(clip);
+            frameIds_[i] = std::move(ids);
             if (static_cast<int>(i) == current_) shownFrame_ = -1;  // show the new frames
             return;
         }
     }
     states_.push_back(std::move(clip));
+    frameIds_.push_back(std::move(ids));
     if (default_ < 0) default_ = 0;
     if (current_ < 0) {
         current_ = default_;
@@ -213,7 +216,7 @@ void Animator::Show() {
     shownState_ = current_;
     if (index < 0) return;
     if (SpriteRenderer* r = target())
-        r->sprite = states_[static_cast<size_t>(current_)].frames[static_cast<size_t>(index)];
+        r->sprite = frameIds_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
 }
 
 // ---- target ----

@@ -20,6 +20,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -85,6 +86,7 @@ private:
     int FrameIndex() const;
 
     std::vector<AnimationClip> states_;
+    std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
     int default_ = -1;
     int current_ = -1;
     double time_ = 0;  // seconds played of the current state (already multiplied by the speeds)

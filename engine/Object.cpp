@@ -148,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
+    detail::HierarchyChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -219,7 +220,7 @@ const std::string& MethodNames::Name(MethodId id) {
     return id > 0 && id < t.names.size() ? *t.names[id] : none;
 }
 
-const Component::Method* Component::FindMethod(MethodId id) const {
+const std::shared_ptr<const Component::Method>* Component::FindMethod(MethodId id) const {
     if (id == 0) return nullptr;
     for (auto& [m, fn] : methods_)
         if (m == id) return &fn;
@@ -227,12 +228,13 @@ const Component::Method* Component::FindMethod(MethodId id) const {
 }
 void Component::RegisterMethod(const std::string& name, Method method) {
     MethodId id = MethodNames::Intern(name);
+    auto shared = std::make_shared<const Method>(std::move(method));
     for (auto& [m, fn] : methods_)
         if (m == id) {
-            fn = std::move(method);
+            fn = std::move(shared);
             return;
         }
-    methods_.emplace_back(id, std::move(method));
+    methods_.emplace_back(id, std::move(shared));
 }
 void Component::RegisterMethod(const std::string& name, std::function<void()> method) {
     RegisterMethod(name, Method([m = std::move(method)](const std::any&) { m(); }));
@@ -241,10 +243,10 @@ bool Component::CallMethod(const std::string& name, const std::any& arg) {
     return CallMethod(MethodNames::Find(name), arg);
 }
 bool Component::CallMethod(MethodId id, const std::any& arg) {
-    const Method* found = FindMethod(id);
+    const std::shared_ptr<const Method>* found = FindMethod(id);
     if (!found) return false;
-    auto fn = *found;  // the method may replace itself
-    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
+    std::shared_ptr<const Method> fn = *found;  // the method may replace itself
+    World::Safe(MethodNames::Name(id).c_str(), [&] { (*fn)(arg); });
     return true;
 }
 
@@ -307,15 +309,23 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 }
 
 bool GameObject::activeInHierarchy() const {
+    if (activeEpoch_ == detail::hierarchyEpoch) return activeCached_;
+    bool active = true;
     for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) return false;
-    return true;
+        if (!t->owner_->activeSelf_) {
+            active = false;
+            break;
+        }
+    activeCached_ = active;
+    activeEpoch_ = detail::hierarchyEpoch;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    detail::HierarchyChanged();
     bool after = activeInHierarchy();
     if (before == after || destroyPending_) return;
     if (after) world_->ActivateTree(this);
@@ -338,6 +348,7 @@ bool GameObject::persistent() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    ForgetLookups();
     components_.push_back(std::move(c));
     world_->Register(raw);
 }

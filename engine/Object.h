@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -21,7 +22,24 @@ namespace engine {
 
 class World;
 class GameObject;
+
+namespace detail {
+// Counts changes to active flags and parents of all objects; activeInHierarchy() results
+// computed under an older count are stale.
+inline std::uint64_t hierarchyEpoch = 1;
+inline void HierarchyChanged() { ++hierarchyEpoch; }
+}  // namespace detail
 class Component;
+
+namespace detail {
+// Which per-frame hooks a component class declares (its own or a base's below Component), known
+// when the component is added: the frame loops and the contact dispatch visit only the
+// components that can answer. A hook the check cannot see (declared private, or ambiguous)
+// counts as declared.
+enum HookBits : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookContacts = 8 };
+template <class T>
+constexpr std::uint8_t HooksOf();
+}  // namespace detail
 
 // Method names are interned once: timed calls and messages carry the id, not the text.
 // Id 0 is no method.
@@ -122,6 +140,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    // The per-frame hooks the component's class declares (detail::HookBits).
+    std::uint8_t declaredHooks() const { return hooks_; }
     template <class T>
     T* GetComponent() const;
     Ref<Component> ref() { return Ref<Component>::From(this); }
@@ -178,8 +198,14 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
-    const Method* FindMethod(MethodId id) const;
-    std::vector<std::pair<MethodId, Method>> methods_;  // few per component: a flat list
+    std::uint8_t hooks_ = 0xFF;   // detail::HookBits of the class
+    // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
+    static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
+    std::uint32_t listed_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
+    const std::shared_ptr<const Method>* FindMethod(MethodId id) const;
+    // Few per component: a flat list. Shared, so that a call holds its method with a count, not
+    // a copy of the closure, while the method may replace itself.
+    std::vector<std::pair<MethodId, std::shared_ptr<const Method>>> methods_;
     std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
@@ -222,16 +248,30 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->hooks_ = detail::HooksOf<T>();
         AttachComponent(std::move(c));
         return raw;
     }
+    // The first live component that is a T. Answers are remembered per type (a few types per
+    // object) until a component is added, marked for destruction or removed.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (std::uint8_t i = 0; i < lookupCount_; ++i)
+            if (lookups_[i].type == type) return static_cast<T*>(lookups_[i].found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->destroyPending_)
-                if (auto t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        Lookup& slot = lookups_[lookupCount_ < kLookups ? lookupCount_++ : (lookupNext_++ % kLookups)];
+        slot = {type, static_cast<void*>(found)};
+        return found;
     }
+    // Drops the remembered GetComponent answers (the set of live components changed).
+    void ForgetLookups() const { lookupCount_ = 0; }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -286,19 +326,56 @@ private:
             child->gameObject()->template CollectInChildren<T>(out, includeInactive);
     }
 
+    // What every frame asks of every object comes first, on the cache line of destroyPending().
+    // activeInHierarchy() remembered until the next change to any object's active flag or parent.
+    mutable std::uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    int layer_ = 0;
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool persistent_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type;
+        void* found;  // the T* answered, or nullptr
+    };
+    static constexpr std::uint8_t kLookups = 6;
+    mutable Lookup lookups_[kLookups];
+    mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
 };
 
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
+
+namespace detail {
+// `&T::Hook` names Component's own function exactly when no class from T up to Component
+// declares the hook.
+template <class T>
+constexpr std::uint8_t HooksOf() {
+    std::uint8_t bits = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+        bits |= kHookUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+        bits |= kHookLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        bits |= kHookFixedUpdate;
+    using Contact = void (Component::*)(GameObject*);
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnTriggerEnter), Contact> &&
+                                   std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
+                                   std::is_same_v<decltype(&T::OnTriggerExit), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionEnter), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionStay), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionExit), Contact>;
+                  })
+        bits |= kHookContacts;
+    return bits;
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -153,13 +153,13 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 
 void ParticleSystem::CollectDraw(DrawContext& ctx) {
     if (particles_.empty()) return;
-    const Camera& cam = ctx.camera();
-    const float ppu = cam.pixelsPerUnit();
+    const CameraView& view = ctx.view();
+    const float ppu = view.pixelsPerUnit;
     const Vec3 scale = transform()->lossyScale();
     const int layer = SortingLayerIndex(sortingLayerName);
     for (const auto& p : particles_) {
         Vec3 world = transform()->TransformPoint(p.position);
-        Vec2 centre = cam.WorldToScreenPoint(world);
+        Vec2 centre = view.WorldToScreen(world);
         float size = SizeOf(p);
         float w = size * std::abs(scale.x) * ppu, h = size * std::abs(scale.y) * ppu;
         DrawItem it;

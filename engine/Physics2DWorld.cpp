@@ -586,9 +586,10 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
                              EventKind kind, bool trigger) {
     const auto& comps = self->components();
     for (size_t k = 0; k < comps.size(); ++k) {
-        if (!Live(own, id)) return;
         Component* c = comps[k].get();
-        if (!c->destroyPending()) Call(c, kind, trigger, other);
+        if (c->destroyPending() || !(c->declaredHooks() & kHookContacts)) continue;
+        if (!Live(own, id)) return;
+        Call(c, kind, trigger, other);
     }
 }
 

@@ -127,17 +127,46 @@ TextRef::~TextRef() {
 std::size_t TextRef::liveCount() { return Texts().live; }
 
 namespace {
+// A draw item's place in the frame: (sorting layer, order in layer) packed into one integer, and
+// the item's index (its submission order).
 struct SortKey {
-    std::int64_t key;
+    std::uint64_t key;
     std::uint32_t index;
-    bool operator<(const SortKey& o) const { return key != o.key ? key < o.key : index < o.index; }
+};
+
+// Sorts by key, keeping submission order among equal keys: a stable least-significant-digit
+// radix sort over the bytes that differ between keys (usually two or three passes).
+void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
+    if (keys.size() < 2) return;
+    // Keys counted from the smallest: a frame's few layers and orders then differ in the low
+    // bytes only.
+    std::uint64_t least = keys.front().key;
+    for (const SortKey& k : keys) least = std::min(least, k.key);
+    std::uint64_t differ = 0;
+    for (SortKey& k : keys) differ |= (k.key -= least);
+    scratch.resize(keys.size());
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        if (!((differ >> shift) & 0xFFu)) continue;
+        std::uint32_t count[257] = {};
+        for (const SortKey& k : keys) ++count[((k.key >> shift) & 0xFFu) + 1];
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (const SortKey& k : keys) scratch[count[(k.key >> shift) & 0xFFu]++] = k;
+        keys.swap(scratch);
+    }
+}
+
+// A registered drawable with what the renderer asks of it every frame.
+struct DrawableEntry {
+    Drawable* drawable;
+    GameObject* owner;
+    Component* drawSwitch;
 };
 
 struct RenderState {
     Backend* backend = nullptr;
     World* world = nullptr;
     int systemId = 0;
-    std::vector<Drawable*> drawables;
+    std::vector<DrawableEntry> drawables;
     std::unordered_set<Drawable*> live;
     std::uint64_t unregistrations = 0;  // a frame that saw none need not ask `live` again
     std::vector<Camera*> cameras;
@@ -146,10 +175,13 @@ struct RenderState {
     NullBackend fallback;
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> frameCameras;
-    std::vector<Drawable*> frameDrawables;
-    std::vector<GameObject*> frameRoots, frameOwnerRoots;
+    std::vector<DrawableEntry> frameDrawables;
+    std::vector<GameObject*> frameRoots;
+    // The frame's drawables by exclusive root: frameGroups[k] holds the drawables under
+    // frameRoots[k], the last group those under none.
+    std::vector<std::vector<std::uint32_t>> frameGroups;
     std::vector<DrawItem> frameItems;
-    std::vector<SortKey> frameOrder;
+    std::vector<SortKey> frameOrder, frameOrderScratch;
 };
 RenderState& R() {
     static RenderState s;
@@ -169,6 +201,11 @@ std::optional<Vec2> PngSize(const std::filesystem::path& file) {
 }  // namespace
 
 // ---- drawables ----
+
+DrawContext::DrawContext(const Camera& camera, std::vector<DrawItem>& storage)
+    : camera_(camera), view_(camera.view()), items_(storage) {
+    items_.clear();
+}
 
 void DrawableComponent::Awake() { Renderer::Register(this); }
 void DrawableComponent::OnDestroy() { Renderer::Unregister(this); }
@@ -231,13 +268,13 @@ void Renderer::Detach(World& world) {
 }
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
-    if (R().live.insert(d).second) R().drawables.push_back(d);
+    if (R().live.insert(d).second) R().drawables.push_back({d, d->drawOwner(), d->drawSwitch()});
 }
 void Renderer::Unregister(Drawable* d) {
     if (!R().live.erase(d)) return;
     ++R().unregistrations;
     auto& v = R().drawables;
-    v.erase(std::remove(v.begin(), v.end(), d), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [d](const DrawableEntry& e) { return e.drawable == d; }), v.end());
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
@@ -290,37 +327,55 @@ void Renderer::DrawFrame() {
     auto& drawables = r.frameDrawables;
     drawables.assign(r.drawables.begin(), r.drawables.end());
     // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
-    // draws exclusively; nullptr for the rest, which every camera seeing their layer draws.
+    // draws exclusively; the rest are drawn by every camera that sees their layer and has no
+    // exclusive root. One pass sorts the drawables that can show into a group per root.
     auto& roots = r.frameRoots;
     roots.clear();
     for (Camera* cam : cams)
-        if (GameObject* x = cam->exclusiveRoot()) roots.push_back(x);
-    auto& ownerRoot = r.frameOwnerRoots;
-    ownerRoot.assign(drawables.size(), nullptr);
-    if (!roots.empty()) {
-        auto isRoot = [&](GameObject* g) { return std::find(roots.begin(), roots.end(), g) != roots.end(); };
+        if (GameObject* x = cam->exclusiveRoot(); x && std::find(roots.begin(), roots.end(), x) == roots.end())
+            roots.push_back(x);
+    auto& groups = r.frameGroups;
+    if (groups.size() < roots.size() + 1) groups.resize(roots.size() + 1);
+    for (auto& g : groups) g.clear();
+    auto groupOf = [&](GameObject* root) {
+        for (size_t k = 0; k < roots.size(); ++k)
+            if (roots[k] == root) return k;
+        return roots.size();
+    };
+    auto shows = [](const DrawableEntry& e) {
+        GameObject* go = e.owner;
+        return go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
+    };
+    {
         // Drawables come in runs under one parent: the answer for the last parent walked is kept.
         Transform* lastParent = nullptr;
-        GameObject* lastAnswer = nullptr;
+        size_t lastGroup = roots.size();
+        constexpr size_t kAhead = 8;  // the owners' flags are scattered: ask for them early
         for (size_t i = 0; i < drawables.size(); ++i) {
-            GameObject* go = drawables[i]->drawOwner();
-            if (!go) continue;
-            if (isRoot(go)) {
-                ownerRoot[i] = go;
-                continue;
+            if (i + kAhead < drawables.size()) {
+                __builtin_prefetch(drawables[i + kAhead].owner);
+                __builtin_prefetch(drawables[i + kAhead].drawSwitch);
             }
-            Transform* p = go->transform()->parent();
-            if (!p) continue;
-            if (p != lastParent) {
-                lastParent = p;
-                lastAnswer = nullptr;
-                for (Transform* t = p; t; t = t->parent())
-                    if (isRoot(t->gameObject())) {
-                        lastAnswer = t->gameObject();
-                        break;
+            const DrawableEntry& e = drawables[i];
+            if (!shows(e)) continue;
+            size_t group = roots.size();
+            if (!roots.empty()) {
+                if (size_t own = groupOf(e.owner); own < roots.size()) {
+                    group = own;
+                } else if (Transform* p = e.owner->transform()->parent()) {
+                    if (p != lastParent) {
+                        lastParent = p;
+                        lastGroup = roots.size();
+                        for (Transform* t = p; t; t = t->parent())
+                            if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
+                                lastGroup = k;
+                                break;
+                            }
                     }
+                    group = lastGroup;
+                }
             }
-            ownerRoot[i] = lastAnswer;
+            groups[group].push_back(static_cast<std::uint32_t>(i));
         }
     }
     const std::uint64_t unregistrationsBefore = r.unregistrations;
@@ -335,15 +390,12 @@ void Renderer::DrawFrame() {
         }
         DrawContext ctx(*cam, r.frameItems);
         GameObject* only = cam->exclusiveRoot();
-        for (size_t i = 0; i < drawables.size(); ++i) {
-            Drawable* d = drawables[i];
-            if (ownerRoot[i] != only) continue;
-            // A drawable may have been unregistered by an earlier one's draw.
-            if (r.unregistrations != unregistrationsBefore && !r.live.count(d)) continue;
-            GameObject* go = d->drawOwner();
-            if (!go || go->destroyPending() || !go->activeInHierarchy() || !cam->Sees(go->layer())) continue;
-            if (Component* c = d->drawSwitch(); c && !c->enabled()) continue;
-            d->CollectDraw(ctx);
+        for (std::uint32_t i : groups[only ? groupOf(only) : roots.size()]) {
+            const DrawableEntry& e = drawables[i];
+            // A drawable may have been unregistered, or switched off, by an earlier one's draw.
+            if (r.unregistrations != unregistrationsBefore && !r.live.count(e.drawable)) continue;
+            if (!shows(e) || !cam->Sees(e.owner->layer())) continue;
+            e.drawable->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then
         // submission order.
@@ -351,11 +403,11 @@ void Renderer::DrawFrame() {
         auto& order = r.frameOrder;
         order.resize(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            auto layer = static_cast<std::int64_t>(items[i].sortingLayer);
-            auto inLayer = static_cast<std::int64_t>(items[i].order) + (std::int64_t{1} << 31);
+            auto layer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(items[i].sortingLayer) ^ 0x80000000u);
+            auto inLayer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(items[i].order) ^ 0x80000000u);
             order[i] = {(layer << 32) | inLayer, static_cast<std::uint32_t>(i)};
         }
-        std::sort(order.begin(), order.end());
+        SortKeys(order, r.frameOrderScratch);
         for (const SortKey& k : order) b.Draw(items[k.index]);
     }
     b.EndFrame();
@@ -391,11 +443,11 @@ Vec2 Camera::viewSize() const {
     return {h * static_cast<float>(std::max(1, Screen::width())) / static_cast<float>(std::max(1, Screen::height())), h};
 }
 float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * viewHalfHeight()); }
-Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
-    Vec3 c = transform()->position();
-    float ppu = pixelsPerUnit();
-    return {(w.x - c.x) * ppu + Screen::width() / 2.0f, (w.y - c.y) * ppu + Screen::height() / 2.0f};
+CameraView Camera::view() const {
+    return {transform()->position(), pixelsPerUnit(), static_cast<float>(Screen::width()) / 2.0f,
+            static_cast<float>(Screen::height()) / 2.0f};
 }
+Vec2 Camera::WorldToScreenPoint(Vec3 w) const { return view().WorldToScreen(w); }
 Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
     Vec3 c = transform()->position();
     float ppu = pixelsPerUnit();
@@ -425,12 +477,12 @@ Vec2 SpriteRenderer::size() const {
 }
 
 void SpriteRenderer::CollectDraw(DrawContext& ctx) {
-    const Camera& cam = ctx.camera();
+    const CameraView& view = ctx.view();
     Vec2 s = size();
     Vec3 scale = transform()->lossyScale();
-    float ppu = cam.pixelsPerUnit();
+    float ppu = view.pixelsPerUnit;
     float w = s.x * std::abs(scale.x) * ppu, h = s.y * std::abs(scale.y) * ppu;
-    Vec2 centre = cam.WorldToScreenPoint(transform()->position());
+    Vec2 centre = view.WorldToScreen(transform()->position());
     DrawItem it;
     it.kind = DrawItem::Kind::Sprite;
     it.sprite = sprite;
@@ -445,8 +497,8 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
 }
 
 void TextRenderer::CollectDraw(DrawContext& ctx) {
-    const Camera& cam = ctx.camera();
-    float px = fontSize * cam.pixelsPerUnit() * std::abs(transform()->lossyScale().y);
+    const CameraView& view = ctx.view();
+    float px = fontSize * view.pixelsPerUnit * std::abs(transform()->lossyScale().y);
     if (interned_.str() != text) {
         interned_ = TextRef(text);
         measuredPx_ = -1;
@@ -457,7 +509,7 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
         measuredStyle_ = fontStyle;
     }
     Vec2 m = measured_;
-    Vec2 centre = cam.WorldToScreenPoint(transform()->position());
+    Vec2 centre = view.WorldToScreen(transform()->position());
     DrawItem it;
     it.kind = DrawItem::Kind::Text;
     it.text = interned_.id();

@@ -134,24 +134,35 @@ struct DrawItem {
 
 class Camera;
 
+// Where a camera looks and how large the world shows, at one screen size: the numbers every
+// world-to-screen conversion of a draw pass shares, taken once per camera and pass.
+struct CameraView {
+    Vec3 centre;          // the camera's world position
+    float pixelsPerUnit = 1;
+    float halfWidth = 0, halfHeight = 0;  // half the screen, pixels
+    Vec2 WorldToScreen(Vec3 w) const { return {(w.x - centre.x) * pixelsPerUnit + halfWidth, (w.y - centre.y) * pixelsPerUnit + halfHeight}; }
+};
+
 // What a drawable sees while collecting its items.
 class DrawContext {
 public:
     // Items go into `storage` (cleared first), which the renderer keeps from frame to frame.
-    DrawContext(const Camera& camera, std::vector<DrawItem>& storage) : camera_(camera), items_(storage) {
-        items_.clear();
-    }
+    DrawContext(const Camera& camera, std::vector<DrawItem>& storage);
     const Camera& camera() const { return camera_; }
+    // The camera's view for this pass (the same numbers as Camera::WorldToScreenPoint gives).
+    const CameraView& view() const { return view_; }
     void Add(const DrawItem& item) { items_.push_back(item); }
     std::vector<DrawItem>& items() { return items_; }
 
 private:
     const Camera& camera_;
+    CameraView view_;
     std::vector<DrawItem>& items_;
 };
 
 // A component that draws. Register in Awake (Renderer::Register) and unregister in OnDestroy, or
-// derive from DrawableComponent which does both.
+// derive from DrawableComponent which does both. The renderer asks drawOwner() and drawSwitch()
+// once, when the drawable is registered.
 class Drawable {
 public:
     virtual ~Drawable() = default;
@@ -289,6 +300,8 @@ public:
     Vec2 viewSize() const;
     // Pixels per world unit at the current screen size.
     float pixelsPerUnit() const;
+    // Position, scale and screen centre at the current screen size, for many conversions.
+    CameraView view() const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
 

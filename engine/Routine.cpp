@@ -1,6 +1,9 @@
 #include "engine/Routine.h"
 
 #include <exception>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -10,6 +13,54 @@
 
 namespace engine {
 namespace detail {
+
+namespace {
+constexpr std::size_t kClassBytes = 64;
+constexpr std::size_t kClasses = 32;  // blocks up to 2 KiB are kept
+// Never destroyed: frames may be freed by objects that outlive every other static; what it
+// keeps stays reachable from here.
+struct RoutinePool {
+    std::mutex lock;
+    std::vector<void*> free[kClasses];
+};
+RoutinePool& Pool() {
+    static RoutinePool* pool = new RoutinePool;
+    return *pool;
+}
+std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+}  // namespace
+
+void* RoutineAllocate(std::size_t size) {
+    const std::size_t k = ClassOf(size ? size : 1);
+    if (k >= kClasses) return ::operator new(size);
+    RoutinePool& pool = Pool();
+    std::unique_lock guard(pool.lock);
+    auto& list = pool.free[k];
+    if (list.empty()) {
+        guard.unlock();
+        return ::operator new((k + 1) * kClassBytes);
+    }
+    void* p = list.back();
+    list.pop_back();
+    return p;
+}
+
+void RoutineFree(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t k = ClassOf(size ? size : 1);
+    if (k >= kClasses) {
+        ::operator delete(block);
+        return;
+    }
+    RoutinePool& pool = Pool();
+    std::lock_guard guard(pool.lock);
+    auto& list = pool.free[k];
+    try {
+        list.push_back(block);
+    } catch (...) {
+        ::operator delete(block);  // no room to keep it
+    }
+}
 
 RoutineState::~RoutineState() = default;
 
@@ -70,7 +121,7 @@ void Routine::promise_type::unhandled_exception() {
 std::shared_ptr<detail::RoutineState> Routine::Start(
     Ref<Component> owner, const std::function<void(const std::shared_ptr<detail::RoutineState>&)>& created) {
     if (!h_) return nullptr;
-    auto state = std::make_shared<detail::RoutineState>();
+    auto state = std::allocate_shared<detail::RoutineState>(detail::RoutineAllocator<detail::RoutineState>());
     state->owner = owner;
     state->handle = h_;
     h_.promise().state = state;

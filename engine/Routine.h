@@ -14,8 +14,10 @@
 // destroyed or deactivated, or on StopAllCoroutines/StopCoroutine. An error thrown by a step is
 // logged and ends the routine.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -26,6 +28,24 @@ namespace engine {
 class Component;
 
 namespace detail {
+// Blocks for routine frames and states, kept by size class once freed and handed out again, so
+// that a game that keeps starting short routines stops asking the heap for them. One pool per
+// thread; sizes above the largest class go to the heap directly.
+void* RoutineAllocate(std::size_t size);
+void RoutineFree(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RoutineAllocator {
+    using value_type = T;
+    RoutineAllocator() = default;
+    template <class U>
+    RoutineAllocator(const RoutineAllocator<U>&) noexcept {}  // NOLINT: rebinding converts
+    T* allocate(std::size_t n) { return static_cast<T*>(RoutineAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { RoutineFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RoutineAllocator<U>&) const noexcept { return true; }
+};
+
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<> handle;
     Ref<Component> owner;
@@ -49,6 +69,8 @@ private:
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::RoutineAllocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::RoutineFree(frame, size); }
         std::shared_ptr<detail::RoutineState> state;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -126,12 +148,24 @@ enum class Clock { Game, Real };
 // Awaitables. They work in routines and in Task coroutines alike.
 void ScheduleResume(Clock clock, double delaySeconds, std::function<void()> resume);
 void ScheduleNextFrame(std::function<void()> resume);
+// The same for a routine: the scheduler keeps the routine itself, so a wait allocates nothing.
+void ScheduleResume(Clock clock, double delaySeconds, std::weak_ptr<detail::RoutineState> routine);
+void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine);
+
+namespace detail {
+// What a wait hands the scheduler: the routine's state for a routine, a resume call otherwise.
+template <class P>
+auto WaitTarget(std::coroutine_handle<P> h) {
+    if constexpr (std::is_same_v<P, Routine::promise_type>) return std::weak_ptr<RoutineState>(h.promise().state);
+    else return ResumerOf(h);
+}
+}  // namespace detail
 void SchedulePredicate(std::function<bool()> ready, std::function<void()> resume);
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleNextFrame(detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleNextFrame(detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 
@@ -139,7 +173,7 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Game, seconds, detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Game, seconds, detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 
@@ -147,7 +181,7 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Real, seconds, detail::ResumerOf(h)); }
+    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Real, seconds, detail::WaitTarget(h)); }
     void await_resume() const noexcept {}
 };
 

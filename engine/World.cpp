@@ -71,8 +71,8 @@ void World::Tick(double realDelta) {
     // 5. pending Starts
     RunStarts();
     // 6. Update
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = updaters_.items.size(); i < n; ++i) {
+        Component* c = updaters_.items[i];
         if (c && c->started_ && c->isActiveAndEnabled()) Safe("Update", [c] { c->Update(); });
     }
     // 7. timed calls and routine steps
@@ -80,8 +80,8 @@ void World::Tick(double realDelta) {
     // 8. animators and tweens
     RunStage(Stage::Animate);
     // 9. LateUpdate
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = lateUpdaters_.items.size(); i < n; ++i) {
+        Component* c = lateUpdaters_.items[i];
         if (c && c->started_ && c->isActiveAndEnabled()) Safe("LateUpdate", [c] { c->LateUpdate(); });
     }
     // 10. draw
@@ -110,8 +110,8 @@ void World::RunFixedSteps() {
         fixedAccumulator_ -= fixedDeltaTime;
         fixedTime_ += fixedDeltaTime;
         inFixedStep_ = true;
-        for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-            Component* c = behaviours_[i];
+        for (size_t i = 0, n = fixedUpdaters_.items.size(); i < n; ++i) {
+            Component* c = fixedUpdaters_.items[i];
             if (c && c->started_ && c->isActiveAndEnabled()) Safe("FixedUpdate", [c] { c->FixedUpdate(); });
         }
         RunStage(Stage::FixedStep);
@@ -121,13 +121,21 @@ void World::RunFixedSteps() {
 }
 
 void World::RunStarts() {
-    // Components made by a Start() start in this same stage.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    // In creation order; components made by a Start() join the end of the list and start in this
+    // same stage. By index: the list grows while it is walked. Those not ready keep their place.
+    size_t kept = 0;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i].get();
+        if (!c || c->started_) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            if (kept != i) unstarted_[kept] = std::move(unstarted_[i]);
+            ++kept;
+            continue;
+        }
         c->started_ = true;
         Safe("Start", [c] { c->Start(); });
     }
+    unstarted_.resize(kept);
 }
 
 // The heaps keep the earliest (due, seq) on top.
@@ -252,8 +260,12 @@ void World::RunScheduler() {
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
         } else {
             auto fn = std::move(e.fn);
+            auto routine = std::move(e.routine);
+            const std::weak_ptr<detail::RoutineState> none;
+            const bool forRoutine = routine.owner_before(none) || none.owner_before(routine);  // set, maybe expired
             FreeEntry(idx);
-            Safe("timed call", fn);
+            if (!forRoutine) Safe("timed call", fn);
+            else if (auto r = routine.lock()) Safe("timed call", [&] { r->Resume(); });
         }
     }
     due_.clear();
@@ -276,7 +288,42 @@ void World::EndOfFrame() {
     }
     // Compact the lists.
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(false);
+}
+
+// ---- component lists ----
+
+void World::ComponentList::Add(Component* c) {
+    c->listed_[which] = static_cast<std::uint32_t>(items.size());
+    items.push_back(c);
+}
+void World::ComponentList::Remove(Component* c) {
+    std::uint32_t& at = c->listed_[which];
+    if (at == Component::kNotListed) return;
+    items[at] = nullptr;
+    at = Component::kNotListed;
+    ++holes;
+}
+// Closes the holes (always, or once they are an eighth of the list), keeping the order.
+void World::ComponentList::Compact(bool always) {
+    if (!holes || (!always && holes * 8 < items.size())) return;
+    size_t kept = 0;
+    for (Component* c : items)
+        if (c) {
+            c->listed_[which] = static_cast<std::uint32_t>(kept);
+            items[kept++] = c;
+        }
+    items.resize(kept);
+    holes = 0;
+}
+void World::ComponentList::Clear() {
+    for (Component* c : items)
+        if (c) c->listed_[which] = Component::kNotListed;
+    items.clear();
+    holes = 0;
+}
+void World::Unlist(Component* c) {
+    for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Remove(c);
 }
 
 // ---- systems, input ----
@@ -329,6 +376,7 @@ void World::FreeEntry(std::uint32_t idx) {
     e.inUse = false;
     e.owner.reset();
     e.fn = nullptr;
+    e.routine.reset();
     e.ready = nullptr;
     freeEntries_.push_back(idx);
 }
@@ -367,6 +415,16 @@ void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Re
 void World::ScheduleNextFrame(std::function<void()> fn) {
     std::uint32_t idx = NewEntry(Entry::Frame, Clock::Game, gameTime_);
     pool_[idx].fn = std::move(fn);
+    frameEntries_.push_back(idx);
+}
+void World::ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine) {
+    std::uint32_t idx = NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
+    pool_[idx].routine = std::move(routine);
+    PushTimed(idx);
+}
+void World::ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine) {
+    std::uint32_t idx = NewEntry(Entry::Frame, Clock::Game, gameTime_);
+    pool_[idx].routine = std::move(routine);
     frameEntries_.push_back(idx);
 }
 void World::SchedulePredicate(std::function<bool()> ready, std::function<void()> fn) {
@@ -410,6 +468,12 @@ void ScheduleResume(Clock clock, double delay, std::function<void()> resume) {
     World::Require().ScheduleCall(clock, delay, std::move(resume));
 }
 void ScheduleNextFrame(std::function<void()> resume) { World::Require().ScheduleNextFrame(std::move(resume)); }
+void ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine) {
+    World::Require().ScheduleResume(clock, delay, std::move(routine));
+}
+void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine) {
+    World::Require().ScheduleNextFrame(std::move(routine));
+}
 void SchedulePredicate(std::function<bool()> ready, std::function<void()> resume) {
     World::Require().SchedulePredicate(std::move(ready), std::move(resume));
 }
@@ -449,8 +513,12 @@ std::vector<GameObject*> World::RootObjects() const {
 }
 
 void World::Register(Component* c) {
-    behaviours_.push_back(c);
-    if (instancing_ > 0) pendingAwake_.push_back(c);
+    behaviours_.Add(c);
+    if (c->hooks_ & detail::kHookUpdate) updaters_.Add(c);
+    if (c->hooks_ & detail::kHookLateUpdate) lateUpdaters_.Add(c);
+    if (c->hooks_ & detail::kHookFixedUpdate) fixedUpdaters_.Add(c);
+    unstarted_.push_back(c->ref());
+    if (instancing_ > 0) pendingAwake_.push_back(c->ref());
     else AwakeIfReady(c);
 }
 
@@ -458,12 +526,10 @@ void World::EndInstancing() {
     if (--instancing_ > 0) return;
     auto pending = std::move(pendingAwake_);
     pendingAwake_.clear();
-    for (auto* c : pending) {
-        bool alive = false;
-        for (auto* b : behaviours_)
-            if (b == c) alive = true;
-        if (alive) AwakeIfReady(c);
-    }
+    for (auto& r : pending)
+        if (Component* c = r.get()) AwakeIfReady(c);
+    pending.clear();
+    if (pendingAwake_.empty()) pendingAwake_ = std::move(pending);  // keeps its capacity
 }
 
 void World::AwakeIfReady(Component* c) {
@@ -523,6 +589,7 @@ void World::StopRoutinesOf(Component* c) {
 
 void World::MarkDestroyTree(GameObject* go) {
     go->destroyPending_ = true;
+    go->ForgetLookups();
     for (auto& c : go->components_) {
         c->destroyPending_ = true;
         StopRoutinesOf(c.get());
@@ -536,6 +603,7 @@ void World::MarkDestroy(Object* o) {
         MarkDestroyTree(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
         c->destroyPending_ = true;
+        c->gameObject_->ForgetLookups();
         StopRoutinesOf(c);
     }
     pendingDestroy_.push_back({o->slot(), o});
@@ -543,19 +611,20 @@ void World::MarkDestroy(Object* o) {
 
 void World::DestroyComponentNow(Component* c) {
     c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();
     StopRoutinesOf(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         Safe("OnDisable", [c] { c->OnDisable(); });
     }
     if (c->awoken_) Safe("OnDestroy", [c] { c->OnDestroy(); });
-    for (auto& b : behaviours_)
-        if (b == c) b = nullptr;
+    Unlist(c);
     auto& comps = c->gameObject_->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         if (it->get() == c) {
             auto keep = std::move(*it);
             comps.erase(it);
+            c->gameObject_->ForgetLookups();
             break;  // `keep` destroys the component here
         }
     }
@@ -584,6 +653,7 @@ void World::DestroyNow(GameObject* root) {
         const bool hooks = round < kMaxDestroyRounds;
         auto disable = [&](Component* raw) {
             raw->destroyPending_ = true;
+            raw->gameObject_->ForgetLookups();
             StopRoutinesOf(raw);
             if (raw->enabledCalled_) {
                 raw->enabledCalled_ = false;
@@ -607,12 +677,10 @@ void World::DestroyNow(GameObject* root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
         g->transform_.parent_ = nullptr;
+        detail::HierarchyChanged();
     }
-    for (auto* g : all) {
-        for (auto& c : g->components_)
-            for (auto& b : behaviours_)
-                if (b == c.get()) b = nullptr;
-    }
+    for (auto* g : all)
+        for (auto& c : g->components_) Unlist(c.get());
     std::vector<std::unique_ptr<GameObject>> graveyard;
     for (auto& o : objects_) {
         if (o && dying.count(o.get())) graveyard.push_back(std::move(o));
@@ -621,6 +689,7 @@ void World::DestroyNow(GameObject* root) {
         // Children lists point into the graveyard only; clear them before the objects go.
         g->transform_.children_.clear();
         g->transform_.parent_ = nullptr;
+        detail::HierarchyChanged();
         for (auto& c : g->components_) c->slot()->alive = false;
     }
     graveyard.clear();
@@ -642,7 +711,7 @@ void World::PerformSceneLoad(const std::string& name) {
         if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o);
     }
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(true);
     activeScene_ = name;
     auto builder = it->builder;
     Safe("scene builder", builder);
@@ -660,8 +729,9 @@ void World::Clear() {
         for (auto& r : roots)
             if (auto* go = r.get(); go && !go->transform_.parent_) DestroyNow(go);
     }
+    for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Clear();
+    unstarted_.clear();
     objects_.clear();
-    behaviours_.clear();
     pendingDestroy_.clear();
 }
 
@@ -726,13 +796,13 @@ void ForEachLive(std::vector<Component*>& list, F f) {
 }  // namespace
 
 void World::SendApplicationPause(bool paused) {
-    ForEachLive(behaviours_, [&](Component* c) { Safe("OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+    ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
 }
 void World::SendApplicationFocus(bool focused) {
-    ForEachLive(behaviours_, [&](Component* c) { Safe("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
+    ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
 }
 void World::SendApplicationQuit() {
-    ForEachLive(behaviours_, [&](Component* c) { Safe("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
+    ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
 }
 
 // ---- static views ----

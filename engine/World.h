@@ -106,6 +106,8 @@ public:
     // Scheduler (used by Component and the awaitables).
     void ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner = {});
     void ScheduleNextFrame(std::function<void()> fn);
+    void ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine);
+    void ScheduleNextFrame(std::weak_ptr<detail::RoutineState> routine);
     void SchedulePredicate(std::function<bool()> ready, std::function<void()> fn);
 
     // Application events, delivered to every live component.
@@ -150,6 +152,7 @@ private:
         MethodId method = 0;
         Ref<Component> owner;
         std::function<void()> fn;
+        std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
         std::function<bool()> ready;
     };
     struct HeapItem {
@@ -218,8 +221,25 @@ private:
     std::int64_t frameCount_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;  // creation order; nulled on destruction
-    std::vector<Component*> pendingAwake_;
+    // Components in creation order, each list knowing its holes; a component knows its place in
+    // each list (Component::listed_), so that removing one is a single write. Holes are closed
+    // at the end of a frame once they are many (the loops step over them meanwhile).
+    struct ComponentList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        int which = 0;  // index into Component::listed_
+        void Add(Component* c);
+        void Remove(Component* c);
+        void Compact(bool always);
+        void Clear();
+    };
+    ComponentList behaviours_{{}, 0, 0};   // every component
+    ComponentList updaters_{{}, 0, 1};     // those declaring Update
+    ComponentList lateUpdaters_{{}, 0, 2}; // LateUpdate
+    ComponentList fixedUpdaters_{{}, 0, 3};// FixedUpdate
+    std::vector<Ref<Component>> unstarted_;  // creation order; Start not yet run
+    void Unlist(Component* c);
+    std::vector<Ref<Component>> pendingAwake_;
     int instancing_ = 0;
     std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> pendingDestroy_;
     bool inScheduler_ = false;

@@ -279,7 +279,8 @@ void Panel::CollectDraw(DrawContext& ctx) {
     auto& items = nested ? ownItems : sharedItems;
     busy = true;
     BuildOrder(this, cam, order);
-    float ppu = cam.pixelsPerUnit();
+    const CameraView& view = ctx.view();
+    float ppu = view.pixelsPerUnit;
     int layer = SortingLayerIndex(sortingLayerName);
     for (auto& e : order) {
         if (!e.widget || e.alpha <= 0.001f) continue;
@@ -288,7 +289,7 @@ void Panel::CollectDraw(DrawContext& ctx) {
         Transform* t = w->transform();
         Vec3 scale = t->lossyScale();
         engine::Rect lr = w->localRect();
-        Vec2 c = cam.WorldToScreenPoint(t->TransformPoint({lr.x + lr.width / 2, lr.y + lr.height / 2, 0}));
+        Vec2 c = view.WorldToScreen(t->TransformPoint({lr.x + lr.width / 2, lr.y + lr.height / 2, 0}));
         float sw = lr.width * std::abs(scale.x) * ppu, sh = lr.height * std::abs(scale.y) * ppu;
         Widget::DrawFrame f{&cam, {c.x - sw / 2, c.y - sh / 2, sw, sh}, t->rotation(), e.alpha,
                             std::abs(scale.y) * ppu, e.clip};

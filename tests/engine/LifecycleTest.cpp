@@ -83,6 +83,28 @@ TEST_F(LifecycleTest, ChildOfInactiveParentActivatesWithIt) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorFlagsAndReparenting) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* other = GameObject::Create("other", nullptr, false);
+    EXPECT_TRUE(leaf->activeInHierarchy());  // asked once, then asked again after each change
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(mid->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    leaf->transform()->SetParent(other->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->transform()->SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    mid->transform()->SetParent(other->transform());
+    leaf->transform()->SetParent(mid->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    other->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
     GameObject::Create("s")->AddComponent<Spawner>();
     t.Step();  // Spawner starts and spawns during Update
@@ -328,3 +350,117 @@ TEST_F(LifecycleTest, OnDestroyMayMakeObjectsWhileEverythingIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+// Hooks declared in every way a component class can: its own, a base's, hidden from outside,
+// and none at all. The frame loops must reach each one that is declared.
+class BaseUpdater : public Component {
+public:
+    void Update() override { g_events.push_back("base.Update"); }
+};
+class DerivedUpdater : public BaseUpdater {
+public:
+    void FixedUpdate() override {
+        if (!fixedSeen) g_events.push_back("derived.FixedUpdate");
+        fixedSeen = true;
+    }
+    bool fixedSeen = false;
+};
+class HiddenHooks : public Component {
+protected:
+    void Update() override { g_events.push_back("hidden.Update"); }
+
+private:
+    void LateUpdate() override { g_events.push_back("hidden.LateUpdate"); }
+};
+class NoFrameHooks : public Component {
+public:
+    void Start() override { g_events.push_back("plain.Start"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FrameHooksReachInheritedAndNonPublicOverridesInCreationOrder) {
+    auto* go = GameObject::Create("hooks");
+    go->AddComponent<NoFrameHooks>();
+    go->AddComponent<HiddenHooks>();
+    go->AddComponent<DerivedUpdater>();
+    go->AddComponent<Recorder>("last");
+    g_events.clear();
+    t.Step();
+    const std::vector<std::string> want{"plain.Start", "last.Start", "hidden.Update", "base.Update", "last.Update",
+                                        "hidden.LateUpdate", "last.LateUpdate"};
+    EXPECT_EQ(g_events, want);
+    // Fixed steps reach started components only: from the second frame on.
+    t.Step(3);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "derived.FixedUpdate"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "base.Update"), 4);
+}
+
+TEST_F(LifecycleTest, ManyDestroyedComponentsLeaveTheOthersUpdatingInOrder) {
+    // Enough deaths in one frame that the lists close their holes; the survivors keep their order.
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 40; ++i) {
+        auto* go = GameObject::Create("o" + std::to_string(i));
+        go->AddComponent<Recorder>("r" + std::to_string(i));
+        all.push_back(go);
+    }
+    t.Step();
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0) Component::Destroy(all[static_cast<size_t>(i)]);
+    t.Step();
+    all.clear();
+    g_events.clear();
+    t.Step();
+    std::vector<std::string> updates;
+    for (auto& e : g_events)
+        if (e.ends_with(".Update")) updates.push_back(e);
+    std::vector<std::string> want;
+    for (int i = 0; i < 40; i += 3) want.push_back("r" + std::to_string(i) + ".Update");
+    EXPECT_EQ(updates, want);
+    // A component removed alone, then a new one: the new one updates last.
+    Component::Destroy(GameObject::Find("o3")->GetComponent<Recorder>());
+    GameObject::Create("late")->AddComponent<Recorder>("new");
+    t.Step();
+    g_events.clear();
+    t.Step();
+    updates.clear();
+    for (auto& e : g_events)
+        if (e.ends_with(".Update")) updates.push_back(e);
+    want.erase(std::find(want.begin(), want.end(), "r3.Update"));
+    want.push_back("new.Update");
+    EXPECT_EQ(updates, want);
+}
+
+TEST_F(LifecycleTest, GetComponentFollowsAddsAndDestroysAfterAskingOnce) {
+    auto* go = GameObject::Create("lookups");
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);  // remembered as none
+    auto* first = go->AddComponent<Recorder>("first");
+    EXPECT_EQ(go->GetComponent<Recorder>(), first);
+    EXPECT_EQ(go->GetComponent<Component>(), first);  // a base type is its own question
+    auto* second = go->AddComponent<Recorder>("second");
+    EXPECT_EQ(go->GetComponent<Recorder>(), first);
+    Component::Destroy(first);  // pending: no longer found, though it exists until the frame ends
+    EXPECT_EQ(go->GetComponent<Recorder>(), second);
+    EXPECT_EQ(go->GetComponent<Component>(), second);
+    t.Step();
+    EXPECT_EQ(go->GetComponent<Recorder>(), second);
+    EXPECT_EQ(go->GetComponents<Recorder>().size(), 1u);
+    // More types asked than the object remembers: every answer stays right.
+    EXPECT_EQ(go->GetComponent<Spawner>(), nullptr);
+    EXPECT_EQ(go->GetComponent<BaseUpdater>(), nullptr);
+    EXPECT_EQ(go->GetComponent<DerivedUpdater>(), nullptr);
+    EXPECT_EQ(go->GetComponent<HiddenHooks>(), nullptr);
+    EXPECT_EQ(go->GetComponent<NoFrameHooks>(), nullptr);
+    auto* plain = go->AddComponent<NoFrameHooks>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<NoFrameHooks>(), plain);
+        EXPECT_EQ(go->GetComponent<Recorder>(), second);
+        EXPECT_EQ(go->GetComponent<Spawner>(), nullptr);
+        EXPECT_EQ(go->GetComponent<DerivedUpdater>(), nullptr);
+        EXPECT_EQ(go->GetComponent<HiddenHooks>(), nullptr);
+        EXPECT_EQ(go->GetComponent<BaseUpdater>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Component>(), second);
+    }
+    Component::Destroy(go);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+}
