@@ -157,27 +157,24 @@ BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
 void BM_HeaviestFieldWithSkillsFrame(benchmark::State& state) { HeaviestField(state, true); }
 BENCHMARK(BM_HeaviestFieldWithSkillsFrame)->Unit(benchmark::kMicrosecond);
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// A level (the argument) played by the bot from the scene's start to the result dialog.
+// A level (the argument) played by the bot from the scene's start to the result dialog. The
+// counters take the play itself, from the battle's first frame to its result; `setup_ms` is what
+// building the scene and buying the upgrades before it cost on top, per level.
 void BM_WholeLevelHeadless(benchmark::State& state) {
-    double game = 0, wall = 0, cpu = 0;
+    double game = 0, wall = 0, cpu = 0, total = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        const double c0 = ProcessCpuSeconds();
         battletest::LevelResult r = battletest::PlayLevel(static_cast<int>(state.range(0)), false);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += ProcessCpuSeconds() - c0;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        wall += r.playWallSeconds;
+        cpu += r.playCpuSeconds;
         game += r.gameSeconds;
         benchmark::DoNotOptimize(r);
     }
     state.counters["game_s_per_wall_s"] = game / wall;
-    // The same against the process's CPU time (every thread), which a busy machine does not stretch.
+    // The same against the process's CPU time, which a busy machine does not stretch.
     state.counters["game_s_per_cpu_s"] = game / cpu;
+    state.counters["setup_ms"] = 1000 * (total - wall) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(1)->Arg(10)->Arg(30)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 

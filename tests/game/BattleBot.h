@@ -14,7 +14,10 @@
 // of every earlier level): the stars on unit upgrades, the gems on skill upgrades, in turns over
 // the usable units and their stats, and over the usable skills.
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,9 @@ struct LevelResult {
     // Skill uses that took effect (the card cooled down), taps that reloaded, level-ups bought.
     int mines = 0, freezes = 0, airStrikes = 0, reloads = 0, levelUps = 0;
     int coins = 0;  // coins picked up
+    // Time spent from the battle's first frame to its result (the scene's set-up and the
+    // upgrades bought before it not counted).
+    double playWallSeconds = 0, playCpuSeconds = 0;
 };
 
 // Stars a player has when reaching `level` after winning every earlier one with three stars.
@@ -237,8 +243,7 @@ private:
             // strongest one that leaves the gold to cover the lanes still empty.
             const int reserve = need.empty ? 0 : cheapest * emptyLanes;
             game::UnitSelect* best = nullptr;
-            for (engine::Transform* t :
-                 game::Master::GetChildByName(battle.gameplayRoot.get(), "UnitSelectGrid")->transform()->children()) {
+            for (engine::Transform* t : CardGrid()->transform()->children()) {
                 auto* card = t->gameObject()->GetComponent<game::UnitSelect>();
                 if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price + reserve) continue;
                 if (card->unitData.Range < need.reach) continue;
@@ -258,10 +263,17 @@ private:
         return false;
     }
 
+    // The row of unit cards, looked up once: the gameplay tree below it holds every unit, enemy
+    // and bullet.
+    engine::GameObject* CardGrid() {
+        if (!cardGrid_.get())
+            cardGrid_ = engine::Ref<engine::GameObject>::From(game::Master::GetChildByName(b_.driver().gameplayRoot.get(), "UnitSelectGrid"));
+        return cardGrid_.get();
+    }
+
     int CheapestCard() {
         int cheapest = std::numeric_limits<int>::max();
-        for (engine::Transform* t :
-             game::Master::GetChildByName(b_.driver().gameplayRoot.get(), "UnitSelectGrid")->transform()->children())
+        for (engine::Transform* t : CardGrid()->transform()->children())
             if (auto* card = t->gameObject()->GetComponent<game::UnitSelect>(); card && !card->isLock)
                 cheapest = std::min(cheapest, card->unitData.Price);
         return cheapest;
@@ -301,8 +313,11 @@ private:
     // ---- skills ----
 
     game::SkillSelect* ReadySkill(const char* id) {
-        engine::GameObject* go = game::Master::GetChildByName(b_.driver().gameplayRoot.get(), std::string("SkillSelect_") + id);
-        auto* card = go ? go->GetComponentInChildren<game::SkillSelect>(true) : nullptr;
+        engine::Ref<game::SkillSelect>& ref = skillCards_[id];
+        if (!ref.get())
+            if (engine::GameObject* go = game::Master::GetChildByName(b_.driver().gameplayRoot.get(), std::string("SkillSelect_") + id))
+                ref = engine::Ref<game::SkillSelect>::From(go->GetComponentInChildren<game::SkillSelect>(true));
+        game::SkillSelect* card = ref.get();
         if (!card || card->isLock || !card->isCanSelect || card->isCountingdown || card->isSelected) return nullptr;
         return card;
     }
@@ -391,6 +406,8 @@ private:
 
     Battle& b_;
     LevelResult own_;
+    engine::Ref<engine::GameObject> cardGrid_;
+    std::map<std::string, engine::Ref<game::SkillSelect>> skillCards_;
     LevelResult* tally_;
     engine::Ref<game::UnitController> holding_;
     engine::Vec2 holdAt_{};
@@ -406,10 +423,14 @@ inline LevelResult PlayLevel(int level, bool idle, double maxSeconds = 900) {
     });
     Bot bot(b, &r);
     const auto limit = static_cast<std::int64_t>(maxSeconds * 60);
+    const auto wall0 = std::chrono::steady_clock::now();
+    const std::clock_t cpu0 = std::clock();
     while (!b.Result() && b.frame() < limit) {
         if (!idle && b.frame() % 12 == 0) bot.Act();
         b.tw().Step(1);
     }
+    r.playCpuSeconds = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    r.playWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     r.gameSeconds = static_cast<double>(b.frame()) / 60;
     r.allowed = b.level().currentLevelData.NumberOfUnitsAllowedDead;
     r.unitsDead = b.driver().unitsDead;
