@@ -1,14 +1,15 @@
 // The battle soak: many seeded battles in one process, played by the battle tests' scripted
-// player, over the whole level catalogue in turn. It fails on a battle that throws, logs an
-// error or never ends, on memory that grows from battle 10 to the last battle by more than the
-// stated margins, and on runs of the same battles that do not end in the same state.
+// player, over the whole level catalogue in turn. It fails on a battle that throws or logs an
+// error, on memory that grows from battle 10 to the last battle by more than the stated
+// margins, and on runs of the same battles that do not end in the same state.
 //
-//   battle_soak [--battles N] [--seed S] [--stride K] [--runs R] [--max-seconds T] [--settle B]
-//               [--rss-margin-kb M] [--heap-margin-kb H] [--require-results] [--curve FILE]
+//   battle_soak [--battles N] [--seed S] [--stride K | --levels A,B,..] [--runs R]
+//               [--max-seconds T] [--settle B] [--rss-margin-kb M] [--heap-margin-kb H]
+//               [--require-results] [--curve FILE]
 //
-// Battle i (from 1) plays level 1 + ((i - 1) * K) mod L of the L levels, with its own seed drawn
-// from S and i; K = 1 plays every level in turn, a K prime to L samples early, middle and late
-// levels in a short slice. The same N battles are played R times in the process; each run's
+// Battle i (from 1) plays level 1 + ((i - 1) * K) mod L of the L levels, or with --levels the
+// listed levels in turn, with its own seed drawn from S and i; K = 1 plays every level in turn.
+// The same N battles are played R times in the process; each run's
 // hash (over every result: level, victory, stars, units dead, the wallet's gems and stars, and
 // the frame on which the result opened) must be the same, so that state kept from one battle
 // cannot change the next. The resident set and the heap in use are taken after every battle
@@ -59,6 +60,7 @@ struct Options {
     int battles = 1000;
     std::uint64_t seed = 1;
     int stride = 1;
+    std::vector<int> levels;  // played in turn instead of the stride when given
     int runs = 1;
     int maxSeconds = 600;  // game time a battle may take; the longest the content needs is under 400 s
     int settle = 10;       // the battle whose memory is the baseline of the growth check
@@ -239,6 +241,28 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.curve = argv[++i];
             continue;
         }
+        if (a == "--levels" && i + 1 < argc) {
+            const std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t end = std::min(list.find(',', at), list.size());
+                const std::string item = list.substr(at, end - at);
+                size_t used = 0;
+                int level = 0;
+                try {
+                    level = std::stoi(item, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (item.empty() || used != item.size() || level < 1) {
+                    std::fprintf(stderr, "battle_soak: --levels wants level numbers from 1, comma-separated: %s\n",
+                                 list.c_str());
+                    return std::nullopt;
+                }
+                o.levels.push_back(level);
+                at = end + 1;
+            }
+            continue;
+        }
         if (a == "--require-results") {
             o.requireResults = true;
             continue;
@@ -270,8 +294,9 @@ int main(int argc, char** argv) {
     const auto parsed = Parse(argc, argv);
     if (!parsed) {
         std::fprintf(stderr,
-                     "usage: battle_soak [--battles N] [--seed S] [--stride K] [--runs R] [--max-seconds T] "
-                     "[--settle B] [--rss-margin-kb M] [--heap-margin-kb H] [--require-results] [--curve FILE]\n");
+                     "usage: battle_soak [--battles N] [--seed S] [--stride K | --levels A,B,..] [--runs R] "
+                     "[--max-seconds T] [--settle B] [--rss-margin-kb M] [--heap-margin-kb H] [--require-results] "
+                     "[--curve FILE]\n");
         return 2;
     }
     const Options& o = *parsed;
@@ -279,6 +304,16 @@ int main(int argc, char** argv) {
     if (levels < 1) {
         std::fprintf(stderr, "battle_soak: the level catalogue is empty\n");
         return 1;
+    }
+    for (int level : o.levels)
+        if (level > levels) {
+            std::fprintf(stderr, "battle_soak: level %d is not in the catalogue (%d levels)\n", level, levels);
+            return 2;
+        }
+    std::string order = "stride " + std::to_string(o.stride);
+    if (!o.levels.empty()) {
+        order = "levels";
+        for (size_t k = 0; k < o.levels.size(); ++k) order += (k ? "," : " ") + std::to_string(o.levels[k]);
     }
 
     std::ofstream curve;
@@ -291,8 +326,8 @@ int main(int argc, char** argv) {
         curve << "run,battle,level,finished,won,stars,units_dead,units_placed,gem,star,result_frame,rss_kb,heap_kb\n";
     }
 
-    std::printf("battle_soak: %d battles x %d run(s), seed %llu, stride %d over %d levels\n", o.battles, o.runs,
-                static_cast<unsigned long long>(o.seed), o.stride, levels);
+    std::printf("battle_soak: %d battles x %d run(s), seed %llu, %s of %d levels\n", o.battles, o.runs,
+                static_cast<unsigned long long>(o.seed), order.c_str(), levels);
     std::fflush(stdout);
 
     bool ok = true;
@@ -303,7 +338,9 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= o.runs; ++run) {
         Hash hash;
         for (int i = 1; i <= o.battles; ++i) {
-            const int level = 1 + static_cast<int>((static_cast<long long>(i - 1) * o.stride) % levels);
+            const int level = o.levels.empty()
+                                  ? 1 + static_cast<int>((static_cast<long long>(i - 1) * o.stride) % levels)
+                                  : o.levels[static_cast<size_t>(i - 1) % o.levels.size()];
             const Record r =
                 PlayBattle(level, SplitMix(o.seed * 1000003ull + static_cast<std::uint64_t>(i)), o.maxSeconds);
             hash.Add(r);
