@@ -222,21 +222,21 @@ int LevelCount() {
     return game::Master::LevelData->totalLevel;
 }
 
+// The whole text as a whole number, or nothing.
+std::optional<long long> WholeNumber(const std::string& text) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used == text.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 std::optional<Options> Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> std::optional<long long> {
-            if (i + 1 >= argc) return std::nullopt;
-            try {
-                size_t used = 0;
-                const long long v = std::stoll(argv[++i], &used);
-                if (argv[i][used] != '\0') return std::nullopt;
-                return v;
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        };
         if (a == "--curve" && i + 1 < argc) {
             o.curve = argv[++i];
             continue;
@@ -245,20 +245,13 @@ std::optional<Options> Parse(int argc, char** argv) {
             const std::string list = argv[++i];
             for (size_t at = 0; at <= list.size();) {
                 const size_t end = std::min(list.find(',', at), list.size());
-                const std::string item = list.substr(at, end - at);
-                size_t used = 0;
-                int level = 0;
-                try {
-                    level = std::stoi(item, &used);
-                } catch (const std::exception&) {
-                    used = 0;
-                }
-                if (item.empty() || used != item.size() || level < 1) {
+                const auto level = WholeNumber(list.substr(at, end - at));
+                if (!level || *level < 1 || *level > 1000000) {
                     std::fprintf(stderr, "battle_soak: --levels wants level numbers from 1, comma-separated: %s\n",
                                  list.c_str());
                     return std::nullopt;
                 }
-                o.levels.push_back(level);
+                o.levels.push_back(static_cast<int>(*level));
                 at = end + 1;
             }
             continue;
@@ -267,7 +260,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.requireResults = true;
             continue;
         }
-        auto v = next();
+        const auto v = i + 1 < argc ? WholeNumber(argv[++i]) : std::nullopt;
         if (!v) {
             std::fprintf(stderr, "battle_soak: %s needs a whole number\n", a.c_str());
             return std::nullopt;
