@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <optional>
@@ -328,6 +329,7 @@ int main(int argc, char** argv) {
     std::vector<Memory> memory;  // after each battle, over all runs
     long wins = 0, unfinished = 0;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startCpu = std::clock();
     for (int run = 1; run <= o.runs; ++run) {
         Hash hash;
         for (int i = 1; i <= o.battles; ++i) {
@@ -341,9 +343,10 @@ int main(int argc, char** argv) {
             memory.push_back(m);
             wins += r.play.won ? 1 : 0;
             if (curve)
-                curve << run << ',' << i << ',' << r.play.level << ',' << r.finished << ',' << r.play.won << ',' << r.play.stars << ','
-                      << r.play.unitsDead << ',' << r.play.unitsPlaced << ',' << r.gem << ',' << r.star << ',' << r.resultFrame
-                      << ',' << m.rssKb << ',' << m.heapKb << std::endl;  // kept up to date if the process dies
+                curve << run << ',' << i << ',' << r.play.level << ',' << r.finished << ',' << r.play.won << ','
+                      << r.play.stars << ',' << r.play.unitsDead << ',' << r.play.unitsPlaced << ',' << r.gem << ','
+                      << r.star << ',' << r.resultFrame << ',' << m.rssKb << ',' << m.heapKb
+                      << std::endl;  // kept up to date if the process dies
             if (!r.finished) {
                 ++unfinished;
                 ok = ok && !o.requireResults;
@@ -365,10 +368,14 @@ int main(int argc, char** argv) {
         std::printf("run %d hash %016llx\n", run, static_cast<unsigned long long>(hash.value()));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
     const long total = static_cast<long>(memory.size());
 
-    std::printf("battles: %ld in %.1f s, %.2f battles/s; %ld won, %ld unfinished\n", total, seconds,
-                static_cast<double>(total) / seconds, wins, unfinished);
+    // The processor time too: on a shared machine the wall clock says more about the neighbours.
+    std::printf("battles: %ld in %.1f s, %.2f battles/s (processor time %.1f s, %.2f battles/s); "
+                "%ld won, %ld unfinished\n",
+                total, seconds, static_cast<double>(total) / seconds, cpuSeconds,
+                static_cast<double>(total) / cpuSeconds, wins, unfinished);
     std::printf("memory (KB): ");
     std::vector<long> marks;
     for (long at : {10L, 100L, 500L, 1000L})
