@@ -14,7 +14,8 @@
 // the frame on which the result opened) must be the same, so that state kept from one battle
 // cannot change the next. The resident set and the heap in use are taken after every battle
 // (the battle's world gone), and the peak resident set at the end; growth is measured from
-// battle B (default 10, counted over all runs) to the last.
+// battle B (default 10, counted over all runs) to the last, against margins of 4 MB for the
+// resident set (24 MB under AddressSanitizer, below) and 1 MB for the heap in use.
 //
 // A battle still running after T seconds of game time (default 600) is stopped and reported
 // with what stands on its board; it counts in the hash as unfinished, and fails the soak only
@@ -55,6 +56,16 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 #endif
 
+// The default margin of the resident set's growth from battle 10. Under AddressSanitizer the
+// runtime's own records (the stack of every allocation site met, shadow pages) grow while the
+// first pass over the catalogue meets new code paths: about 16 MB from battle 10 to battle 50,
+// flat after that. The heap in use is exact in both builds and keeps its 1 MB margin.
+#ifdef FERROWICK_SOAK_ASAN
+constexpr long kRssMarginKb = 24 * 1024;
+#else
+constexpr long kRssMarginKb = 4 * 1024;
+#endif
+
 namespace {
 
 struct Options {
@@ -66,7 +77,7 @@ struct Options {
     int maxSeconds = 600;  // game time a battle may take; the longest the content needs is under 400 s
     int settle = 10;       // the battle whose memory is the baseline of the growth check
     bool requireResults = false;
-    long rssMarginKb = 4096;
+    long rssMarginKb = kRssMarginKb;
     long heapMarginKb = 1024;
     std::string curve;
 };
