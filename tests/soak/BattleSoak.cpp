@@ -59,8 +59,9 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 // The default margin of the resident set's growth from battle 10. Under AddressSanitizer the
 // runtime's own memory (its size-class regions, shadow pages, the stacks of the allocation sites
 // met) grows while the first pass over the catalogue meets new code paths: about 16 MB from
-// battle 10 to battle 50 with the heap in use flat, and flat after that. The heap in use is
-// exact in both builds and keeps its 1 MB margin.
+// battle 10 to battle 50 with the heap in use flat, and flat after that; and the quarantine's
+// freed blocks move it by a few megabytes from one battle to the next. The heap in use is exact
+// in both builds and keeps its 1 MB margin.
 #ifdef FERROWICK_SOAK_ASAN
 constexpr long kRssMarginKb = 24 * 1024;
 #else
