@@ -75,9 +75,11 @@ inline void BuyUpgradesFor(int level) {
     auto& skills = *game::Master::SkillData;
     game::Master::Stats->SetGem(GemsBefore(level));
     // Like the skill panel: a level is bought while the gems cover it, up to the panel's last one.
+    // Buying reloads the catalogues, so the loops walk copies of them.
     for (bool bought = true; bought;) {
         bought = false;
-        for (const auto& sk : skills.listSkillsData) {
+        const auto skillList = skills.listSkillsData;
+        for (const auto& sk : skillList) {
             if (!game::SkillDataController::IsUsable(sk, level - 1)) continue;
             if (skills.GetUpgradeSkillByID(sk.SkillID) > kSkillLevelMax) continue;
             if (game::Master::Stats->Gem() < skills.GetGemRequireUpgrade(sk.SkillID)) continue;
@@ -89,7 +91,8 @@ inline void BuyUpgradesFor(int level) {
     bool bought = true;
     while (bought) {
         bought = false;
-        for (const auto& u : units.listUnitData) {
+        const auto unitList = units.listUnitData;
+        for (const auto& u : unitList) {
             if (!game::UnitDataController::IsUsable(u, level - 1)) continue;
             for (const char* stat : stats)
                 if (units.doUpgradeUnitData(u.UnitID, stat)) bought = true;
