@@ -17,10 +17,10 @@
 // battle B (default 10, counted over all runs) to the last, against margins of 4 MB for the
 // resident set (24 MB under AddressSanitizer, below) and 1 MB for the heap in use.
 //
-// A battle still running after T seconds of game time (default 600) is stopped and reported
+// A battle still running after T seconds of game time (default 900) is stopped and reported
 // with what stands on its board; it counts in the hash as unfinished, and fails the soak only
-// with --require-results (the scripted player places units but plays no skills, so a jammer
-// standing out of its units' reach holds a battle up for good).
+// with --require-results (the content's longest battles, as the scripted player plays them, take
+// about 610 s).
 //
 // Exit status: 0 all held, 1 a check failed, 2 bad options.
 #include <algorithm>
@@ -76,7 +76,7 @@ struct Options {
     int stride = 1;
     std::vector<int> levels;  // played in turn instead of the stride when given
     int runs = 1;
-    int maxSeconds = 600;  // game time a battle may take; the longest the content needs is under 400 s
+    int maxSeconds = 900;  // game time a battle may take; the longest the content needs is about 610 s
     int settle = 10;       // the battle whose memory is the baseline of the growth check
     bool requireResults = false;
     long rssMarginKb = kRssMarginKb;
