@@ -1,6 +1,10 @@
 // Battle costs: one frame of the heaviest field the content allows, a whole level simulated
 // headless, and (with --content-table [FIRST [LAST]]) the content as the tests' bot plays it.
+// With --alloc-sites, the heaviest-field benchmarks also print where their frames allocate
+// (tools/alloc-sites turns the addresses into names).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,9 +27,65 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long long> gAllocations{0};
+
+// Allocation sites: call stacks of the allocations made while `gTraceSites` is set, counted in a
+// fixed table so that recording allocates nothing itself.
+constexpr int kSiteDepth = 16;
+constexpr int kSiteSlots = 4096;
+struct Site {
+    void* frames[kSiteDepth];
+    int depth = 0;
+    long long count = 0;
+};
+Site gSites[kSiteSlots];
+bool gSitesWanted = false;
+bool gTraceSites = false;
+thread_local bool gInTrace = false;
+
+void RecordSite() {
+    gInTrace = true;
+    void* frames[kSiteDepth + 1];
+    const int depth = backtrace(frames, kSiteDepth + 1) - 1;  // without this function
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < depth; ++i) h = (h ^ reinterpret_cast<std::uintptr_t>(frames[i + 1])) * 1099511628211ull;
+    for (int probe = 0; probe < kSiteSlots; ++probe) {
+        Site& s = gSites[(h + static_cast<std::uint64_t>(probe)) % kSiteSlots];
+        if (s.count == 0) {
+            std::memcpy(s.frames, frames + 1, sizeof(void*) * static_cast<size_t>(depth));
+            s.depth = depth;
+        } else if (s.depth != depth || std::memcmp(s.frames, frames + 1, sizeof(void*) * static_cast<size_t>(depth)) != 0) {
+            continue;
+        }
+        ++s.count;
+        break;
+    }
+    gInTrace = false;
 }
+
+// Prints each site as "count: offset offset ..." (offsets into the executable; other libraries'
+// frames as 0) and clears the table.
+void PrintSites(const char* benchmark, std::int64_t frames) {
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&PrintSites), &self);
+    const auto base = reinterpret_cast<std::uintptr_t>(self.dli_fbase);
+    std::fprintf(stderr, "allocation sites of %s over %lld frames:\n", benchmark, static_cast<long long>(frames));
+    for (Site& s : gSites) {
+        if (s.count == 0) continue;
+        std::fprintf(stderr, "%lld:", s.count);
+        for (int i = 0; i < s.depth; ++i) {
+            Dl_info info{};
+            const bool own = dladdr(s.frames[i], &info) && info.dli_fbase == self.dli_fbase;
+            std::fprintf(stderr, " %#lx", own ? static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(s.frames[i]) - base - 1) : 0ul);
+        }
+        std::fprintf(stderr, "\n");
+        s = Site{};
+    }
+}
+}  // namespace
+
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gTraceSites && !gInTrace) RecordSite();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -143,7 +203,9 @@ void HeaviestField(benchmark::State& state, bool skills) {
             state.ResumeTiming();
         }
         const long long before = gAllocations.load(std::memory_order_relaxed);
+        gTraceSites = gSitesWanted;
         b.tw().world().Tick(1.0 / 60.0);
+        gTraceSites = false;
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
         ++frames;
     }
@@ -151,6 +213,7 @@ void HeaviestField(benchmark::State& state, bool skills) {
     state.counters["enemies"] = static_cast<double>(enemies.size());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     engine::Renderer::Detach(b.tw().world());
+    if (gSitesWanted) PrintSites(skills ? "BM_HeaviestFieldWithSkillsFrame" : "BM_HeaviestFieldFrame", frames);
 }
 void BM_HeaviestFieldFrame(benchmark::State& state) { HeaviestField(state, false); }
 BENCHMARK(BM_HeaviestFieldFrame)->Unit(benchmark::kMicrosecond);
@@ -224,6 +287,13 @@ void PrintContentTable(int first, int last) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--alloc-sites") == 0) {
+            gSitesWanted = true;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--content-table") == 0) {
             // --content-table [FIRST [LAST]]: a range of levels, the whole content by default.
