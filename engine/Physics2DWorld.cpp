@@ -463,11 +463,11 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 // Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const ColliderSlot& a, const ColliderSlot& b) {
+bool PhysicsWorld2D::MayTouch(const SweepEntry& a, const SweepEntry& b) {
     if (!a.trigger && !b.trigger) return false;
     if (a.record == b.record) return false;
-    if (a.record->kind == BodyRecord::Kind::Static && b.record->kind == BodyRecord::Kind::Static) return false;
-    return !a.collider->destroyPending() && !b.collider->destroyPending();
+    if (a.still && b.still) return false;
+    return a.live && b.live;
 }
 
 PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
@@ -485,12 +485,14 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
 
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
-    // The boxes in the order of the last step (nearly right), copied close together, then
-    // insertion-sorted by their left edges.
+    // The boxes in the order of the last step (nearly right), copied close together with what
+    // pairing asks of their colliders (no hook runs during the sweep), then insertion-sorted by
+    // their left edges.
     sweep.clear();
     for (std::uint32_t i : order) {
         const ColliderSlot& s = slots[i];
-        sweep.push_back({s.box, i, s.trigger});
+        sweep.push_back({s.box, s.record, i, s.trigger, s.record->kind == BodyRecord::Kind::Static,
+                         !s.collider->destroyPending()});
     }
     for (size_t i = 1; i < sweep.size(); ++i) {
         const SweepEntry v = sweep[i];
@@ -504,12 +506,12 @@ void PhysicsWorld2D::SweepTriggers() {
         for (size_t j = i + 1; j < sweep.size(); ++j) {
             const SweepEntry& eb = sweep[j];
             if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-            if (!ea.trigger && !eb.trigger) continue;  // solid pairs are the b2World's
+            // Solid pairs are the b2World's.
             if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+            if (!MayTouch(ea, eb)) continue;
             const ColliderSlot& a = slots[ea.slot];
             const ColliderSlot& b = slots[eb.slot];
-            if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
-                continue;
+            if (!Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record)) continue;
             Collider2D* ca = a.collider;
             Collider2D* cb = b.collider;
             if (ca->id_ > cb->id_) std::swap(ca, cb);

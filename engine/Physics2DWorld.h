@@ -75,8 +75,11 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
     struct SweepEntry {
         b2AABB box;
+        const BodyRecord* record;
         std::uint32_t slot;
         bool trigger;
+        bool still;  // on a static body
+        bool live;   // the collider is not being destroyed
     };
     std::vector<SweepEntry> sweep;  // scratch of SweepTriggers
     unsigned nextId = 1;
@@ -157,7 +160,7 @@ private:
     void DestroyFixture(BodyRecord& r, Collider2D& c);
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
-    static bool MayTouch(const ColliderSlot& a, const ColliderSlot& b);
+    static bool MayTouch(const SweepEntry& a, const SweepEntry& b);
 
     void CollectContacts();
     void SweepTriggers();
