@@ -541,15 +541,26 @@ void PhysicsWorld2D::CollectContacts() {
     while (i < touches.size() || j < pairs.size()) {
         if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
             const Touch& t = touches[i++];
-            events.push_back({EventKind::Enter, false, static_cast<std::uint32_t>(nextPairs.size())});
-            nextPairs.push_back({t.key, MakeContact(t.a, t.b, t.trigger)});
+            std::uint32_t index;
+            if (!freeContacts.empty()) {
+                index = freeContacts.back();
+                freeContacts.pop_back();
+                contacts[index] = MakeContact(t.a, t.b, t.trigger);
+            } else {
+                index = static_cast<std::uint32_t>(contacts.size());
+                contacts.push_back(MakeContact(t.a, t.b, t.trigger));
+            }
+            events.push_back({EventKind::Enter, false, index});
+            nextPairs.push_back({t.key, index});
         } else if (i == touches.size() || pairs[j].key < touches[i].key) {
+            const std::uint32_t index = pairs[j++].contact;
             events.push_back({EventKind::Exit, true, static_cast<std::uint32_t>(ended.size())});
-            ended.push_back(std::move(pairs[j++].contact));
+            ended.push_back(std::move(contacts[index]));
+            freeContacts.push_back(index);
         } else {
-            pairs[j].contact.trigger = touches[i++].trigger;
-            events.push_back({EventKind::Stay, false, static_cast<std::uint32_t>(nextPairs.size())});
-            nextPairs.push_back(std::move(pairs[j++]));
+            contacts[pairs[j].contact].trigger = touches[i++].trigger;
+            events.push_back({EventKind::Stay, false, pairs[j].contact});
+            nextPairs.push_back(pairs[j++]);
         }
     }
     std::swap(pairs, nextPairs);
@@ -600,7 +611,7 @@ void PhysicsWorld2D::Dispatch() {
     // call, whatever the calls do.
     for (size_t e = 0; e < events.size(); ++e) {
         const Event ev = events[e];
-        const Contact& c = ev.ended ? ended[ev.index] : pairs[ev.index].contact;
+        const Contact& c = ev.ended ? ended[ev.index] : contacts[ev.index];
         GameObject* ga = c.ga.get();
         GameObject* gb = c.gb.get();
         if (!ga || !gb) continue;

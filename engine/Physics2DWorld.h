@@ -98,18 +98,21 @@ struct PhysicsWorld2D final : b2ContactFilter {
         Collider2D* b;
         bool trigger;
     };
+    // A contact that touches, by its key; its sides stay in place in `contacts` while it lasts.
     struct Pair {
         std::uint64_t key = 0;
-        Contact contact;
+        std::uint32_t contact = 0;
     };
     std::vector<Touch> touches;
     std::vector<Pair> pairs, nextPairs;
+    std::vector<Contact> contacts;
+    std::vector<std::uint32_t> freeContacts;
 
     // The hooks of one step, in order; exits refer to `ended`, which holds their contacts.
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
         EventKind kind;
-        bool ended;            // the contact is in `ended` (else in `pairs`)
+        bool ended;            // the contact is in `ended` (else in `contacts`)
         std::uint32_t index;
     };
     std::vector<Contact> ended;
