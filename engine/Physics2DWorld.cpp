@@ -483,6 +483,12 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
     return c;
 }
 
+void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) {
+    const unsigned ida = slots[sa].collider->id_, idb = slots[sb].collider->id_;
+    if (ida > idb) touches.push_back({Key(idb, ida), sb, sa, trigger});
+    else touches.push_back({Key(ida, idb), sa, sb, trigger});
+}
+
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
     // The boxes in the order of the last step (nearly right), copied close together with what
@@ -506,16 +512,12 @@ void PhysicsWorld2D::SweepTriggers() {
         for (size_t j = i + 1; j < sweep.size(); ++j) {
             const SweepEntry& eb = sweep[j];
             if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-            // Solid pairs are the b2World's.
             if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
-            if (!MayTouch(ea, eb)) continue;
+            if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
             const ColliderSlot& a = slots[ea.slot];
             const ColliderSlot& b = slots[eb.slot];
             if (!Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record)) continue;
-            Collider2D* ca = a.collider;
-            Collider2D* cb = b.collider;
-            if (ca->id_ > cb->id_) std::swap(ca, cb);
-            touches.push_back({Key(ca->id_, cb->id_), ca, cb, true});
+            AddTouch(ea.slot, eb.slot, true);
         }
     }
 }
@@ -525,11 +527,12 @@ void PhysicsWorld2D::CollectContacts() {
     SweepTriggers();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
-        Collider2D* ca = slots[c->GetFixtureA()->GetUserData().pointer].collider;
-        Collider2D* cb = slots[c->GetFixtureB()->GetUserData().pointer].collider;
+        const auto sa = static_cast<std::uint32_t>(c->GetFixtureA()->GetUserData().pointer);
+        const auto sb = static_cast<std::uint32_t>(c->GetFixtureB()->GetUserData().pointer);
+        const Collider2D* ca = slots[sa].collider;
+        const Collider2D* cb = slots[sb].collider;
         if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
-        if (ca->id_ > cb->id_) std::swap(ca, cb);
-        touches.push_back({Key(ca->id_, cb->id_), ca, cb, false});
+        AddTouch(sa, sb, false);
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
@@ -545,10 +548,10 @@ void PhysicsWorld2D::CollectContacts() {
             if (!freeContacts.empty()) {
                 index = freeContacts.back();
                 freeContacts.pop_back();
-                contacts[index] = MakeContact(t.a, t.b, t.trigger);
+                contacts[index] = MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger);
             } else {
                 index = static_cast<std::uint32_t>(contacts.size());
-                contacts.push_back(MakeContact(t.a, t.b, t.trigger));
+                contacts.push_back(MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger));
             }
             events.push_back({EventKind::Enter, false, index});
             nextPairs.push_back({t.key, index});

@@ -92,11 +92,11 @@ struct PhysicsWorld2D final : b2ContactFilter {
         bool trigger = false;
     };
     // What touches at this step, and the contacts that touched at the last one (sorted by key).
-    struct Touch {
+    struct Touch {  // small, as it is sorted every step
         std::uint64_t key;
-        Collider2D* a;
-        Collider2D* b;
-        bool trigger;
+        std::uint32_t a;  // the slots of both sides, `a` the collider enabled first
+        std::uint32_t b : 31;
+        std::uint32_t trigger : 1;
     };
     // A contact that touches, by its key; its sides stay in place in `contacts` while it lasts.
     struct Pair {
@@ -167,6 +167,7 @@ private:
 
     void CollectContacts();
     void SweepTriggers();
+    void AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger);  // in key order of the ids
     static Contact MakeContact(Collider2D* x, Collider2D* y, bool trigger);
     // A side still takes calls while its collider is the one that made the contact, enabled on a
     // live, active object (disabling or deactivating takes a collider out of the table).
