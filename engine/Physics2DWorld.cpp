@@ -463,11 +463,11 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 // Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const ColliderSlot& a, const ColliderSlot& b) {
+bool PhysicsWorld2D::MayTouch(const SweepEntry& a, const SweepEntry& b) {
     if (!a.trigger && !b.trigger) return false;
     if (a.record == b.record) return false;
-    if (a.record->kind == BodyRecord::Kind::Static && b.record->kind == BodyRecord::Kind::Static) return false;
-    return !a.collider->destroyPending() && !b.collider->destroyPending();
+    if (a.still && b.still) return false;
+    return a.live && b.live;
 }
 
 PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
@@ -483,14 +483,22 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
     return c;
 }
 
+void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) {
+    const unsigned ida = slots[sa].collider->id_, idb = slots[sb].collider->id_;
+    if (ida > idb) touches.push_back({Key(idb, ida), sb, sa, trigger});
+    else touches.push_back({Key(ida, idb), sa, sb, trigger});
+}
+
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
-    // The boxes in the order of the last step (nearly right), copied close together, then
-    // insertion-sorted by their left edges.
+    // The boxes in the order of the last step (nearly right), copied close together with what
+    // pairing asks of their colliders (no hook runs during the sweep), then insertion-sorted by
+    // their left edges.
     sweep.clear();
     for (std::uint32_t i : order) {
         const ColliderSlot& s = slots[i];
-        sweep.push_back({s.box, i, s.trigger});
+        sweep.push_back({s.box, s.record, i, s.trigger, s.record->kind == BodyRecord::Kind::Static,
+                         !s.collider->destroyPending()});
     }
     for (size_t i = 1; i < sweep.size(); ++i) {
         const SweepEntry v = sweep[i];
@@ -504,16 +512,12 @@ void PhysicsWorld2D::SweepTriggers() {
         for (size_t j = i + 1; j < sweep.size(); ++j) {
             const SweepEntry& eb = sweep[j];
             if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-            if (!ea.trigger && !eb.trigger) continue;  // solid pairs are the b2World's
             if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+            if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
             const ColliderSlot& a = slots[ea.slot];
             const ColliderSlot& b = slots[eb.slot];
-            if (!MayTouch(a, b) || !Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record))
-                continue;
-            Collider2D* ca = a.collider;
-            Collider2D* cb = b.collider;
-            if (ca->id_ > cb->id_) std::swap(ca, cb);
-            touches.push_back({Key(ca->id_, cb->id_), ca, cb, true});
+            if (!Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record)) continue;
+            AddTouch(ea.slot, eb.slot, true);
         }
     }
 }
@@ -523,11 +527,12 @@ void PhysicsWorld2D::CollectContacts() {
     SweepTriggers();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
-        Collider2D* ca = slots[c->GetFixtureA()->GetUserData().pointer].collider;
-        Collider2D* cb = slots[c->GetFixtureB()->GetUserData().pointer].collider;
+        const auto sa = static_cast<std::uint32_t>(c->GetFixtureA()->GetUserData().pointer);
+        const auto sb = static_cast<std::uint32_t>(c->GetFixtureB()->GetUserData().pointer);
+        const Collider2D* ca = slots[sa].collider;
+        const Collider2D* cb = slots[sb].collider;
         if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
-        if (ca->id_ > cb->id_) std::swap(ca, cb);
-        touches.push_back({Key(ca->id_, cb->id_), ca, cb, false});
+        AddTouch(sa, sb, false);
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
@@ -539,15 +544,26 @@ void PhysicsWorld2D::CollectContacts() {
     while (i < touches.size() || j < pairs.size()) {
         if (j == pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
             const Touch& t = touches[i++];
-            events.push_back({EventKind::Enter, false, static_cast<std::uint32_t>(nextPairs.size())});
-            nextPairs.push_back({t.key, MakeContact(t.a, t.b, t.trigger)});
+            std::uint32_t index;
+            if (!freeContacts.empty()) {
+                index = freeContacts.back();
+                freeContacts.pop_back();
+                contacts[index] = MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger);
+            } else {
+                index = static_cast<std::uint32_t>(contacts.size());
+                contacts.push_back(MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger));
+            }
+            events.push_back({EventKind::Enter, false, index});
+            nextPairs.push_back({t.key, index});
         } else if (i == touches.size() || pairs[j].key < touches[i].key) {
+            const std::uint32_t index = pairs[j++].contact;
             events.push_back({EventKind::Exit, true, static_cast<std::uint32_t>(ended.size())});
-            ended.push_back(std::move(pairs[j++].contact));
+            ended.push_back(std::move(contacts[index]));
+            freeContacts.push_back(index);
         } else {
-            pairs[j].contact.trigger = touches[i++].trigger;
-            events.push_back({EventKind::Stay, false, static_cast<std::uint32_t>(nextPairs.size())});
-            nextPairs.push_back(std::move(pairs[j++]));
+            contacts[pairs[j].contact].trigger = touches[i++].trigger;
+            events.push_back({EventKind::Stay, false, pairs[j].contact});
+            nextPairs.push_back(pairs[j++]);
         }
     }
     std::swap(pairs, nextPairs);
@@ -598,7 +614,7 @@ void PhysicsWorld2D::Dispatch() {
     // call, whatever the calls do.
     for (size_t e = 0; e < events.size(); ++e) {
         const Event ev = events[e];
-        const Contact& c = ev.ended ? ended[ev.index] : pairs[ev.index].contact;
+        const Contact& c = ev.ended ? ended[ev.index] : contacts[ev.index];
         GameObject* ga = c.ga.get();
         GameObject* gb = c.gb.get();
         if (!ga || !gb) continue;

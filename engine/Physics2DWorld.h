@@ -75,8 +75,11 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
     struct SweepEntry {
         b2AABB box;
+        const BodyRecord* record;
         std::uint32_t slot;
         bool trigger;
+        bool still;  // on a static body
+        bool live;   // the collider is not being destroyed
     };
     std::vector<SweepEntry> sweep;  // scratch of SweepTriggers
     unsigned nextId = 1;
@@ -89,24 +92,27 @@ struct PhysicsWorld2D final : b2ContactFilter {
         bool trigger = false;
     };
     // What touches at this step, and the contacts that touched at the last one (sorted by key).
-    struct Touch {
+    struct Touch {  // small, as it is sorted every step
         std::uint64_t key;
-        Collider2D* a;
-        Collider2D* b;
-        bool trigger;
+        std::uint32_t a;  // the slots of both sides, `a` the collider enabled first
+        std::uint32_t b : 31;
+        std::uint32_t trigger : 1;
     };
+    // A contact that touches, by its key; its sides stay in place in `contacts` while it lasts.
     struct Pair {
         std::uint64_t key = 0;
-        Contact contact;
+        std::uint32_t contact = 0;
     };
     std::vector<Touch> touches;
     std::vector<Pair> pairs, nextPairs;
+    std::vector<Contact> contacts;
+    std::vector<std::uint32_t> freeContacts;
 
     // The hooks of one step, in order; exits refer to `ended`, which holds their contacts.
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
         EventKind kind;
-        bool ended;            // the contact is in `ended` (else in `pairs`)
+        bool ended;            // the contact is in `ended` (else in `contacts`)
         std::uint32_t index;
     };
     std::vector<Contact> ended;
@@ -157,10 +163,11 @@ private:
     void DestroyFixture(BodyRecord& r, Collider2D& c);
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
-    static bool MayTouch(const ColliderSlot& a, const ColliderSlot& b);
+    static bool MayTouch(const SweepEntry& a, const SweepEntry& b);
 
     void CollectContacts();
     void SweepTriggers();
+    void AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger);  // in key order of the ids
     static Contact MakeContact(Collider2D* x, Collider2D* y, bool trigger);
     // A side still takes calls while its collider is the one that made the contact, enabled on a
     // live, active object (disabling or deactivating takes a collider out of the table).
