@@ -271,7 +271,13 @@ public:
         return found;
     }
     // Drops the remembered GetComponent answers (the set of live components changed).
-    void ForgetLookups() const { lookupCount_ = 0; }
+    void ForgetLookups() const {
+        lookupCount_ = 0;
+        ++componentsVersion_;
+    }
+    // Changes whenever the set of live components changes (one is added, marked for destruction
+    // or removed): a cache of what the components answer is stale once this moved on.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -345,6 +351,7 @@ private:
     static constexpr std::uint8_t kLookups = 6;
     mutable Lookup lookups_[kLookups];
     mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
+    mutable std::uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

@@ -111,9 +111,32 @@ BodyRecord::Kind PhysicsWorld2D::KindOf(const Rigidbody2D* rb) {
     return BodyRecord::Kind::Follow;
 }
 
+// An object's colliders in the table and its rigid body all point at its record.
+BodyRecord* PhysicsWorld2D::ExistingRecord(const GameObject* go) {
+    for (const auto& comp : go->components()) {
+        if (const auto* c = dynamic_cast<const Collider2D*>(comp.get()); c && c->record_) return c->record_;
+        if (const auto* rb = dynamic_cast<const Rigidbody2D*>(comp.get()); rb && rb->record_) return rb->record_;
+    }
+    return nullptr;
+}
+
 BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
-    if (auto it = byObject.find(go); it != byObject.end()) return it->second;
-    auto r = std::make_unique<BodyRecord>();
+    if (BodyRecord* existing = ExistingRecord(go)) return existing;
+    std::unique_ptr<BodyRecord> r;
+    if (spareRecords.empty()) {
+        r = std::make_unique<BodyRecord>();
+    } else {
+        // A fresh record that keeps the room of the old one's lists.
+        r = std::move(spareRecords.back());
+        spareRecords.pop_back();
+        auto colliders = std::move(r->colliders);
+        auto listeners = std::move(r->listeners);
+        *r = BodyRecord{};
+        r->colliders = std::move(colliders);
+        r->listeners = std::move(listeners);
+        r->colliders.clear();
+        r->listeners.clear();
+    }
     r->go = go;
     r->index = records.size();
     const Pose pose = PoseOf(go->transform());
@@ -121,20 +144,19 @@ BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
     r->lastRotation = pose.rotation;
     BodyRecord* raw = r.get();
     records.push_back(std::move(r));
-    byObject[go] = raw;
     return raw;
 }
 
 void PhysicsWorld2D::DropIfEmpty(BodyRecord& r) {
     if (!r.colliders.empty() || r.rb) return;
     DestroyBody(r);
-    byObject.erase(r.go);
     const size_t i = r.index;
     if (i + 1 != records.size()) {
         std::swap(records[i], records.back());
         records[i]->index = i;
     }
-    records.pop_back();  // `r` is gone from here on
+    spareRecords.push_back(std::move(records.back()));  // `r` is no one's from here on
+    records.pop_back();
 }
 
 bool PhysicsWorld2D::NeedsBody(const BodyRecord& r) const {
@@ -597,15 +619,42 @@ bool PhysicsWorld2D::Live(const Ref<Collider2D>& ref, unsigned id) {
     return c && c->id_ == id && !c->destroyPending();
 }
 
-// Every component of the side's object, while the side's collider stays live.
+const std::vector<std::uint32_t>& PhysicsWorld2D::Listeners(BodyRecord& r) {
+    const std::uint32_t version = r.go->componentsVersion();
+    if (r.listenersKnown && r.listenersVersion == version) return r.listeners;
+    r.listeners.clear();
+    const auto& comps = r.go->components();
+    for (size_t k = 0; k < comps.size(); ++k)
+        if (!comps[k]->destroyPending() && (comps[k]->declaredHooks() & kHookContacts))
+            r.listeners.push_back(static_cast<std::uint32_t>(k));
+    r.listenersVersion = version;
+    r.listenersKnown = true;
+    return r.listeners;
+}
+
+// Every component of the side's object that declares the hooks, in order, while the side's
+// collider stays live.
 void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other,
                              EventKind kind, bool trigger) {
+    if (!Live(own, id)) return;
     const auto& comps = self->components();
-    for (size_t k = 0; k < comps.size(); ++k) {
-        Component* c = comps[k].get();
-        if (c->destroyPending() || !(c->declaredHooks() & kHookContacts)) continue;
+    const std::uint32_t version = self->componentsVersion();
+    const std::vector<std::uint32_t>& listeners = Listeners(*own.get()->record_);
+    for (size_t n = 0; n < listeners.size(); ++n) {
         if (!Live(own, id)) return;
+        const size_t k = listeners[n];
+        Component* c = comps[k].get();
+        if (c->destroyPending()) continue;
         Call(c, kind, trigger, other);
+        if (self->componentsVersion() == version) continue;
+        // The hook added or destroyed components here: the rest is walked as it now stands.
+        for (size_t j = k + 1; j < comps.size(); ++j) {
+            Component* d = comps[j].get();
+            if (d->destroyPending() || !(d->declaredHooks() & kHookContacts)) continue;
+            if (!Live(own, id)) return;
+            Call(d, kind, trigger, other);
+        }
+        return;
     }
 }
 

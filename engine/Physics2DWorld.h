@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Physics2D.h"
@@ -23,7 +22,8 @@ class World;
 
 namespace engine::detail {
 
-// The body of one object, with the object's enabled colliders on it.
+// The body of one object, with the object's enabled colliders on it. Records are pooled: one
+// that its object no longer needs is kept (with the room of its lists) for the next object.
 struct BodyRecord {
     enum class Kind { Follow, Dynamic, Kinematic, Static };
     GameObject* go = nullptr;
@@ -36,6 +36,12 @@ struct BodyRecord {
     Vec3 lastPosition{};
     float lastRotation = 0;
     float builtGravityScale = 1, builtMass = 1;
+    // The places in go->components() of the components whose class declares the contact hooks,
+    // in order. Stale once go->componentsVersion() differs from `listenersVersion` (a component
+    // was added, marked for destruction or removed), or while `listenersKnown` is false.
+    std::vector<std::uint32_t> listeners;
+    std::uint32_t listenersVersion = 0;
+    bool listenersKnown = false;
 };
 
 struct ColliderSlot {
@@ -69,7 +75,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
     World* world = nullptr;
     b2World b2{b2Vec2(0, -9.81f)};
     std::vector<std::unique_ptr<BodyRecord>> records;
-    std::unordered_map<GameObject*, BodyRecord*> byObject;
+    std::vector<std::unique_ptr<BodyRecord>> spareRecords;  // free records, reused by RecordFor
     std::vector<ColliderSlot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
@@ -147,6 +153,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
 
 private:
     BodyRecord* RecordFor(GameObject* go);
+    static BodyRecord* ExistingRecord(const GameObject* go);
     void DropIfEmpty(BodyRecord& r);
     static BodyRecord::Kind KindOf(const Rigidbody2D* rb);
     bool NeedsBody(const BodyRecord& r) const;
@@ -174,6 +181,7 @@ private:
     static bool Live(const Ref<Collider2D>& ref, unsigned id);
     static void Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other, EventKind kind,
                         bool trigger);
+    static const std::vector<std::uint32_t>& Listeners(BodyRecord& r);
     void Dispatch();
     float Reach(Vec2 origin) const;
     static bool EarlierEnabled(const Collider2D* x, const Collider2D* y);

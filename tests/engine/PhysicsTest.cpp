@@ -204,6 +204,47 @@ TEST_F(PhysicsTest, AColliderRemovedDuringTheDispatchGetsNothingFurther) {
     }
 }
 
+TEST_F(PhysicsTest, HooksReachTheComponentsAsTheyAreAtEachCall) {
+    GameObject* zone = Box("zone", {0, 0}, {4, 4});
+    GameObject* a = Box("a", {0.5f, 0});
+    StepPhysics();
+    ASSERT_EQ(Count("a TriggerEnter zone"), 1);
+
+    // Added between steps: heard from the next step on.
+    Lines late;
+    a->AddComponent<Recorder>(&late);
+    // Added by a hook: heard in the same dispatch, after the component that added it.
+    Lines added;
+    zone->GetComponent<Recorder>()->onTriggerEnter = [&](GameObject* other) {
+        if (other->name() == "b") zone->AddComponent<Recorder>(&added);
+    };
+    GameObject* b = Box("b", {-1, 0});  // apart from `a`
+    StepPhysics();
+    EXPECT_EQ(late, Lines{"a TriggerStay zone"});
+    EXPECT_EQ(added, (Lines{"zone TriggerEnter b"})) << "the new component hears the rest of the dispatch";
+
+    // Destroyed between steps: heard no more.
+    Object::Destroy(a->GetComponent<Recorder>());
+    log.clear();
+    late.clear();
+    StepPhysics();
+    EXPECT_EQ(Count("a TriggerStay zone"), 0);
+    EXPECT_EQ(late, Lines{"a TriggerStay zone"});
+
+    // An object that takes over the physics record `b` left, with as many component changes as
+    // `b` had but in another order: its own components hear, at their own places.
+    a->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    b->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    StepPhysics();
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Recorder>(&log);
+    c->AddComponent<BoxCollider2D>()->isTrigger = true;
+    log.clear();
+    StepPhysics();
+    EXPECT_EQ(Count("c TriggerEnter zone"), 1);
+    EXPECT_EQ(Count("zone TriggerEnter c"), 1);
+}
+
 TEST_F(PhysicsTest, AnErrorInAHookEndsOnlyThatHook) {
     GameObject* a = Box("a", {0, 0});
     a->GetComponent<Recorder>()->onTriggerEnter = [](GameObject*) { throw std::runtime_error("boom"); };
