@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/RadixSort.h"
 #include "engine/World.h"
 
 namespace engine::detail {
@@ -16,6 +17,7 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+constexpr float kMaxBands = 64;  // of the trigger sweep
 
 // World position, rotation and scale of a transform in one walk up its parents (the same
 // arithmetic as Transform's own three walks).
@@ -470,11 +472,15 @@ void PhysicsWorld2D::FixedStep() {
 
 // ---- pairs ----
 
-bool PhysicsWorld2D::Descends(const BodyRecord* child, const BodyRecord* ancestor) {
-    if (child->rb) return false;
-    for (Transform* t = child->go->transform()->parent(); t; t = t->parent())
-        if (t->gameObject() == ancestor->go) return true;
+// Whether `ancestor` is the object of `from` or of one of its parents.
+bool PhysicsWorld2D::Under(const Transform* from, const GameObject* ancestor) {
+    for (const Transform* t = from; t; t = t->parent())
+        if (t->gameObject() == ancestor) return true;
     return false;
+}
+
+bool PhysicsWorld2D::Descends(const BodyRecord* child, const BodyRecord* ancestor) {
+    return !child->rb && Under(child->go->transform()->parent(), ancestor->go);
 }
 
 bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
@@ -519,8 +525,9 @@ void PhysicsWorld2D::SweepTriggers() {
     sweep.clear();
     for (std::uint32_t i : order) {
         const ColliderSlot& s = slots[i];
-        sweep.push_back({s.box, s.record, i, s.trigger, s.record->kind == BodyRecord::Kind::Static,
-                         !s.collider->destroyPending()});
+        const BodyRecord& r = *s.record;
+        sweep.push_back({s.box, &r, r.rb ? nullptr : r.go->transform()->parent(), i, s.trigger,
+                         r.kind == BodyRecord::Kind::Static, !s.collider->destroyPending()});
     }
     for (size_t i = 1; i < sweep.size(); ++i) {
         const SweepEntry v = sweep[i];
@@ -529,17 +536,50 @@ void PhysicsWorld2D::SweepTriggers() {
         sweep[j] = v;
     }
     for (size_t i = 0; i < sweep.size(); ++i) order[i] = sweep[i].slot;
-    for (size_t i = 0; i < sweep.size(); ++i) {
-        const SweepEntry& ea = sweep[i];
-        for (size_t j = i + 1; j < sweep.size(); ++j) {
-            const SweepEntry& eb = sweep[j];
-            if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-            if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
-            if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
-            const ColliderSlot& a = slots[ea.slot];
-            const ColliderSlot& b = slots[eb.slot];
-            if (!Overlap(a, b) || Descends(a.record, b.record) || Descends(b.record, a.record)) continue;
-            AddTouch(ea.slot, eb.slot, true);
+    if (sweep.size() < 2) return;
+
+    // Bands along y about two boxes high, each holding (in the same order) the boxes that reach
+    // into it: the sweep along x then meets only boxes at about the same height, where a battle's
+    // lanes lie one above the other. A pair is tested in the one band that holds the lower edge
+    // of their common part.
+    float low = INFINITY, high = -INFINITY, heights = 0;
+    for (const SweepEntry& e : sweep) {
+        low = std::min(low, e.box.lowerBound.y);
+        high = std::max(high, e.box.upperBound.y);
+        heights += e.box.upperBound.y - e.box.lowerBound.y;
+    }
+    const float height = std::max(2 * heights / static_cast<float>(sweep.size()), (high - low) / kMaxBands);
+    const float perBand = std::isfinite(height) && height > 0 && std::isfinite(low) ? 1 / height : 0;
+    const int bands = perBand > 0 ? static_cast<int>(std::min<float>(kMaxBands, (high - low) * perBand)) + 1 : 1;
+    const auto bandOf = [&](float y) {
+        return static_cast<int>(std::clamp((y - low) * perBand, 0.0f, static_cast<float>(bands - 1)));
+    };
+    bandStart.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const SweepEntry& e : sweep)
+        for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
+            ++bandStart[static_cast<size_t>(b) + 1];
+    for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
+    bandFill.assign(bandStart.begin(), bandStart.end() - 1);
+    banded.resize(bandStart.back());
+    for (const SweepEntry& e : sweep)
+        for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
+            banded[bandFill[static_cast<size_t>(b)]++] = e;
+
+    for (int band = 0; band < bands; ++band) {
+        const size_t end = bandStart[static_cast<size_t>(band) + 1];
+        for (size_t i = bandStart[static_cast<size_t>(band)]; i < end; ++i) {
+            const SweepEntry& ea = banded[i];
+            for (size_t j = i + 1; j < end; ++j) {
+                const SweepEntry& eb = banded[j];
+                if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
+                if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
+                if (bandOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y)) != band) continue;
+                if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
+                const ColliderSlot& a = slots[ea.slot];
+                const ColliderSlot& b = slots[eb.slot];
+                if (!Overlap(a, b) || Under(ea.parent, eb.record->go) || Under(eb.parent, ea.record->go)) continue;
+                AddTouch(ea.slot, eb.slot, true);
+            }
         }
     }
 }
@@ -556,7 +596,7 @@ void PhysicsWorld2D::CollectContacts() {
         if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
         AddTouch(sa, sb, false);
     }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
 
     // Merge with the contacts of the last step: new ones enter, kept ones stay, missing ones exit.
     nextPairs.clear();

@@ -82,12 +82,17 @@ struct PhysicsWorld2D final : b2ContactFilter {
     struct SweepEntry {
         b2AABB box;
         const BodyRecord* record;
+        // Where the walk up to the object's ancestors starts: its parent, or nullptr when the
+        // object has a body of its own (it is then never a part of its ancestors).
+        const Transform* parent;
         std::uint32_t slot;
         bool trigger;
         bool still;  // on a static body
         bool live;   // the collider is not being destroyed
     };
-    std::vector<SweepEntry> sweep;  // scratch of SweepTriggers
+    std::vector<SweepEntry> sweep;  // scratch of SweepTriggers: the boxes by left edge
+    std::vector<SweepEntry> banded;  // ... and by band along y (band k from bandStart[k])
+    std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
     // Both sides of a contact, as the hooks need them (taken when the contact begins).
@@ -109,7 +114,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
         std::uint64_t key = 0;
         std::uint32_t contact = 0;
     };
-    std::vector<Touch> touches;
+    std::vector<Touch> touches, touchScratch;
     std::vector<Pair> pairs, nextPairs;
     std::vector<Contact> contacts;
     std::vector<std::uint32_t> freeContacts;
@@ -170,6 +175,7 @@ private:
     void DestroyFixture(BodyRecord& r, Collider2D& c);
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
+    static bool Under(const Transform* from, const GameObject* ancestor);
     static bool MayTouch(const SweepEntry& a, const SweepEntry& b);
 
     void CollectContacts();
