@@ -343,6 +343,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;
+    mutable std::uint32_t componentsVersion_ = 0;  // beside the list, which its readers read too
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {
         const std::type_info* type;
@@ -351,7 +352,6 @@ private:
     static constexpr std::uint8_t kLookups = 6;
     mutable Lookup lookups_[kLookups];
     mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
-    mutable std::uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

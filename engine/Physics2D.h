@@ -93,6 +93,17 @@ private:
     int slot_ = -1;                // in the physics world's collider table (-1: not in it)
     b2Fixture* fixture_ = nullptr;  // solid colliders on a body only
     unsigned id_ = 0;              // fresh on every enable (0: not in the physics world)
+    // The places in gameObject()->components() of the first components whose class declares
+    // the contact hooks, in order, beside id_ which the dispatch reads first (kept in place, so
+    // that a collider made for a bullet allocates nothing for it). Stale once the object's
+    // componentsVersion() differs from listenersVersion_ (a component was added, marked for
+    // destruction or removed), or while listenersKnown_ is false. listenersAll_ false: there
+    // were more than fit, and the dispatch walks every component.
+    static constexpr int kListeners = 6;
+    bool listenersKnown_ = false, listenersAll_ = false;
+    std::uint8_t listenerCount_ = 0;
+    std::uint8_t listeners_[kListeners] = {};
+    std::uint32_t listenersVersion_ = 0;
 };
 
 // A box of `size` world units (before the object's scale), centred on `offset`.

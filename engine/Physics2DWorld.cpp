@@ -132,12 +132,9 @@ BodyRecord* PhysicsWorld2D::RecordFor(GameObject* go) {
         r = std::move(spareRecords.back());
         spareRecords.pop_back();
         auto colliders = std::move(r->colliders);
-        auto listeners = std::move(r->listeners);
         *r = BodyRecord{};
         r->colliders = std::move(colliders);
-        r->listeners = std::move(listeners);
         r->colliders.clear();
-        r->listeners.clear();
     }
     r->go = go;
     r->index = records.size();
@@ -519,51 +516,53 @@ void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) 
 
 // Every trigger pair that touches, into `touches`.
 void PhysicsWorld2D::SweepTriggers() {
-    // The boxes in the order of the last step (nearly right), copied close together with what
-    // pairing asks of their colliders (no hook runs during the sweep), then insertion-sorted by
-    // their left edges.
-    sweep.clear();
-    for (std::uint32_t i : order) {
-        const ColliderSlot& s = slots[i];
-        const BodyRecord& r = *s.record;
-        sweep.push_back({s.box, &r, r.rb ? nullptr : r.go->transform()->parent(), i, s.trigger,
-                         r.kind == BodyRecord::Kind::Static, !s.collider->destroyPending()});
-    }
-    for (size_t i = 1; i < sweep.size(); ++i) {
-        const SweepEntry v = sweep[i];
+    // The slots in the order of the last step (nearly right), insertion-sorted by their boxes'
+    // left edges as small (edge, slot) keys.
+    edges.clear();
+    for (std::uint32_t i : order) edges.push_back({slots[i].box.lowerBound.x, i});
+    for (size_t i = 1; i < edges.size(); ++i) {
+        const Edge v = edges[i];
         size_t j = i;
-        for (; j > 0 && sweep[j - 1].box.lowerBound.x > v.box.lowerBound.x; --j) sweep[j] = sweep[j - 1];
-        sweep[j] = v;
+        for (; j > 0 && edges[j - 1].x > v.x; --j) edges[j] = edges[j - 1];
+        edges[j] = v;
     }
-    for (size_t i = 0; i < sweep.size(); ++i) order[i] = sweep[i].slot;
-    if (sweep.size() < 2) return;
+    for (size_t i = 0; i < edges.size(); ++i) order[i] = edges[i].slot;
+    if (order.size() < 2) return;
 
     // Bands along y about two boxes high, each holding (in the same order) the boxes that reach
     // into it: the sweep along x then meets only boxes at about the same height, where a battle's
     // lanes lie one above the other. A pair is tested in the one band that holds the lower edge
     // of their common part.
     float low = INFINITY, high = -INFINITY, heights = 0;
-    for (const SweepEntry& e : sweep) {
-        low = std::min(low, e.box.lowerBound.y);
-        high = std::max(high, e.box.upperBound.y);
-        heights += e.box.upperBound.y - e.box.lowerBound.y;
+    for (std::uint32_t i : order) {
+        const b2AABB& box = slots[i].box;
+        low = std::min(low, box.lowerBound.y);
+        high = std::max(high, box.upperBound.y);
+        heights += box.upperBound.y - box.lowerBound.y;
     }
-    const float height = std::max(2 * heights / static_cast<float>(sweep.size()), (high - low) / kMaxBands);
+    const float height = std::max(2 * heights / static_cast<float>(order.size()), (high - low) / kMaxBands);
     const float perBand = std::isfinite(height) && height > 0 && std::isfinite(low) ? 1 / height : 0;
     const int bands = perBand > 0 ? static_cast<int>(std::min<float>(kMaxBands, (high - low) * perBand)) + 1 : 1;
     const auto bandOf = [&](float y) {
         return static_cast<int>(std::clamp((y - low) * perBand, 0.0f, static_cast<float>(bands - 1)));
     };
     bandStart.assign(static_cast<size_t>(bands) + 1, 0);
-    for (const SweepEntry& e : sweep)
-        for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
+    for (std::uint32_t i : order)
+        for (int b = bandOf(slots[i].box.lowerBound.y), last = bandOf(slots[i].box.upperBound.y); b <= last; ++b)
             ++bandStart[static_cast<size_t>(b) + 1];
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     bandFill.assign(bandStart.begin(), bandStart.end() - 1);
     banded.resize(bandStart.back());
-    for (const SweepEntry& e : sweep)
+    // Each box with what pairing asks of its collider, read once (no hook runs during the sweep).
+    for (std::uint32_t i : order) {
+        const ColliderSlot& s = slots[i];
+        const BodyRecord& r = *s.record;
+        const SweepEntry e{s.box,    &r,       r.rb ? nullptr : r.go->transform()->parent(),
+                           i,        s.trigger, r.kind == BodyRecord::Kind::Static,
+                           !s.collider->destroyPending()};
         for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
             banded[bandFill[static_cast<size_t>(b)]++] = e;
+    }
 
     for (int band = 0; band < bands; ++band) {
         const size_t end = bandStart[static_cast<size_t>(band) + 1];
@@ -659,17 +658,24 @@ bool PhysicsWorld2D::Live(const Ref<Collider2D>& ref, unsigned id) {
     return c && c->id_ == id && !c->destroyPending();
 }
 
-const std::vector<std::uint32_t>& PhysicsWorld2D::Listeners(BodyRecord& r) {
-    const std::uint32_t version = r.go->componentsVersion();
-    if (r.listenersKnown && r.listenersVersion == version) return r.listeners;
-    r.listeners.clear();
-    const auto& comps = r.go->components();
-    for (size_t k = 0; k < comps.size(); ++k)
-        if (!comps[k]->destroyPending() && (comps[k]->declaredHooks() & kHookContacts))
-            r.listeners.push_back(static_cast<std::uint32_t>(k));
-    r.listenersVersion = version;
-    r.listenersKnown = true;
-    return r.listeners;
+// Brings the collider's list of listening components up to date; false when they do not fit it.
+bool PhysicsWorld2D::Listeners(Collider2D& c, const GameObject& go) {
+    const std::uint32_t version = go.componentsVersion();
+    if (c.listenersKnown_ && c.listenersVersion_ == version) return c.listenersAll_;
+    const auto& comps = go.components();
+    c.listenerCount_ = 0;
+    c.listenersAll_ = true;
+    for (size_t k = 0; k < comps.size(); ++k) {
+        if (comps[k]->destroyPending() || !(comps[k]->declaredHooks() & kHookContacts)) continue;
+        if (c.listenerCount_ == Collider2D::kListeners || k > 0xFF) {
+            c.listenersAll_ = false;
+            break;
+        }
+        c.listeners_[c.listenerCount_++] = static_cast<std::uint8_t>(k);
+    }
+    c.listenersVersion_ = version;
+    c.listenersKnown_ = true;
+    return c.listenersAll_;
 }
 
 // Every component of the side's object that declares the hooks, in order, while the side's
@@ -678,23 +684,26 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
                              EventKind kind, bool trigger) {
     if (!Live(own, id)) return;
     const auto& comps = self->components();
+    // The walk over every component from `from` on, as the components stand at each step.
+    const auto walk = [&](size_t from) {
+        for (size_t k = from; k < comps.size(); ++k) {
+            Component* c = comps[k].get();
+            if (c->destroyPending() || !(c->declaredHooks() & kHookContacts)) continue;
+            if (!Live(own, id)) return;
+            Call(c, kind, trigger, other);
+        }
+    };
+    Collider2D& collider = *own.get();
+    if (!Listeners(collider, *self)) return walk(0);
     const std::uint32_t version = self->componentsVersion();
-    const std::vector<std::uint32_t>& listeners = Listeners(*own.get()->record_);
-    for (size_t n = 0; n < listeners.size(); ++n) {
-        if (!Live(own, id)) return;
-        const size_t k = listeners[n];
+    for (int n = 0; n < collider.listenerCount_; ++n) {
+        if (n > 0 && !Live(own, id)) return;
+        const size_t k = collider.listeners_[n];
         Component* c = comps[k].get();
         if (c->destroyPending()) continue;
         Call(c, kind, trigger, other);
-        if (self->componentsVersion() == version) continue;
-        // The hook added or destroyed components here: the rest is walked as it now stands.
-        for (size_t j = k + 1; j < comps.size(); ++j) {
-            Component* d = comps[j].get();
-            if (d->destroyPending() || !(d->declaredHooks() & kHookContacts)) continue;
-            if (!Live(own, id)) return;
-            Call(d, kind, trigger, other);
-        }
-        return;
+        // A hook that added or destroyed components here: the rest is walked as it now stands.
+        if (self->componentsVersion() != version) return walk(k + 1);
     }
 }
 

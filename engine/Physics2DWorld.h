@@ -36,12 +36,6 @@ struct BodyRecord {
     Vec3 lastPosition{};
     float lastRotation = 0;
     float builtGravityScale = 1, builtMass = 1;
-    // The places in go->components() of the components whose class declares the contact hooks,
-    // in order. Stale once go->componentsVersion() differs from `listenersVersion` (a component
-    // was added, marked for destruction or removed), or while `listenersKnown` is false.
-    std::vector<std::uint32_t> listeners;
-    std::uint32_t listenersVersion = 0;
-    bool listenersKnown = false;
 };
 
 struct ColliderSlot {
@@ -90,8 +84,14 @@ struct PhysicsWorld2D final : b2ContactFilter {
         bool still;  // on a static body
         bool live;   // the collider is not being destroyed
     };
-    std::vector<SweepEntry> sweep;  // scratch of SweepTriggers: the boxes by left edge
-    std::vector<SweepEntry> banded;  // ... and by band along y (band k from bandStart[k])
+    // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
+    // (band k from bandStart[k]), each band by left edge.
+    struct Edge {
+        float x;
+        std::uint32_t slot;
+    };
+    std::vector<Edge> edges;
+    std::vector<SweepEntry> banded;
     std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
@@ -187,7 +187,7 @@ private:
     static bool Live(const Ref<Collider2D>& ref, unsigned id);
     static void Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other, EventKind kind,
                         bool trigger);
-    static const std::vector<std::uint32_t>& Listeners(BodyRecord& r);
+    static bool Listeners(Collider2D& c, const GameObject& go);
     void Dispatch();
     float Reach(Vec2 origin) const;
     static bool EarlierEnabled(const Collider2D* x, const Collider2D* y);
