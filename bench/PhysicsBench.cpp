@@ -118,6 +118,35 @@ void BM_PhysicsStepBattleField(benchmark::State& state) {
 // Arg 0: every collider a trigger; arg 1: solid units and enemies with trigger weapons.
 BENCHMARK(BM_PhysicsStepBattleField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same field while colliders come and go as a battle's do: every step a fifth of the enemies
+// switch their colliders off or on (weapons at each swing) and a tenth of the bullets leave the
+// physics world or come back (their only collider switched, which drops or makes their body
+// records, as a bullet made or destroyed does). allocs/step must be zero.
+void BM_PhysicsStepWithCollidersComingAndGoing(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    Field f = Build();
+    long long step = 0, allocations = 0;
+    auto frame = [&] {
+        Move(f);
+        const long long before = g_allocations.load();
+        for (size_t i = step % 5; i < f.enemies.size(); i += 5) {
+            auto* c = f.enemies[i]->gameObject()->GetComponent<BoxCollider2D>();
+            c->SetEnabled(!c->enabled());
+        }
+        for (size_t i = step % 10; i < f.bullets.size(); i += 10) {
+            auto* c = f.bullets[i]->gameObject()->GetComponent<BoxCollider2D>();
+            c->SetEnabled(!c->enabled());
+        }
+        t.world().Tick(World::fixedDeltaTime);
+        ++step;
+        return g_allocations.load() - before;
+    };
+    for (int i = 0; i < 500; ++i) frame();
+    for (auto _ : state) allocations += frame();
+    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+BENCHMARK(BM_PhysicsStepWithCollidersComingAndGoing)->Unit(benchmark::kMicrosecond);
+
 // The same frame without colliders: what the frame costs besides physics.
 void BM_FrameWithoutPhysics(benchmark::State& state) {
     engine::testing::TestWorld t;
