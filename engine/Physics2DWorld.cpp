@@ -658,10 +658,8 @@ bool PhysicsWorld2D::Live(const Ref<Collider2D>& ref, unsigned id) {
     return c && c->id_ == id && !c->destroyPending();
 }
 
-// Brings the collider's list of listening components up to date; false when they do not fit it.
-bool PhysicsWorld2D::Listeners(Collider2D& c, const GameObject& go) {
-    const std::uint32_t version = go.componentsVersion();
-    if (c.listenersKnown_ && c.listenersVersion_ == version) return c.listenersAll_;
+// Makes the collider's list of listening components anew.
+void PhysicsWorld2D::FindListeners(Collider2D& c, const GameObject& go) {
     const auto& comps = go.components();
     c.listenerCount_ = 0;
     c.listenersAll_ = true;
@@ -673,9 +671,8 @@ bool PhysicsWorld2D::Listeners(Collider2D& c, const GameObject& go) {
         }
         c.listeners_[c.listenerCount_++] = static_cast<std::uint8_t>(k);
     }
-    c.listenersVersion_ = version;
+    c.listenersVersion_ = go.componentsVersion();
     c.listenersKnown_ = true;
-    return c.listenersAll_;
 }
 
 // Every component of the side's object that declares the hooks, in order, while the side's
@@ -694,8 +691,9 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
         }
     };
     Collider2D& collider = *own.get();
-    if (!Listeners(collider, *self)) return walk(0);
     const std::uint32_t version = self->componentsVersion();
+    if (!collider.listenersKnown_ || collider.listenersVersion_ != version) FindListeners(collider, *self);
+    if (!collider.listenersAll_) return walk(0);
     for (int n = 0; n < collider.listenerCount_; ++n) {
         if (n > 0 && !Live(own, id)) return;
         const size_t k = collider.listeners_[n];

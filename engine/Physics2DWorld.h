@@ -187,7 +187,7 @@ private:
     static bool Live(const Ref<Collider2D>& ref, unsigned id);
     static void Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other, EventKind kind,
                         bool trigger);
-    static bool Listeners(Collider2D& c, const GameObject& go);
+    static void FindListeners(Collider2D& c, const GameObject& go);
     void Dispatch();
     float Reach(Vec2 origin) const;
     static bool EarlierEnabled(const Collider2D* x, const Collider2D* y);

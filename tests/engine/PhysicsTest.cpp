@@ -243,6 +243,13 @@ TEST_F(PhysicsTest, HooksReachTheComponentsAsTheyAreAtEachCall) {
     StepPhysics();
     EXPECT_EQ(Count("c TriggerEnter zone"), 1);
     EXPECT_EQ(Count("zone TriggerEnter c"), 1);
+
+    // More listening components than a collider keeps places for: every one hears.
+    GameObject* crowd = Box("crowd", {0, -0.5f});
+    for (int i = 0; i < 9; ++i) crowd->AddComponent<Recorder>(&log);
+    StepPhysics(2);
+    EXPECT_EQ(Count("crowd TriggerEnter zone"), 10);
+    EXPECT_EQ(Count("crowd TriggerStay zone"), 10);
 }
 
 TEST_F(PhysicsTest, AnErrorInAHookEndsOnlyThatHook) {
