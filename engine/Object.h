@@ -35,8 +35,15 @@ namespace detail {
 // Which per-frame hooks a component class declares (its own or a base's below Component), known
 // when the component is added: the frame loops and the contact dispatch visit only the
 // components that can answer. A hook the check cannot see (declared private, or ambiguous)
-// counts as declared.
-enum HookBits : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookContacts = 8 };
+// counts as declared. kHookContactStays: OnTriggerStay or OnCollisionStay, the most frequent
+// contact calls, which the dispatch makes only to the components that declare one of them.
+enum HookBits : std::uint8_t {
+    kHookUpdate = 1,
+    kHookLateUpdate = 2,
+    kHookFixedUpdate = 4,
+    kHookContacts = 8,
+    kHookContactStays = 16
+};
 template <class T>
 constexpr std::uint8_t HooksOf();
 }  // namespace detail
@@ -381,6 +388,11 @@ constexpr std::uint8_t HooksOf() {
                                    std::is_same_v<decltype(&T::OnCollisionExit), Contact>;
                   })
         bits |= kHookContacts;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
+                                   std::is_same_v<decltype(&T::OnCollisionStay), Contact>;
+                  })
+        bits |= kHookContactStays;
     return bits;
 }
 }  // namespace detail

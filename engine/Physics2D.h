@@ -98,10 +98,11 @@ private:
     // that a collider made for a bullet allocates nothing for it). Stale once the object's
     // componentsVersion() differs from listenersVersion_ (a component was added, marked for
     // destruction or removed), or while listenersKnown_ is false. listenersAll_ false: there
-    // were more than fit, and the dispatch walks every component.
+    // were more than fit, and the dispatch walks every component. Bit n of stayListeners_: the
+    // n-th of them declares a stay hook.
     static constexpr int kListeners = 6;
     bool listenersKnown_ = false, listenersAll_ = false;
-    std::uint8_t listenerCount_ = 0;
+    std::uint8_t listenerCount_ = 0, stayListeners_ = 0;
     std::uint8_t listeners_[kListeners] = {};
     std::uint32_t listenersVersion_ = 0;
 };

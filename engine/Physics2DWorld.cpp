@@ -662,13 +662,16 @@ bool PhysicsWorld2D::Live(const Ref<Collider2D>& ref, unsigned id) {
 void PhysicsWorld2D::FindListeners(Collider2D& c, const GameObject& go) {
     const auto& comps = go.components();
     c.listenerCount_ = 0;
+    c.stayListeners_ = 0;
     c.listenersAll_ = true;
     for (size_t k = 0; k < comps.size(); ++k) {
-        if (comps[k]->destroyPending() || !(comps[k]->declaredHooks() & kHookContacts)) continue;
+        const std::uint8_t hooks = comps[k]->declaredHooks();
+        if (comps[k]->destroyPending() || !(hooks & kHookContacts)) continue;
         if (c.listenerCount_ == Collider2D::kListeners || k > 0xFF) {
             c.listenersAll_ = false;
             break;
         }
+        if (hooks & kHookContactStays) c.stayListeners_ |= static_cast<std::uint8_t>(1u << c.listenerCount_);
         c.listeners_[c.listenerCount_++] = static_cast<std::uint8_t>(k);
     }
     c.listenersVersion_ = go.componentsVersion();
@@ -676,16 +679,18 @@ void PhysicsWorld2D::FindListeners(Collider2D& c, const GameObject& go) {
 }
 
 // Every component of the side's object that declares the hooks, in order, while the side's
-// collider stays live.
+// collider stays live. A stay goes only to the components that declare a stay hook (for the
+// others it would be the empty one of Component).
 void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject* self, GameObject* other,
                              EventKind kind, bool trigger) {
     if (!Live(own, id)) return;
     const auto& comps = self->components();
+    const std::uint8_t wanted = kind == EventKind::Stay ? kHookContactStays : kHookContacts;
     // The walk over every component from `from` on, as the components stand at each step.
     const auto walk = [&](size_t from) {
         for (size_t k = from; k < comps.size(); ++k) {
             Component* c = comps[k].get();
-            if (c->destroyPending() || !(c->declaredHooks() & kHookContacts)) continue;
+            if (c->destroyPending() || !(c->declaredHooks() & kHookContacts) || !(c->declaredHooks() & wanted)) continue;
             if (!Live(own, id)) return;
             Call(c, kind, trigger, other);
         }
@@ -694,7 +699,9 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
     const std::uint32_t version = self->componentsVersion();
     if (!collider.listenersKnown_ || collider.listenersVersion_ != version) FindListeners(collider, *self);
     if (!collider.listenersAll_) return walk(0);
+    const unsigned calls = kind == EventKind::Stay ? collider.stayListeners_ : (1u << collider.listenerCount_) - 1;
     for (int n = 0; n < collider.listenerCount_; ++n) {
+        if (!((calls >> n) & 1u)) continue;
         if (n > 0 && !Live(own, id)) return;
         const size_t k = collider.listeners_[n];
         Component* c = comps[k].get();

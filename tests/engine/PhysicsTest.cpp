@@ -204,6 +204,16 @@ TEST_F(PhysicsTest, AColliderRemovedDuringTheDispatchGetsNothingFurther) {
     }
 }
 
+// Count the one hook they answer.
+struct EnterCounter : Component {
+    int calls = 0;
+    void OnTriggerEnter(GameObject*) override { ++calls; }
+};
+struct StayCounter : Component {
+    int calls = 0;
+    void OnTriggerStay(GameObject*) override { ++calls; }
+};
+
 TEST_F(PhysicsTest, HooksReachTheComponentsAsTheyAreAtEachCall) {
     GameObject* zone = Box("zone", {0, 0}, {4, 4});
     GameObject* a = Box("a", {0.5f, 0});
@@ -243,6 +253,16 @@ TEST_F(PhysicsTest, HooksReachTheComponentsAsTheyAreAtEachCall) {
     StepPhysics();
     EXPECT_EQ(Count("c TriggerEnter zone"), 1);
     EXPECT_EQ(Count("zone TriggerEnter c"), 1);
+
+    // A component that answers stays only hears them, also behind one that answers no stay.
+    GameObject* d = GameObject::Create("d");
+    d->transform()->SetPosition({1.5f, 1.5f, 0});  // inside the zone only
+    d->AddComponent<BoxCollider2D>()->isTrigger = true;
+    auto* enters = d->AddComponent<EnterCounter>();
+    auto* stays = d->AddComponent<StayCounter>();
+    StepPhysics(3);
+    EXPECT_EQ(enters->calls, 1);
+    EXPECT_EQ(stays->calls, 2);
 
     // More listening components than a collider keeps places for: every one hears.
     GameObject* crowd = Box("crowd", {0, -0.5f});
