@@ -172,6 +172,11 @@ struct RenderState {
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
+    std::uint64_t layersVersion = 1;  // counts SetSortingLayers calls (SortingLayerName's caches)
+    // The kind of backend (its name) that sized the images in the sprite table, and a count of
+    // the times the table's sizes were dropped (SpriteRenderer's remembered sizes).
+    std::string sizedBy;
+    std::uint32_t sizesVersion = 1;
     NullBackend fallback;
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> frameCameras;
@@ -255,7 +260,12 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (r.world && r.systemId) r.world->RemoveSystem(r.systemId);
     r.backend = backend;
     r.world = &world;
-    for (auto& e : Sprites().entries) e.sizeKnown = false;  // another backend may size differently
+    // Another kind of backend may size images differently; one of the same kind sizes them alike.
+    if (std::string kind = B().name(); kind != r.sizedBy) {
+        for (auto& e : Sprites().entries) e.sizeKnown = false;
+        r.sizedBy = std::move(kind);
+        ++r.sizesVersion;
+    }
     auto guard = std::make_shared<AttachGuard>(&world);
     r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
 }
@@ -313,7 +323,10 @@ void Renderer::DrawFrame() {
     cams.clear();
     for (Camera* c : r.cameras)
         if (!c->destroyPending()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
+    // By depth, keeping the order of creation among equals: an insertion sort, as a scene has a
+    // few cameras and std::stable_sort would take a buffer from the heap every frame.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
     // The first camera's opaque background is the frame's clear colour: one fill of the screen
     // instead of two (a software rasteriser spends most of an idle frame filling pixels).
     Camera* clearing = nullptr;
@@ -422,7 +435,17 @@ int SortingLayerIndex(const std::string& name) {
         if (l[i] == name) return static_cast<int>(i);
     return 0;
 }
-void SetSortingLayers(const std::vector<std::string>& names) { R().layers = names; }
+void SetSortingLayers(const std::vector<std::string>& names) {
+    R().layers = names;
+    ++R().layersVersion;
+}
+int SortingLayerName::index() const {
+    if (table_ != R().layersVersion) {
+        index_ = SortingLayerIndex(name_);
+        table_ = R().layersVersion;
+    }
+    return index_;
+}
 
 // ---- camera ----
 
@@ -472,7 +495,9 @@ Camera* Camera::main() {
 // ---- sprites and text ----
 
 Vec2 SpriteRenderer::size() const {
-    if (auto px = Renderer::SpriteSize(sprite)) return *px / pixelsPerUnit;
+    if (sized_.sprite != sprite || sized_.version != R().sizesVersion)
+        sized_ = {sprite, R().sizesVersion, Renderer::SpriteSize(sprite)};
+    if (sized_.pixels) return *sized_.pixels / pixelsPerUnit;
     return placeholderSize;
 }
 
@@ -491,7 +516,7 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     it.rotation = transform()->rotation();
     it.flipX = flipX != (scale.x < 0);
     it.flipY = flipY != (scale.y < 0);
-    it.sortingLayer = SortingLayerIndex(sortingLayerName);
+    it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
     ctx.Add(it);
 }
@@ -518,7 +543,7 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
     it.dst = {centre.x - m.x / 2, centre.y - m.y / 2, m.x, m.y};
     it.color = color;
     it.align = 1;
-    it.sortingLayer = SortingLayerIndex(sortingLayerName);
+    it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
     ctx.Add(it);
 }
