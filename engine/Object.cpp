@@ -168,6 +168,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     detail::HierarchyChanged();
+    ++detail::parentEpoch;
     WorldChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {

@@ -28,6 +28,10 @@ namespace detail {
 // computed under an older count are stale.
 inline std::uint64_t hierarchyEpoch = 1;
 inline void HierarchyChanged() { ++hierarchyEpoch; }
+// Counts Transform::SetParent calls: an answer that depends on an existing object's ancestors
+// (the renderer's exclusive root of a drawable) computed under an older count may be stale.
+// Objects made under a parent do not count: nothing was computed for them before.
+inline std::uint64_t parentEpoch = 1;
 }  // namespace detail
 class Component;
 

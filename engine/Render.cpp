@@ -160,6 +160,11 @@ struct DrawableEntry {
     Drawable* drawable;
     GameObject* owner;
     Component* drawSwitch;
+    // The group of the frame's exclusive roots the drawable falls in (DrawFrame), kept while no
+    // transform changed its parent (detail::parentEpoch) and the cameras' roots stayed the same
+    // (RenderState::rootsVersion).
+    std::uint64_t groupParents = 0, groupRoots = 0;
+    std::uint32_t group = 0;
 };
 
 struct RenderState {
@@ -182,6 +187,8 @@ struct RenderState {
     std::vector<Camera*> frameCameras;
     std::vector<DrawableEntry> frameDrawables;
     std::vector<GameObject*> frameRoots;
+    std::vector<GameObject*> lastRoots;  // frameRoots of the last frame
+    std::uint64_t rootsVersion = 1;      // counts changes of frameRoots from frame to frame
     // The frame's drawables by exclusive root: frameGroups[k] holds the drawables under
     // frameRoots[k], the last group those under none.
     std::vector<std::vector<std::uint32_t>> frameGroups;
@@ -278,7 +285,7 @@ void Renderer::Detach(World& world) {
 }
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
-    if (R().live.insert(d).second) R().drawables.push_back({d, d->drawOwner(), d->drawSwitch()});
+    if (R().live.insert(d).second) R().drawables.push_back({d, d->drawOwner(), d->drawSwitch(), 0, 0, 0});
 }
 void Renderer::Unregister(Drawable* d) {
     if (!R().live.erase(d)) return;
@@ -347,6 +354,10 @@ void Renderer::DrawFrame() {
     for (Camera* cam : cams)
         if (GameObject* x = cam->exclusiveRoot(); x && std::find(roots.begin(), roots.end(), x) == roots.end())
             roots.push_back(x);
+    if (roots != r.lastRoots) {
+        r.lastRoots = roots;
+        ++r.rootsVersion;
+    }
     auto& groups = r.frameGroups;
     if (groups.size() < roots.size() + 1) groups.resize(roots.size() + 1);
     for (auto& g : groups) g.clear();
@@ -355,41 +366,32 @@ void Renderer::DrawFrame() {
             if (roots[k] == root) return k;
         return roots.size();
     };
+    // The owners' flags, transforms and the drawables are scattered in memory: both passes below
+    // ask for an entry's lines a few entries early.
+    constexpr size_t kAhead = 8;
     auto shows = [](const DrawableEntry& e) {
         GameObject* go = e.owner;
         return go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
     };
-    {
-        // Drawables come in runs under one parent: the answer for the last parent walked is kept.
-        Transform* lastParent = nullptr;
-        size_t lastGroup = roots.size();
-        constexpr size_t kAhead = 8;  // the owners' flags are scattered: ask for them early
-        for (size_t i = 0; i < drawables.size(); ++i) {
-            if (i + kAhead < drawables.size()) {
-                __builtin_prefetch(drawables[i + kAhead].owner);
-                __builtin_prefetch(drawables[i + kAhead].drawSwitch);
-            }
-            const DrawableEntry& e = drawables[i];
-            if (!shows(e)) continue;
-            size_t group = roots.size();
-            if (!roots.empty()) {
-                if (size_t own = groupOf(e.owner); own < roots.size()) {
-                    group = own;
-                } else if (Transform* p = e.owner->transform()->parent()) {
-                    if (p != lastParent) {
-                        lastParent = p;
-                        lastGroup = roots.size();
-                        for (Transform* t = p; t; t = t->parent())
-                            if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
-                                lastGroup = k;
-                                break;
-                            }
-                    }
-                    group = lastGroup;
-                }
-            }
-            groups[group].push_back(static_cast<std::uint32_t>(i));
+    for (size_t i = 0; i < drawables.size(); ++i) {
+        if (i + kAhead < drawables.size()) {
+            __builtin_prefetch(drawables[i + kAhead].owner);
+            __builtin_prefetch(drawables[i + kAhead].drawSwitch);
         }
+        DrawableEntry& e = drawables[i];
+        if (!shows(e)) continue;
+        if (e.groupParents != detail::parentEpoch || e.groupRoots != r.rootsVersion) {
+            e.group = static_cast<std::uint32_t>(roots.size());
+            for (Transform* t = e.owner->transform(); t; t = t->parent())
+                if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
+                    e.group = static_cast<std::uint32_t>(k);
+                    break;
+                }
+            e.groupParents = detail::parentEpoch;
+            e.groupRoots = r.rootsVersion;
+            r.drawables[i] = e;  // the copy was taken just above: the same drawable
+        }
+        groups[e.group].push_back(static_cast<std::uint32_t>(i));
     }
     const std::uint64_t unregistrationsBefore = r.unregistrations;
     for (Camera* cam : cams) {
@@ -403,8 +405,16 @@ void Renderer::DrawFrame() {
         }
         DrawContext ctx(*cam, r.frameItems);
         GameObject* only = cam->exclusiveRoot();
-        for (std::uint32_t i : groups[only ? groupOf(only) : roots.size()]) {
-            const DrawableEntry& e = drawables[i];
+        const auto& group = groups[only ? groupOf(only) : roots.size()];
+        for (size_t k = 0; k < group.size(); ++k) {
+            if (k + kAhead < group.size()) {
+                const DrawableEntry& next = drawables[group[k + kAhead]];
+                __builtin_prefetch(next.owner);
+                __builtin_prefetch(next.drawSwitch);
+                __builtin_prefetch(next.drawable);
+                __builtin_prefetch(next.owner->transform());
+            }
+            const DrawableEntry& e = drawables[group[k]];
             // A drawable may have been unregistered, or switched off, by an earlier one's draw.
             if (r.unregistrations != unregistrationsBefore && !r.live.count(e.drawable)) continue;
             if (!shows(e) || !cam->Sees(e.owner->layer())) continue;
@@ -508,7 +518,7 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     float ppu = view.pixelsPerUnit;
     float w = s.x * std::abs(scale.x) * ppu, h = s.y * std::abs(scale.y) * ppu;
     Vec2 centre = view.WorldToScreen(transform()->position());
-    DrawItem it;
+    DrawItem& it = ctx.Add();
     it.kind = DrawItem::Kind::Sprite;
     it.sprite = sprite;
     it.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
@@ -518,7 +528,6 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     it.flipY = flipY != (scale.y < 0);
     it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
-    ctx.Add(it);
 }
 
 void TextRenderer::CollectDraw(DrawContext& ctx) {
@@ -535,7 +544,7 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
     }
     Vec2 m = measured_;
     Vec2 centre = view.WorldToScreen(transform()->position());
-    DrawItem it;
+    DrawItem& it = ctx.Add();
     it.kind = DrawItem::Kind::Text;
     it.text = interned_.id();
     it.fontStyle = fontStyle;
@@ -545,7 +554,6 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
     it.align = 1;
     it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
-    ctx.Add(it);
 }
 
 }  // namespace engine

@@ -152,6 +152,8 @@ public:
     // The camera's view for this pass (the same numbers as Camera::WorldToScreenPoint gives).
     const CameraView& view() const { return view_; }
     void Add(const DrawItem& item) { items_.push_back(item); }
+    // A new default item at the end of the list, to be filled in place.
+    DrawItem& Add() { return items_.emplace_back(); }
     std::vector<DrawItem>& items() { return items_; }
 
 private:
