@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -54,11 +53,51 @@ struct TextEntry {
     std::uint32_t generation = 1;
     std::uint32_t refs = 0;
 };
+// Texts by slot, and slots by text in an open-addressing table (linear probing). Once grown,
+// interning and releasing texts allocates nothing: released entries keep their strings' room for
+// the next text, and the table's cells are reused (a released text leaves a `kGone` mark until
+// the next rebuild, which goes into a spare array kept for that).
 struct TextTable {
+    static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
     std::deque<TextEntry> entries;
     std::vector<std::uint32_t> free;
-    std::unordered_map<std::string_view, std::uint32_t> byText;
+    std::vector<std::uint32_t> cells, spare;  // slot + 1; 0: empty; kGone: released
+    std::size_t used = 0;                      // cells not empty
     std::size_t live = 0;
+
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // The cell holding `text`, or cells.size() when none does.
+    std::size_t Find(std::string_view text) const {
+        if (cells.empty()) return 0;
+        const std::size_t mask = cells.size() - 1;
+        for (std::size_t i = Hash(text) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t c = cells[i];
+            if (c == 0) return cells.size();
+            if (c != kGone && entries[c - 1].text == text) return i;
+        }
+    }
+    void Insert(std::uint32_t slot) {
+        if ((used + 1) * 4 > cells.size() * 3) Rebuild();
+        const std::size_t mask = cells.size() - 1;
+        std::size_t i = Hash(entries[slot].text) & mask;
+        while (cells[i] != 0 && cells[i] != kGone) i = (i + 1) & mask;
+        if (cells[i] == 0) ++used;
+        cells[i] = slot + 1;
+    }
+    // Room for twice the live texts (at least 16 cells), without the released marks.
+    void Rebuild() {
+        std::size_t n = 16;
+        while (n < (live + 1) * 2) n *= 2;
+        spare.assign(n, 0);
+        for (std::uint32_t c : cells) {
+            if (c == 0 || c == kGone) continue;
+            std::size_t i = Hash(entries[c - 1].text) & (n - 1);
+            while (spare[i] != 0) i = (i + 1) & (n - 1);
+            spare[i] = c;
+        }
+        cells.swap(spare);
+        used = live;
+    }
 };
 TextTable& Texts() {
     static TextTable t;
@@ -89,10 +128,11 @@ const std::string& TextId::str() const {
 TextRef::TextRef(std::string_view text) {
     if (text.empty()) return;
     auto& t = Texts();
-    if (auto it = t.byText.find(text); it != t.byText.end()) {
-        TextEntry& e = t.entries[it->second];
+    if (std::size_t cell = t.Find(text); cell < t.cells.size()) {
+        const std::uint32_t found = t.cells[cell] - 1;
+        TextEntry& e = t.entries[found];
         ++e.refs;
-        id_ = TextId(Pack(it->second, e.generation));
+        id_ = TextId(Pack(found, e.generation));
         return;
     }
     std::uint32_t slot;
@@ -106,8 +146,8 @@ TextRef::TextRef(std::string_view text) {
     TextEntry& e = t.entries[slot];
     e.text.assign(text);
     e.refs = 1;
-    t.byText.emplace(e.text, slot);
     ++t.live;
+    t.Insert(slot);
     id_ = TextId(Pack(slot, e.generation));
 }
 TextRef::TextRef(const TextRef& o) : id_(o.id_) {
@@ -117,9 +157,8 @@ TextRef::~TextRef() {
     TextEntry* e = EntryOf(id_.value());
     if (!e || --e->refs) return;
     auto& t = Texts();
-    t.byText.erase(e->text);
-    e->text.clear();
-    e->text.shrink_to_fit();
+    t.cells[t.Find(e->text)] = TextTable::kGone;
+    e->text.clear();  // its room serves the next text of this slot
     ++e->generation;  // the released id never names another text
     t.free.push_back(static_cast<std::uint32_t>(id_.value() & 0xFFFFFFFFu) - 1);
     --t.live;
@@ -171,21 +210,19 @@ struct RenderState {
     Backend* backend = nullptr;
     World* world = nullptr;
     int systemId = 0;
+    // The registered drawables in the order of registration. An unregistered one leaves its
+    // entry behind with a null `drawable` (a frame being drawn keeps its indices), and the list
+    // is compacted at the start of a frame once such entries are a quarter of it.
     std::vector<DrawableEntry> drawables;
-    std::unordered_set<Drawable*> live;
-    std::uint64_t unregistrations = 0;  // a frame that saw none need not ask `live` again
+    std::size_t unregistered = 0;  // entries left behind
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
-    std::uint64_t layersVersion = 1;  // counts SetSortingLayers calls (SortingLayerName's caches)
-    // The kind of backend (its name) that sized the images in the sprite table, and a count of
-    // the times the table's sizes were dropped (SpriteRenderer's remembered sizes).
+    // The kind of backend (its name) that sized the images in the sprite table.
     std::string sizedBy;
-    std::uint32_t sizesVersion = 1;
     NullBackend fallback;
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> frameCameras;
-    std::vector<DrawableEntry> frameDrawables;
     std::vector<GameObject*> frameRoots;
     std::vector<GameObject*> lastRoots;  // frameRoots of the last frame
     std::uint64_t rootsVersion = 1;      // counts changes of frameRoots from frame to frame
@@ -199,6 +236,10 @@ RenderState& R() {
     static RenderState s;
     return s;
 }
+// Counts of SetSortingLayers calls (SortingLayerName's remembered indices) and of the times the
+// sprite table's sizes were dropped (SpriteRenderer's remembered sizes).
+std::uint64_t gLayersVersion = 1;
+std::uint32_t gSizesVersion = 1;
 Backend& B() { return R().backend ? *R().backend : R().fallback; }
 
 // Width and height from a PNG header; nothing for other files.
@@ -271,7 +312,7 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (std::string kind = B().name(); kind != r.sizedBy) {
         for (auto& e : Sprites().entries) e.sizeKnown = false;
         r.sizedBy = std::move(kind);
-        ++r.sizesVersion;
+        ++gSizesVersion;
     }
     auto guard = std::make_shared<AttachGuard>(&world);
     r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
@@ -285,13 +326,16 @@ void Renderer::Detach(World& world) {
 }
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
-    if (R().live.insert(d).second) R().drawables.push_back({d, d->drawOwner(), d->drawSwitch(), 0, 0, 0});
+    if (d->drawIndex_ != Drawable::kNotDrawn) return;
+    auto& v = R().drawables;
+    d->drawIndex_ = static_cast<std::uint32_t>(v.size());
+    v.push_back({d, d->drawOwner(), d->drawSwitch(), 0, 0, 0});
 }
 void Renderer::Unregister(Drawable* d) {
-    if (!R().live.erase(d)) return;
-    ++R().unregistrations;
-    auto& v = R().drawables;
-    v.erase(std::remove_if(v.begin(), v.end(), [d](const DrawableEntry& e) { return e.drawable == d; }), v.end());
+    if (d->drawIndex_ == Drawable::kNotDrawn) return;
+    R().drawables[d->drawIndex_].drawable = nullptr;
+    d->drawIndex_ = Drawable::kNotDrawn;
+    ++R().unregistered;
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
@@ -343,9 +387,20 @@ void Renderer::DrawFrame() {
         break;
     }
     b.BeginFrame(clearing ? *clearing->background : r.clear);
-    // A copy: drawing may register or unregister drawables.
-    auto& drawables = r.frameDrawables;
-    drawables.assign(r.drawables.begin(), r.drawables.end());
+    auto& drawables = r.drawables;
+    if (r.unregistered * 4 > drawables.size()) {
+        std::size_t kept = 0;
+        for (DrawableEntry& e : drawables)
+            if (e.drawable) {
+                e.drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
+                drawables[kept++] = e;
+            }
+        drawables.resize(kept);
+        r.unregistered = 0;
+    }
+    // Drawing may register drawables (they wait for the next frame: only the entries there are
+    // now are visited) or unregister them (their entries read null from then on).
+    const std::size_t registered = drawables.size();
     // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
     // draws exclusively; the rest are drawn by every camera that sees their layer and has no
     // exclusive root. One pass sorts the drawables that can show into a group per root.
@@ -373,13 +428,13 @@ void Renderer::DrawFrame() {
         GameObject* go = e.owner;
         return go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
     };
-    for (size_t i = 0; i < drawables.size(); ++i) {
-        if (i + kAhead < drawables.size()) {
+    for (size_t i = 0; i < registered; ++i) {
+        if (i + kAhead < registered) {
             __builtin_prefetch(drawables[i + kAhead].owner);
             __builtin_prefetch(drawables[i + kAhead].drawSwitch);
         }
         DrawableEntry& e = drawables[i];
-        if (!shows(e)) continue;
+        if (!e.drawable || !shows(e)) continue;
         if (e.groupParents != detail::parentEpoch || e.groupRoots != r.rootsVersion) {
             e.group = static_cast<std::uint32_t>(roots.size());
             for (Transform* t = e.owner->transform(); t; t = t->parent())
@@ -389,11 +444,9 @@ void Renderer::DrawFrame() {
                 }
             e.groupParents = detail::parentEpoch;
             e.groupRoots = r.rootsVersion;
-            r.drawables[i] = e;  // the copy was taken just above: the same drawable
         }
         groups[e.group].push_back(static_cast<std::uint32_t>(i));
     }
-    const std::uint64_t unregistrationsBefore = r.unregistrations;
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->background && cam != clearing) {
@@ -416,8 +469,7 @@ void Renderer::DrawFrame() {
             }
             const DrawableEntry& e = drawables[group[k]];
             // A drawable may have been unregistered, or switched off, by an earlier one's draw.
-            if (r.unregistrations != unregistrationsBefore && !r.live.count(e.drawable)) continue;
-            if (!shows(e) || !cam->Sees(e.owner->layer())) continue;
+            if (!e.drawable || !shows(e) || !cam->Sees(e.owner->layer())) continue;
             e.drawable->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then
@@ -447,12 +499,12 @@ int SortingLayerIndex(const std::string& name) {
 }
 void SetSortingLayers(const std::vector<std::string>& names) {
     R().layers = names;
-    ++R().layersVersion;
+    ++gLayersVersion;
 }
 int SortingLayerName::index() const {
-    if (table_ != R().layersVersion) {
+    if (table_ != gLayersVersion) {
         index_ = SortingLayerIndex(name_);
-        table_ = R().layersVersion;
+        table_ = gLayersVersion;
     }
     return index_;
 }
@@ -505,8 +557,7 @@ Camera* Camera::main() {
 // ---- sprites and text ----
 
 Vec2 SpriteRenderer::size() const {
-    if (sized_.sprite != sprite || sized_.version != R().sizesVersion)
-        sized_ = {sprite, R().sizesVersion, Renderer::SpriteSize(sprite)};
+    if (sized_.sprite != sprite || sized_.version != gSizesVersion) sized_ = {sprite, gSizesVersion, Renderer::SpriteSize(sprite)};
     if (sized_.pixels) return *sized_.pixels / pixelsPerUnit;
     return placeholderSize;
 }

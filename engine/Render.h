@@ -172,6 +172,11 @@ public:
     virtual GameObject* drawOwner() = 0;
     // The component whose enabled flag switches the drawing (nullptr: always on).
     virtual Component* drawSwitch() { return nullptr; }
+
+private:
+    friend class Renderer;
+    static constexpr std::uint32_t kNotDrawn = 0xFFFFFFFFu;
+    std::uint32_t drawIndex_ = kNotDrawn;  // the renderer's entry for it, while registered
 };
 
 class DrawableComponent : public Component, public Drawable {
