@@ -72,7 +72,7 @@ void Animator::AddState(AnimationClip clip) {
         if (states_[i].name == clip.name) {
             states_[i] = std::move(clip);
             frameIds_[i] = std::move(ids);
-            if (static_cast<int>(i) == current_) shownFrame_ = -1;  // show the new frames
+            if (static_cast<int>(i) == current_) Reshow();  // show the new frames
             return;
         }
     }
@@ -82,7 +82,7 @@ void Animator::AddState(AnimationClip clip) {
     if (current_ < 0) {
         current_ = default_;
         time_ = 0;
-        shownFrame_ = -1;
+        Reshow();
         Show();
     }
 }
@@ -144,7 +144,7 @@ bool Animator::LoadController(const std::string& resourcePath) {
         if (!hadState) {
             current_ = default_;
             time_ = 0;
-            shownFrame_ = -1;
+            Reshow();
             Show();
         }
     }
@@ -171,7 +171,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
         current_ = static_cast<int>(i);
         const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
         time_ = static_cast<double>(start) * states_[i].length;
-        shownFrame_ = -1;
+        Reshow();
         Show();
         return;
     }
@@ -196,21 +196,31 @@ void Animator::Advance(double seconds) {
     Show();
 }
 
-int Animator::FrameIndex() const {
+int Animator::FrameIndex(double& steadyUntil) const {
     const AnimationClip& clip = states_[static_cast<size_t>(current_)];
     const int n = static_cast<int>(clip.frames.size());
+    steadyUntil = INFINITY;
     if (n == 0) return -1;
     // A hair of tolerance (in frames): sums of frame deltas and lengths such as 0.8 in single
     // precision land a few ulps short of a frame's start.
     const double t = time_ / clip.length;
     const double frames = std::floor((clip.loop ? t : std::min(t, 1.0)) * n + 1e-5);
     int index = clip.loop ? static_cast<int>(std::fmod(frames, n)) : static_cast<int>(frames);
+    // `frames` only grows with time_, and the index changes only when it does: not before time_
+    // reaches (frames + 1 - 1e-5) / n × length. The margin (a billionth of that) is far wider
+    // than the rounding of the line above, so below the bound the index is surely the same. A
+    // clip with one frame, or one that does not loop on its last frame, shows it for good.
+    if (n > 1 && (clip.loop || frames < n - 1)) {
+        const double next = (frames + 1 - 1e-5) / n * clip.length;
+        steadyUntil = next - std::abs(next) * 1e-9;
+    }
     return std::clamp(index, 0, n - 1);
 }
 
 void Animator::Show() {
     if (current_ < 0) return;
-    const int index = FrameIndex();
+    if (time_ < steadyUntil_ && current_ == shownState_) return;
+    const int index = FrameIndex(steadyUntil_);
     if (index == shownFrame_ && current_ == shownState_) return;
     shownFrame_ = index;
     shownState_ = current_;
@@ -224,7 +234,7 @@ void Animator::Show() {
 void Animator::SetTarget(SpriteRenderer* t) {
     target_ = Ref<SpriteRenderer>::From(t);
     targetSet_ = t != nullptr;
-    shownFrame_ = -1;
+    Reshow();
     Show();
 }
 
@@ -242,7 +252,7 @@ void Animator::OnEnable() {
     if (wasDisabled_ && default_ >= 0) {
         current_ = default_;
         time_ = 0;
-        shownFrame_ = -1;
+        Reshow();
     }
     wasDisabled_ = false;
     System(*gameObject()->world())->Add(this);

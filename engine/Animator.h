@@ -83,7 +83,12 @@ public:
 private:
     friend struct detail::AnimatorSystem;
     void Show();
-    int FrameIndex() const;
+    // Forgets the frame shown: the next Show picks it from scratch.
+    void Reshow() {
+        shownFrame_ = -1;
+        steadyUntil_ = -1e300;
+    }
+    int FrameIndex(double& steadyUntil) const;
 
     std::vector<AnimationClip> states_;
     std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
@@ -92,6 +97,11 @@ private:
     double time_ = 0;  // seconds played of the current state (already multiplied by the speeds)
     int shownFrame_ = -1;
     int shownState_ = -1;
+    // The frame shown stays right while time_ is below this (time_ only grows between Shows):
+    // Show works it out when it picks a frame, a little short of the next frame's start so that
+    // rounding never lets it pass a change. Reset (far below any time) with shownFrame_ (Play, a new target
+    // or new frames), so that Show then picks the frame from scratch.
+    double steadyUntil_ = -1e300;
     Ref<SpriteRenderer> target_;
     bool targetSet_ = false;
     bool wasDisabled_ = false;

@@ -116,23 +116,42 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
             localScale_.z != 0 ? p.z / localScale_.z : 0};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    if (!(known_ & kKnowPosition)) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        known_ |= kKnowPosition;
+    }
+    return worldPosition_;
+}
 void Transform::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    // The cache is not set to `world`: position() answers what the walk gives for the new local
+    // position, which may differ from `world` in the last bits.
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_)
-        s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
-    return s;
+    if (!parent_) return localScale_;
+    if (!(known_ & kKnowScale)) {
+        Vec3 s = localScale_;
+        for (const Transform* t = parent_; t; t = t->parent_)
+            s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
+        worldScale_ = s;
+        known_ |= kKnowScale;
+    }
+    return worldScale_;
 }
 float Transform::rotation() const {
-    float r = 0;
-    for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
-    return r;
+    if (!parent_) return 0 + localRotation_;
+    if (!(known_ & kKnowRotation)) {
+        float r = 0;
+        for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
+        worldRotation_ = r;
+        known_ |= kKnowRotation;
+    }
+    return worldRotation_;
 }
 void Transform::SetRotation(float worldDegrees) {
-    localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
+    SetLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -149,12 +168,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     detail::HierarchyChanged();
+    ++detail::parentEpoch;
+    WorldChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
-        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                       ps.z != 0 ? worldScale.z / ps.z : 0};
+        SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0});
         SetRotation(worldRot);
     }
     bool nowActive = owner_->activeInHierarchy();

@@ -28,6 +28,10 @@ namespace detail {
 // computed under an older count are stale.
 inline std::uint64_t hierarchyEpoch = 1;
 inline void HierarchyChanged() { ++hierarchyEpoch; }
+// Counts Transform::SetParent calls: an answer that depends on an existing object's ancestors
+// (the renderer's exclusive root of a drawable) computed under an older count may be stale.
+// Objects made under a parent do not count: nothing was computed for them before.
+inline std::uint64_t parentEpoch = 1;
 }  // namespace detail
 class Component;
 
@@ -107,12 +111,21 @@ public:
     Transform* root();
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        WorldChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        WorldChanged();
+    }
     // Rotation about the z axis in degrees (the only rotation a 2D game needs).
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        WorldChanged();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -127,12 +140,26 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // The world values below are stale from now on, here and in every descendant.
+    void WorldChanged() {
+        known_ = 0;
+        for (Transform* c : children_) c->WorldChanged();
+    }
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};
     Vec3 localScale_ = Vec3::one();
     float localRotation_ = 0;
+    // World position, lossy scale and rotation of a transform with a parent, each computed by
+    // the walk up the ancestors when first asked (so they are the very floats the walk gives)
+    // and kept until this transform or an ancestor changes its local values or its parent
+    // (WorldChanged). `known_` says which are current (kKnow* bits).
+    enum : std::uint8_t { kKnowPosition = 1, kKnowScale = 2, kKnowRotation = 4 };
+    mutable std::uint8_t known_ = 0;
+    mutable float worldRotation_ = 0;
+    mutable Vec3 worldPosition_{};
+    mutable Vec3 worldScale_{};
 };
 
 class Component : public Object {

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -54,11 +53,51 @@ struct TextEntry {
     std::uint32_t generation = 1;
     std::uint32_t refs = 0;
 };
+// Texts by slot, and slots by text in an open-addressing table (linear probing). Once grown,
+// interning and releasing texts allocates nothing: released entries keep their strings' room for
+// the next text, and the table's cells are reused (a released text leaves a `kGone` mark until
+// the next rebuild, which goes into a spare array kept for that).
 struct TextTable {
+    static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
     std::deque<TextEntry> entries;
     std::vector<std::uint32_t> free;
-    std::unordered_map<std::string_view, std::uint32_t> byText;
+    std::vector<std::uint32_t> cells, spare;  // slot + 1; 0: empty; kGone: released
+    std::size_t used = 0;                      // cells not empty
     std::size_t live = 0;
+
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // The cell holding `text`, or cells.size() when none does.
+    std::size_t Find(std::string_view text) const {
+        if (cells.empty()) return 0;
+        const std::size_t mask = cells.size() - 1;
+        for (std::size_t i = Hash(text) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t c = cells[i];
+            if (c == 0) return cells.size();
+            if (c != kGone && entries[c - 1].text == text) return i;
+        }
+    }
+    void Insert(std::uint32_t slot) {
+        if ((used + 1) * 4 > cells.size() * 3) Rebuild();
+        const std::size_t mask = cells.size() - 1;
+        std::size_t i = Hash(entries[slot].text) & mask;
+        while (cells[i] != 0 && cells[i] != kGone) i = (i + 1) & mask;
+        if (cells[i] == 0) ++used;
+        cells[i] = slot + 1;
+    }
+    // Room for twice the live texts (at least 16 cells), without the released marks.
+    void Rebuild() {
+        std::size_t n = 16;
+        while (n < (live + 1) * 2) n *= 2;
+        spare.assign(n, 0);
+        for (std::uint32_t c : cells) {
+            if (c == 0 || c == kGone) continue;
+            std::size_t i = Hash(entries[c - 1].text) & (n - 1);
+            while (spare[i] != 0) i = (i + 1) & (n - 1);
+            spare[i] = c;
+        }
+        cells.swap(spare);
+        used = live;
+    }
 };
 TextTable& Texts() {
     static TextTable t;
@@ -89,10 +128,11 @@ const std::string& TextId::str() const {
 TextRef::TextRef(std::string_view text) {
     if (text.empty()) return;
     auto& t = Texts();
-    if (auto it = t.byText.find(text); it != t.byText.end()) {
-        TextEntry& e = t.entries[it->second];
+    if (std::size_t cell = t.Find(text); cell < t.cells.size()) {
+        const std::uint32_t found = t.cells[cell] - 1;
+        TextEntry& e = t.entries[found];
         ++e.refs;
-        id_ = TextId(Pack(it->second, e.generation));
+        id_ = TextId(Pack(found, e.generation));
         return;
     }
     std::uint32_t slot;
@@ -106,8 +146,8 @@ TextRef::TextRef(std::string_view text) {
     TextEntry& e = t.entries[slot];
     e.text.assign(text);
     e.refs = 1;
-    t.byText.emplace(e.text, slot);
     ++t.live;
+    t.Insert(slot);
     id_ = TextId(Pack(slot, e.generation));
 }
 TextRef::TextRef(const TextRef& o) : id_(o.id_) {
@@ -117,9 +157,8 @@ TextRef::~TextRef() {
     TextEntry* e = EntryOf(id_.value());
     if (!e || --e->refs) return;
     auto& t = Texts();
-    t.byText.erase(e->text);
-    e->text.clear();
-    e->text.shrink_to_fit();
+    t.cells[t.Find(e->text)] = TextTable::kGone;
+    e->text.clear();  // its room serves the next text of this slot
     ++e->generation;  // the released id never names another text
     t.free.push_back(static_cast<std::uint32_t>(id_.value() & 0xFFFFFFFFu) - 1);
     --t.live;
@@ -160,23 +199,33 @@ struct DrawableEntry {
     Drawable* drawable;
     GameObject* owner;
     Component* drawSwitch;
+    // The group of the frame's exclusive roots the drawable falls in (DrawFrame), kept while no
+    // transform changed its parent (detail::parentEpoch) and the cameras' roots stayed the same
+    // (RenderState::rootsVersion).
+    std::uint64_t groupParents = 0, groupRoots = 0;
+    std::uint32_t group = 0;
 };
 
 struct RenderState {
     Backend* backend = nullptr;
     World* world = nullptr;
     int systemId = 0;
+    // The registered drawables in the order of registration. An unregistered one leaves its
+    // entry behind with a null `drawable` (a frame being drawn keeps its indices), and the list
+    // is compacted at the start of a frame once such entries are a quarter of it.
     std::vector<DrawableEntry> drawables;
-    std::unordered_set<Drawable*> live;
-    std::uint64_t unregistrations = 0;  // a frame that saw none need not ask `live` again
+    std::size_t unregistered = 0;  // entries left behind
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
+    // The kind of backend (its name) that sized the images in the sprite table.
+    std::string sizedBy;
     NullBackend fallback;
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> frameCameras;
-    std::vector<DrawableEntry> frameDrawables;
     std::vector<GameObject*> frameRoots;
+    std::vector<GameObject*> lastRoots;  // frameRoots of the last frame
+    std::uint64_t rootsVersion = 1;      // counts changes of frameRoots from frame to frame
     // The frame's drawables by exclusive root: frameGroups[k] holds the drawables under
     // frameRoots[k], the last group those under none.
     std::vector<std::vector<std::uint32_t>> frameGroups;
@@ -187,6 +236,10 @@ RenderState& R() {
     static RenderState s;
     return s;
 }
+// Counts of SetSortingLayers calls (SortingLayerName's remembered indices) and of the times the
+// sprite table's sizes were dropped (SpriteRenderer's remembered sizes).
+std::uint64_t gLayersVersion = 1;
+std::uint32_t gSizesVersion = 1;
 Backend& B() { return R().backend ? *R().backend : R().fallback; }
 
 // Width and height from a PNG header; nothing for other files.
@@ -255,7 +308,12 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (r.world && r.systemId) r.world->RemoveSystem(r.systemId);
     r.backend = backend;
     r.world = &world;
-    for (auto& e : Sprites().entries) e.sizeKnown = false;  // another backend may size differently
+    // Another kind of backend may size images differently; one of the same kind sizes them alike.
+    if (std::string kind = B().name(); kind != r.sizedBy) {
+        for (auto& e : Sprites().entries) e.sizeKnown = false;
+        r.sizedBy = std::move(kind);
+        ++gSizesVersion;
+    }
     auto guard = std::make_shared<AttachGuard>(&world);
     r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
 }
@@ -268,13 +326,16 @@ void Renderer::Detach(World& world) {
 }
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
-    if (R().live.insert(d).second) R().drawables.push_back({d, d->drawOwner(), d->drawSwitch()});
+    if (d->drawIndex_ != Drawable::kNotDrawn) return;
+    auto& v = R().drawables;
+    d->drawIndex_ = static_cast<std::uint32_t>(v.size());
+    v.push_back({d, d->drawOwner(), d->drawSwitch(), 0, 0, 0});
 }
 void Renderer::Unregister(Drawable* d) {
-    if (!R().live.erase(d)) return;
-    ++R().unregistrations;
-    auto& v = R().drawables;
-    v.erase(std::remove_if(v.begin(), v.end(), [d](const DrawableEntry& e) { return e.drawable == d; }), v.end());
+    if (d->drawIndex_ == Drawable::kNotDrawn) return;
+    R().drawables[d->drawIndex_].drawable = nullptr;
+    d->drawIndex_ = Drawable::kNotDrawn;
+    ++R().unregistered;
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
@@ -313,7 +374,10 @@ void Renderer::DrawFrame() {
     cams.clear();
     for (Camera* c : r.cameras)
         if (!c->destroyPending()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
+    // By depth, keeping the order of creation among equals: an insertion sort, as a scene has a
+    // few cameras and std::stable_sort would take a buffer from the heap every frame.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
     // The first camera's opaque background is the frame's clear colour: one fill of the screen
     // instead of two (a software rasteriser spends most of an idle frame filling pixels).
     Camera* clearing = nullptr;
@@ -323,9 +387,20 @@ void Renderer::DrawFrame() {
         break;
     }
     b.BeginFrame(clearing ? *clearing->background : r.clear);
-    // A copy: drawing may register or unregister drawables.
-    auto& drawables = r.frameDrawables;
-    drawables.assign(r.drawables.begin(), r.drawables.end());
+    auto& drawables = r.drawables;
+    if (r.unregistered * 4 > drawables.size()) {
+        std::size_t kept = 0;
+        for (DrawableEntry& e : drawables)
+            if (e.drawable) {
+                e.drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
+                drawables[kept++] = e;
+            }
+        drawables.resize(kept);
+        r.unregistered = 0;
+    }
+    // Drawing may register drawables (they wait for the next frame: only the entries there are
+    // now are visited) or unregister them (their entries read null from then on).
+    const std::size_t registered = drawables.size();
     // Each drawable's exclusive root: the nearest object above it (or itself) that a camera
     // draws exclusively; the rest are drawn by every camera that sees their layer and has no
     // exclusive root. One pass sorts the drawables that can show into a group per root.
@@ -334,6 +409,10 @@ void Renderer::DrawFrame() {
     for (Camera* cam : cams)
         if (GameObject* x = cam->exclusiveRoot(); x && std::find(roots.begin(), roots.end(), x) == roots.end())
             roots.push_back(x);
+    if (roots != r.lastRoots) {
+        r.lastRoots = roots;
+        ++r.rootsVersion;
+    }
     auto& groups = r.frameGroups;
     if (groups.size() < roots.size() + 1) groups.resize(roots.size() + 1);
     for (auto& g : groups) g.clear();
@@ -342,43 +421,32 @@ void Renderer::DrawFrame() {
             if (roots[k] == root) return k;
         return roots.size();
     };
+    // The owners' flags, transforms and the drawables are scattered in memory: both passes below
+    // ask for an entry's lines a few entries early.
+    constexpr size_t kAhead = 8;
     auto shows = [](const DrawableEntry& e) {
         GameObject* go = e.owner;
         return go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
     };
-    {
-        // Drawables come in runs under one parent: the answer for the last parent walked is kept.
-        Transform* lastParent = nullptr;
-        size_t lastGroup = roots.size();
-        constexpr size_t kAhead = 8;  // the owners' flags are scattered: ask for them early
-        for (size_t i = 0; i < drawables.size(); ++i) {
-            if (i + kAhead < drawables.size()) {
-                __builtin_prefetch(drawables[i + kAhead].owner);
-                __builtin_prefetch(drawables[i + kAhead].drawSwitch);
-            }
-            const DrawableEntry& e = drawables[i];
-            if (!shows(e)) continue;
-            size_t group = roots.size();
-            if (!roots.empty()) {
-                if (size_t own = groupOf(e.owner); own < roots.size()) {
-                    group = own;
-                } else if (Transform* p = e.owner->transform()->parent()) {
-                    if (p != lastParent) {
-                        lastParent = p;
-                        lastGroup = roots.size();
-                        for (Transform* t = p; t; t = t->parent())
-                            if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
-                                lastGroup = k;
-                                break;
-                            }
-                    }
-                    group = lastGroup;
-                }
-            }
-            groups[group].push_back(static_cast<std::uint32_t>(i));
+    for (size_t i = 0; i < registered; ++i) {
+        if (i + kAhead < registered) {
+            __builtin_prefetch(drawables[i + kAhead].owner);
+            __builtin_prefetch(drawables[i + kAhead].drawSwitch);
         }
+        DrawableEntry& e = drawables[i];
+        if (!e.drawable || !shows(e)) continue;
+        if (e.groupParents != detail::parentEpoch || e.groupRoots != r.rootsVersion) {
+            e.group = static_cast<std::uint32_t>(roots.size());
+            for (Transform* t = e.owner->transform(); t; t = t->parent())
+                if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
+                    e.group = static_cast<std::uint32_t>(k);
+                    break;
+                }
+            e.groupParents = detail::parentEpoch;
+            e.groupRoots = r.rootsVersion;
+        }
+        groups[e.group].push_back(static_cast<std::uint32_t>(i));
     }
-    const std::uint64_t unregistrationsBefore = r.unregistrations;
     for (Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->background && cam != clearing) {
@@ -390,11 +458,18 @@ void Renderer::DrawFrame() {
         }
         DrawContext ctx(*cam, r.frameItems);
         GameObject* only = cam->exclusiveRoot();
-        for (std::uint32_t i : groups[only ? groupOf(only) : roots.size()]) {
-            const DrawableEntry& e = drawables[i];
+        const auto& group = groups[only ? groupOf(only) : roots.size()];
+        for (size_t k = 0; k < group.size(); ++k) {
+            if (k + kAhead < group.size()) {
+                const DrawableEntry& next = drawables[group[k + kAhead]];
+                __builtin_prefetch(next.owner);
+                __builtin_prefetch(next.drawSwitch);
+                __builtin_prefetch(next.drawable);
+                __builtin_prefetch(next.owner->transform());
+            }
+            const DrawableEntry& e = drawables[group[k]];
             // A drawable may have been unregistered, or switched off, by an earlier one's draw.
-            if (r.unregistrations != unregistrationsBefore && !r.live.count(e.drawable)) continue;
-            if (!shows(e) || !cam->Sees(e.owner->layer())) continue;
+            if (!e.drawable || !shows(e) || !cam->Sees(e.owner->layer())) continue;
             e.drawable->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then
@@ -422,7 +497,17 @@ int SortingLayerIndex(const std::string& name) {
         if (l[i] == name) return static_cast<int>(i);
     return 0;
 }
-void SetSortingLayers(const std::vector<std::string>& names) { R().layers = names; }
+void SetSortingLayers(const std::vector<std::string>& names) {
+    R().layers = names;
+    ++gLayersVersion;
+}
+int SortingLayerName::index() const {
+    if (table_ != gLayersVersion) {
+        index_ = SortingLayerIndex(name_);
+        table_ = gLayersVersion;
+    }
+    return index_;
+}
 
 // ---- camera ----
 
@@ -472,7 +557,8 @@ Camera* Camera::main() {
 // ---- sprites and text ----
 
 Vec2 SpriteRenderer::size() const {
-    if (auto px = Renderer::SpriteSize(sprite)) return *px / pixelsPerUnit;
+    if (sized_.sprite != sprite || sized_.version != gSizesVersion) sized_ = {sprite, gSizesVersion, Renderer::SpriteSize(sprite)};
+    if (sized_.pixels) return *sized_.pixels / pixelsPerUnit;
     return placeholderSize;
 }
 
@@ -483,7 +569,7 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     float ppu = view.pixelsPerUnit;
     float w = s.x * std::abs(scale.x) * ppu, h = s.y * std::abs(scale.y) * ppu;
     Vec2 centre = view.WorldToScreen(transform()->position());
-    DrawItem it;
+    DrawItem& it = ctx.Add();
     it.kind = DrawItem::Kind::Sprite;
     it.sprite = sprite;
     it.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
@@ -491,9 +577,8 @@ void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     it.rotation = transform()->rotation();
     it.flipX = flipX != (scale.x < 0);
     it.flipY = flipY != (scale.y < 0);
-    it.sortingLayer = SortingLayerIndex(sortingLayerName);
+    it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
-    ctx.Add(it);
 }
 
 void TextRenderer::CollectDraw(DrawContext& ctx) {
@@ -510,7 +595,7 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
     }
     Vec2 m = measured_;
     Vec2 centre = view.WorldToScreen(transform()->position());
-    DrawItem it;
+    DrawItem& it = ctx.Add();
     it.kind = DrawItem::Kind::Text;
     it.text = interned_.id();
     it.fontStyle = fontStyle;
@@ -518,9 +603,8 @@ void TextRenderer::CollectDraw(DrawContext& ctx) {
     it.dst = {centre.x - m.x / 2, centre.y - m.y / 2, m.x, m.y};
     it.color = color;
     it.align = 1;
-    it.sortingLayer = SortingLayerIndex(sortingLayerName);
+    it.sortingLayer = sortingLayerName.index();
     it.order = sortingOrder;
-    ctx.Add(it);
 }
 
 }  // namespace engine

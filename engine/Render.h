@@ -152,6 +152,8 @@ public:
     // The camera's view for this pass (the same numbers as Camera::WorldToScreenPoint gives).
     const CameraView& view() const { return view_; }
     void Add(const DrawItem& item) { items_.push_back(item); }
+    // A new default item at the end of the list, to be filled in place.
+    DrawItem& Add() { return items_.emplace_back(); }
     std::vector<DrawItem>& items() { return items_; }
 
 private:
@@ -170,6 +172,11 @@ public:
     virtual GameObject* drawOwner() = 0;
     // The component whose enabled flag switches the drawing (nullptr: always on).
     virtual Component* drawSwitch() { return nullptr; }
+
+private:
+    friend class Renderer;
+    static constexpr std::uint32_t kNotDrawn = 0xFFFFFFFFu;
+    std::uint32_t drawIndex_ = kNotDrawn;  // the renderer's entry for it, while registered
 };
 
 class DrawableComponent : public Component, public Drawable {
@@ -320,6 +327,32 @@ private:
 int SortingLayerIndex(const std::string& name);
 void SetSortingLayers(const std::vector<std::string>& namesInOrder);
 
+// A drawable's sorting layer, by name, remembering its index in the layer table: the name is
+// looked up again only after it is assigned or the table changes (SetSortingLayers), not for
+// every item of every frame.
+class SortingLayerName {
+public:
+    SortingLayerName(const char* name = "Default") : name_(name) {}  // NOLINT: a name converts implicitly
+    SortingLayerName(std::string name) : name_(std::move(name)) {}   // NOLINT
+    SortingLayerName& operator=(std::string name) {
+        name_ = std::move(name);
+        table_ = 0;
+        return *this;
+    }
+    SortingLayerName& operator=(const char* name) { return *this = std::string(name); }
+    const std::string& str() const { return name_; }
+    operator const std::string&() const { return name_; }  // NOLINT
+    friend bool operator==(const SortingLayerName& a, const std::string& b) { return a.name_ == b; }
+    friend bool operator==(const SortingLayerName& a, const char* b) { return a.name_ == b; }
+    // SortingLayerIndex(name), as of the current layer table.
+    int index() const;
+
+private:
+    std::string name_;
+    mutable std::uint64_t table_ = 0;  // the layer table's version that index_ was read from (0: none)
+    mutable int index_ = 0;
+};
+
 // A sprite in the world: drawn at the object's position, scale and rotation; its size is the
 // image's pixel size divided by pixelsPerUnit (100 by default). A missing image is drawn as a
 // labelled placeholder of `placeholderSize` world units.
@@ -328,7 +361,7 @@ public:
     SpriteId sprite;  // resource path, e.g. "Sprites/Units/01"
     Color color = Color::white();
     bool flipX = false, flipY = false;
-    std::string sortingLayerName = "Default";
+    SortingLayerName sortingLayerName;
     int sortingOrder = 0;
     float pixelsPerUnit = 100;
     Vec2 placeholderSize{1, 1};
@@ -342,6 +375,16 @@ public:
         auto slash = s.find_last_of('/');
         return slash == std::string_view::npos ? s : s.substr(slash + 1);
     }
+
+private:
+    // Renderer::SpriteSize(sprite), remembered until the sprite changes or the renderer drops
+    // its sizes (another kind of backend attached).
+    struct Sized {
+        SpriteId sprite;
+        std::uint32_t version = 0;
+        std::optional<Vec2> pixels;
+    };
+    mutable Sized sized_;
 };
 
 // Text in the world, centred on the object.
@@ -351,7 +394,7 @@ public:
     float fontSize = 0.4f;  // world units
     Color color = Color::white();
     FontStyle fontStyle = FontStyle::Regular;
-    std::string sortingLayerName = "Default";
+    SortingLayerName sortingLayerName;
     int sortingOrder = 0;
     void CollectDraw(DrawContext& ctx) override;
 

@@ -281,7 +281,7 @@ void Panel::CollectDraw(DrawContext& ctx) {
     BuildOrder(this, cam, order);
     const CameraView& view = ctx.view();
     float ppu = view.pixelsPerUnit;
-    int layer = SortingLayerIndex(sortingLayerName);
+    int layer = sortingLayerName.index();
     for (auto& e : order) {
         if (!e.widget || e.alpha <= 0.001f) continue;
         if (e.clip && (e.clip->width <= 0 || e.clip->height <= 0)) continue;

@@ -82,7 +82,7 @@ public:
     int depth = 0;
     float alpha = 1;
     // Sorting of a top-level panel's items against the camera's other drawables.
-    std::string sortingLayerName = "Default";
+    SortingLayerName sortingLayerName;
     int sortingOrder = 0;
     // Clipping: the region (centre and size, local units) plus an offset that scroll views move.
     bool clipping = false;

@@ -197,14 +197,29 @@ const Label::Layout& Label::layout() const {
     cacheWidth_ = width;
     cacheOverflow_ = overflow;
     cacheSpacing_ = lineSpacing;
-    Layout l;
+    // The layout is redone in place: a text that changes now and then (a counter) reuses the
+    // lines' strings and lists, and keeps the interned lines that stay the same.
+    Layout& l = cache_;
     l.font = fontSize;
-    auto raw = SplitLines(text);
+    std::size_t count = 0;
+    auto put = [&](std::string_view line) {
+        if (count == l.lines.size()) l.lines.emplace_back();
+        l.lines[count++].assign(line);
+    };
     if (overflow == Overflow::Wrap && width > 0) {
-        for (auto& line : raw) WrapLine(line, width, fontSize, fontStyle, l.lines);
+        std::vector<std::string> wrapped;
+        for (auto& line : SplitLines(text)) WrapLine(line, width, fontSize, fontStyle, wrapped);
+        for (auto& line : wrapped) put(line);
     } else {
-        l.lines = raw;
+        const std::string_view all = text;
+        for (std::size_t start = 0;;) {
+            const std::size_t nl = all.find('\n', start);
+            put(all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
     }
+    l.lines.resize(count);
     float widest = 0;
     for (auto& line : l.lines) widest = std::max(widest, Renderer::MeasureText(line, fontSize, fontStyle).x);
     if (overflow == Overflow::Shrink && width > 0 && widest > width) {
@@ -213,9 +228,9 @@ const Label::Layout& Label::layout() const {
     }
     float lineH = l.font * 1.2f + lineSpacing;
     l.size = {widest, lineH * static_cast<float>(l.lines.size()) - lineSpacing};
-    l.drawn.reserve(l.lines.size());
-    for (auto& line : l.lines) l.drawn.emplace_back(line);
-    cache_ = std::move(l);
+    l.drawn.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (l.drawn[i].str() != l.lines[i]) l.drawn[i] = TextRef(l.lines[i]);
     return cache_;
 }
 

@@ -79,6 +79,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"same, no loop", 4, 1, false, 2, 0.6f, 50, 1.0f, 3},
                       TimingCase{"short clip", 8, 0.8f, true, 1, 1, 12, 0.25f, 2}));
 
+// An animator skips picking the frame while the shown one is sure to stay. Each frame below,
+// the frame it shows is checked against the frame picked from scratch at the same time
+// (SetTarget makes it pick again), over clips whose frames fall between 1/60 s steps, speeds
+// that change midway and clips shorter than a step.
+TEST_F(AnimatorTest, TheFrameShownIsTheFramePickedFromScratchOnEveryStep) {
+    struct Case {
+        const char* what;
+        int frames;
+        float length;
+        bool loop;
+        float clipSpeed;
+        float speedAfter;  // the animator's speed from step 100 on
+    };
+    const Case cases[] = {
+        {"walk, 8 frames in 0.8 s", 8, 0.8f, true, 1, 0.8f},
+        {"frames of 0.7/6 s", 6, 0.7f, true, 1, 1.3f},
+        {"a third of a second", 5, 1 / 3.0f, true, 1.7f, 0.6f},
+        {"shorter than a step", 4, 0.01f, true, 1, 1},
+        {"no loop, then stopped", 7, 1.3f, false, 1, 0},
+        {"no loop, slowed", 9, 2.1f, false, 0.9f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        animator->AddState(Clip("Run", c.frames, c.length, c.loop, c.clipSpeed));
+        animator->SetSpeed(1);
+        animator->Play("Run", 0, 0.0f);
+        for (int step = 0; step < 400; ++step) {
+            if (step == 100) animator->SetSpeed(c.speedAfter);
+            tw.Step();
+            const int shown = animator->currentFrame();
+            const std::string shownSprite = sprite->sprite;
+            animator->SetTarget(sprite);  // picks the frame from scratch
+            ASSERT_EQ(animator->currentFrame(), shown) << c.what << ", step " << step;
+            ASSERT_EQ(sprite->sprite, shownSprite) << c.what << ", step " << step;
+        }
+    }
+}
+
 TEST_F(AnimatorTest, PlayRestartsAndStartsWhereItIsTold) {
     animator->AddState(Clip("Idle", 4, 1, true));
     animator->AddState(Clip("Dead", 4, 1, false));

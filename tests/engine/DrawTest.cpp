@@ -60,6 +60,30 @@ TEST(Interning, ATextLivesWhileReferencedAndItsIdIsNeverReused) {
     EXPECT_EQ(old.str(), "");
 }
 
+// Texts come and go by the thousand (counters, timers) while others stay: every text still
+// referenced is found again as the same id and reads as itself, every released one reads empty,
+// through the table's growth and the rebuilds that clear released cells.
+TEST(Interning, ManyTextsComingAndGoingKeepTheirIds) {
+    const std::size_t before = engine::TextRef::liveCount();
+    std::vector<engine::TextRef> kept;
+    std::vector<engine::TextId> released;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<engine::TextRef> passing;
+        for (int i = 0; i < 200; ++i) passing.emplace_back("passing " + std::to_string(round * 200 + i));
+        kept.emplace_back("kept " + std::to_string(round));
+        for (auto& p : passing) released.push_back(p.id());
+    }
+    EXPECT_EQ(engine::TextRef::liveCount(), before + kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].str(), "kept " + std::to_string(i));
+        EXPECT_EQ(engine::TextRef("kept " + std::to_string(i)).id(), kept[i].id());
+    }
+    for (auto& id : released) ASSERT_EQ(id.str(), "");
+    engine::TextRef again("passing 7");
+    EXPECT_EQ(again.str(), "passing 7");
+    EXPECT_NE(again.id(), released[7]);
+}
+
 // The offscreen SDL backend with a UI root; images come from tests/fixtures/draw.
 class OffscreenTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,60 @@ TEST_F(LifecycleTest, TransformHierarchy) {
     c->transform()->SetParent(p->transform(), false);
     EXPECT_EQ(p->transform()->Find("c"), c->transform());
     EXPECT_THROW(p->transform()->SetParent(c->transform()), std::invalid_argument);
+}
+
+// World values are kept between changes: after every kind of change above a transform (its own
+// local values, an ancestor's, a new parent, an ancestor's new parent) the values read again
+// are those the walk up the ancestors gives now, not the ones read before the change.
+TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* other = GameObject::Create("other");
+    other->transform()->SetLocalPosition({-7, 3, 0});
+    other->transform()->SetLocalRotation(30);
+    mid->transform()->SetLocalPosition({1, 2, 0});
+    leaf->transform()->SetLocalPosition({0.5f, -1, 0});
+    engine::Transform* t = leaf->transform();
+    auto check = [&](const char* what) {
+        const engine::Transform* p = t->parent();
+        EXPECT_EQ(t->position(), p ? p->TransformPoint(t->localPosition()) : t->localPosition()) << what;
+        engine::Vec3 scale = t->localScale();
+        float rotation = t->localRotation();
+        for (; p; p = p->parent()) {
+            const engine::Vec3 s = p->localScale();
+            scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
+            rotation += p->localRotation();
+        }
+        EXPECT_EQ(t->lossyScale(), scale) << what;
+        EXPECT_FLOAT_EQ(t->rotation(), rotation) << what;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root moved", [&] { root->transform()->SetLocalPosition({4, -2, 0}); }},
+        {"root scaled", [&] { root->transform()->SetLocalScale({2, 0.5f, 1}); }},
+        {"root turned", [&] { root->transform()->SetLocalRotation(90); }},
+        {"mid placed in the world", [&] { mid->transform()->SetPosition({10, 10, 0}); }},
+        {"mid turned in the world", [&] { mid->transform()->SetRotation(-45); }},
+        {"leaf moved by Translate", [&] { t->Translate({1, 1, 0}); }},
+        {"leaf scaled", [&] { t->SetLocalScale({3, 3, 1}); }},
+        {"mid under other, staying", [&] { mid->transform()->SetParent(other->transform(), true); }},
+        {"the new ancestor moved", [&] { other->transform()->SetLocalPosition({2, 2, 0}); }},
+        {"the new ancestor scaled", [&] { other->transform()->SetLocalScale({0.25f, 4, 1}); }},
+        {"mid back under root, not staying", [&] { mid->transform()->SetParent(root->transform(), false); }},
+        {"root moved again", [&] { root->transform()->SetLocalPosition({-3, 8, 0}); }},
+        {"leaf to the top", [&] { t->SetParent(nullptr, true); }},
+        {"leaf under other", [&] { t->SetParent(other->transform(), false); }},
+    };
+    check("at first");
+    for (const Change& c : changes) {
+        check(c.what);  // read (and kept) before the change
+        c.apply();
+        check(c.what);
+    }
 }
 
 // Hooks of a dying object may add to it: a component made in OnDisable and a child made in

@@ -1,8 +1,11 @@
 // Cameras, the draw pass and the SDL backend drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/testing/Harness.h"
@@ -53,6 +56,74 @@ TEST(Renderer, DrawsOnlyLiveVisibleDrawablesOnSeenLayers) {
     engine::Object::Destroy(a);
     t.Step(2);
     EXPECT_EQ(backend.lastFrameItems(), 0);
+    engine::Renderer::Detach(t.world());
+}
+
+namespace {
+// Remembers the sprites of the last frame in the order they were drawn.
+class RecordingBackend : public engine::NullBackend {
+public:
+    std::vector<std::string> drawn;
+    void BeginFrame(engine::Color c) override {
+        drawn.clear();
+        NullBackend::BeginFrame(c);
+    }
+    void Draw(const engine::DrawItem& item) override {
+        if (item.kind == engine::DrawItem::Kind::Sprite) drawn.push_back(item.sprite.path());
+        NullBackend::Draw(item);
+    }
+};
+}  // namespace
+
+// What the renderer keeps from frame to frame follows the changes that matter: a new sorting
+// layer table or name, a new sprite (its size), and a drawable moved out from under a camera's
+// exclusive root or back.
+TEST(Renderer, KeptAnswersFollowLayersSpritesAndParents) {
+    TestWorld t;
+    RecordingBackend backend;
+    engine::Renderer::Attach(t.world(), &backend);
+    auto* world = GameObject::Create("cam")->AddComponent<Camera>();
+    world->cullingMask = 1u << 0;
+    auto* a = GameObject::Create("a")->AddComponent<engine::SpriteRenderer>();
+    a->sprite = "Sprites/A";
+    a->sortingLayerName = "Top";
+    auto* b = GameObject::Create("b")->AddComponent<engine::SpriteRenderer>();
+    b->sprite = "Sprites/B";
+    b->sortingOrder = 5;
+    t.Step();
+    EXPECT_EQ(backend.drawn, (std::vector<std::string>{"Sprites/A", "Sprites/B"})) << "\"Top\" is not a layer yet";
+    engine::SetSortingLayers({"Default", "Top"});
+    t.Step();
+    EXPECT_EQ(backend.drawn, (std::vector<std::string>{"Sprites/B", "Sprites/A"})) << "\"Top\" is above";
+    a->sortingLayerName = "Default";
+    t.Step();
+    EXPECT_EQ(backend.drawn, (std::vector<std::string>{"Sprites/A", "Sprites/B"}));
+    engine::SetSortingLayers({"Default"});
+
+    a->sprite = "Textures/UI/Common/Button_Back";  // 96 x 96
+    const engine::Vec2 square = a->size();
+    a->sprite = "Textures/UI/Common/Button_Blue";  // 240 x 100
+    ASSERT_TRUE(engine::Renderer::SpriteSize(a->sprite));
+    EXPECT_EQ(a->size(), *engine::Renderer::SpriteSize(a->sprite) / a->pixelsPerUnit);
+    EXPECT_NE(a->size(), square);
+
+    // A camera drawing only what lies under `root`, on layer 3 which the world camera does not see.
+    auto* root = GameObject::Create("root");
+    auto* ui = GameObject::Create("uiCam", root)->AddComponent<Camera>();
+    ui->depth = 1;
+    ui->SetExclusiveRoot(root);
+    auto* c = GameObject::Create("c", root);
+    c->SetLayer(3);
+    c->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/C";
+    auto drawsC = [&] { return std::count(backend.drawn.begin(), backend.drawn.end(), "Sprites/C"); };
+    t.Step();
+    EXPECT_EQ(drawsC(), 1) << "drawn by the root's camera";
+    c->transform()->SetParent(nullptr);
+    t.Step();
+    EXPECT_EQ(drawsC(), 0) << "out from under the root: the world camera does not see layer 3";
+    c->transform()->SetParent(root->transform());
+    t.Step();
+    EXPECT_EQ(drawsC(), 1);
     engine::Renderer::Detach(t.world());
 }
 
