@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -160,6 +159,7 @@ double World::DueMoment(const Entry& e) const {
         case Entry::Predicate: break;  // due at the start of the frame
         case Entry::Timed:
         case Entry::Invoke:
+        case Entry::DestroyLater:
             if (e.clock == Clock::Real) {
                 moment = e.due;
             } else {
@@ -258,6 +258,10 @@ void World::RunScheduler() {
             }
             if (!o->CallMethod(method))
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
+        } else if (e.kind == Entry::DestroyLater) {
+            Object* o = e.target.get();
+            FreeEntry(idx);
+            if (o) MarkDestroy(o);
         } else {
             auto fn = std::move(e.fn);
             auto routine = std::move(e.routine);
@@ -274,10 +278,11 @@ void World::RunScheduler() {
 }
 
 void World::EndOfFrame() {
+    // The hooks of a batch may destroy more: those go into the next batch. The two lists trade
+    // places, so both keep their room.
     while (!pendingDestroy_.empty()) {
-        auto batch = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (auto& [slot, o] : batch) {
+        std::swap(destroyBatch_, pendingDestroy_);
+        for (auto& [slot, o] : destroyBatch_) {
             if (!slot->alive) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (go->slot()->alive) DestroyNow(go);
@@ -285,10 +290,22 @@ void World::EndOfFrame() {
                 if (c->slot()->alive) DestroyComponentNow(c);
             }
         }
+        destroyBatch_.clear();
     }
     // Compact the lists.
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    CompactObjects();
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(false);
+}
+
+void World::CompactObjects() {
+    size_t kept = 0;
+    for (auto& o : objects_)
+        if (o) {
+            o->worldIndex_ = static_cast<std::uint32_t>(kept);
+            if (&objects_[kept] != &o) objects_[kept] = std::move(o);
+            ++kept;
+        }
+    objects_.resize(kept);
 }
 
 // ---- component lists ----
@@ -378,6 +395,7 @@ void World::FreeEntry(std::uint32_t idx) {
     e.fn = nullptr;
     e.routine.reset();
     e.ready = nullptr;
+    e.target.reset();
     freeEntries_.push_back(idx);
 }
 
@@ -444,6 +462,11 @@ void World::ScheduleInvoke(Component* c, MethodId method, double first, double r
     c->invokes_.push_back(idx);
     PushTimed(idx);
 }
+void World::ScheduleDestroy(Object* o, double delay) {
+    std::uint32_t idx = NewEntry(Entry::DestroyLater, Clock::Game, gameTime_ + std::max(0.0, delay));
+    pool_[idx].target = Ref<Object>::From(o);
+    PushTimed(idx);
+}
 void World::CancelInvokesOf(Component* c, MethodId method) {
     auto& list = c->invokes_;
     size_t kept = 0;
@@ -490,6 +513,8 @@ GameObject* World::NewObject(const std::string& name, GameObject* parent, bool a
     auto go = std::unique_ptr<GameObject>(new GameObject(this, name));
     GameObject* raw = go.get();
     raw->activeSelf_ = active;
+    raw->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    raw->worldIndex_ = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(std::move(go));
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
@@ -542,12 +567,14 @@ void World::AwakeIfReady(Component* c) {
     Safe("OnEnable", [c] { c->OnEnable(); });
 }
 
+// The components and children of a tree being switched are held as Refs on the scratch stacks
+// (a hook may destroy or move them), and read by index (a nested switch may grow the stacks).
 void World::ActivateTree(GameObject* go) {
     if (!go->activeInHierarchy() || go->destroyPending_) return;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components_) comps.push_back(c->ref());
-    for (auto& r : comps) {
-        Component* c = r.get();
+    const size_t from = treeComponents_.size();
+    for (auto& c : go->components_) treeComponents_.push_back(c->ref());
+    for (size_t i = from, n = treeComponents_.size(); i < n; ++i) {
+        Component* c = treeComponents_[i].get();
         if (!c || c->destroyPending_ || !go->activeInHierarchy()) continue;
         if (!c->awoken_) {
             AwakeIfReady(c);
@@ -556,17 +583,19 @@ void World::ActivateTree(GameObject* go) {
             Safe("OnEnable", [c] { c->OnEnable(); });
         }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto* t : go->transform_.children_) kids.push_back(t->owner_->ref());
-    for (auto& k : kids)
-        if (auto* g = k.get(); g && g->activeSelf_) ActivateTree(g);
+    treeComponents_.resize(from);
+    const size_t kidsFrom = treeChildren_.size();
+    for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
+    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
+        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) ActivateTree(g);
+    treeChildren_.resize(kidsFrom);
 }
 
 void World::DeactivateTree(GameObject* go) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components_) comps.push_back(c->ref());
-    for (auto& r : comps) {
-        Component* c = r.get();
+    const size_t from = treeComponents_.size();
+    for (auto& c : go->components_) treeComponents_.push_back(c->ref());
+    for (size_t i = from, n = treeComponents_.size(); i < n; ++i) {
+        Component* c = treeComponents_[i].get();
         if (!c) continue;
         StopRoutinesOf(c);
         if (c->enabledCalled_) {
@@ -574,10 +603,12 @@ void World::DeactivateTree(GameObject* go) {
             Safe("OnDisable", [c] { c->OnDisable(); });
         }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto* t : go->transform_.children_) kids.push_back(t->owner_->ref());
-    for (auto& k : kids)
-        if (auto* g = k.get(); g && g->activeSelf_) DeactivateTree(g);
+    treeComponents_.resize(from);
+    const size_t kidsFrom = treeChildren_.size();
+    for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
+    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
+        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) DeactivateTree(g);
+    treeChildren_.resize(kidsFrom);
 }
 
 void World::StopRoutinesOf(Component* c) {
@@ -633,14 +664,20 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* root) {
     // The tree, collected again after the hooks: OnDisable and OnDestroy may add components or
     // children to a dying object, and those die with it.
-    std::vector<GameObject*> all;
-    std::unordered_set<GameObject*> dying;
+    DestroyScratch scratch = std::move(destroyScratch_);
+    auto& all = scratch.all;
+    auto& stack = scratch.stack;
+    const std::uint64_t pass = ++destroyPasses_;
+    auto dying = [pass](const GameObject* g) { return g->dyingPass_ == pass; };
     auto collect = [&] {
-        std::vector<GameObject*> stack{root};
+        stack.assign(1, root);
         while (!stack.empty()) {
             auto* g = stack.back();
             stack.pop_back();
-            if (dying.insert(g).second) all.push_back(g);
+            if (!dying(g)) {
+                g->dyingPass_ = pass;
+                all.push_back(g);
+            }
             g->destroyPending_ = true;
             for (auto* t : g->transform_.children_) stack.push_back(t->owner_);
         }
@@ -673,26 +710,28 @@ void World::DestroyNow(GameObject* root) {
     // Unhook from parents that live on (the root's, or one a hook moved an object under).
     for (auto* g : all) {
         auto* p = g->transform_.parent_;
-        if (!p || dying.count(p->owner_)) continue;
+        if (!p || dying(p->owner_)) continue;
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
         g->transform_.parent_ = nullptr;
-        detail::HierarchyChanged();
+        g->UpdateActiveInHierarchy();
     }
     for (auto* g : all)
         for (auto& c : g->components_) Unlist(c.get());
-    std::vector<std::unique_ptr<GameObject>> graveyard;
-    for (auto& o : objects_) {
-        if (o && dying.count(o.get())) graveyard.push_back(std::move(o));
-    }
+    // Out of the world's list in creation order, which is the order they are deleted in.
+    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
+    auto& graveyard = scratch.graveyard;
+    for (auto* g : all)
+        if (auto& owned = objects_[g->worldIndex_]) graveyard.push_back(std::move(owned));
     for (auto& g : graveyard) {
         // Children lists point into the graveyard only; clear them before the objects go.
         g->transform_.children_.clear();
         g->transform_.parent_ = nullptr;
-        detail::HierarchyChanged();
         for (auto& c : g->components_) c->slot()->alive = false;
     }
     graveyard.clear();
+    all.clear();
+    destroyScratch_ = std::move(scratch);
 }
 
 void World::PerformSceneLoad(const std::string& name) {
@@ -710,7 +749,7 @@ void World::PerformSceneLoad(const std::string& name) {
         GameObject* o = objects_[i].get();
         if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o);
     }
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    CompactObjects();
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(true);
     activeScene_ = name;
     auto builder = it->builder;

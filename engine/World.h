@@ -140,7 +140,7 @@ private:
     // in a min-heap per clock keyed by (due, seq); next-frame resumes and predicates in lists in
     // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
     struct Entry {
-        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke } kind = Timed;
+        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
         Clock clock = Clock::Game;
         bool inUse = false;
         bool cancelled = false;
@@ -154,6 +154,7 @@ private:
         std::function<void()> fn;
         std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
         std::function<bool()> ready;
+        Ref<Object> target;  // what a DestroyLater entry destroys
     };
     struct HeapItem {
         double due;
@@ -199,6 +200,7 @@ private:
     void CancelInvokesOf(Component* c, MethodId method);
     bool Invoking(const Component* c, MethodId method) const;
     void ScheduleInvoke(Component* c, MethodId method, double first, double rate);
+    void ScheduleDestroy(Object* o, double delay);
     // Runs a hook; an error it throws is logged and ends only that hook.
     template <class F>
     static bool Safe(const char* what, F&& fn) {
@@ -220,7 +222,9 @@ private:
     float timeScale_ = 1;
     std::int64_t frameCount_ = 0;
 
+    // Each object knows its index here (GameObject::worldIndex_), renumbered when holes close.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    void CompactObjects();
     // Components in creation order, each list knowing its holes; a component knows its place in
     // each list (Component::listed_), so that removing one is a single write. Holes are closed
     // at the end of a frame once they are many (the loops step over them meanwhile).
@@ -242,6 +246,21 @@ private:
     std::vector<Ref<Component>> pendingAwake_;
     int instancing_ = 0;
     std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> pendingDestroy_;
+    std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> destroyBatch_;  // EndOfFrame's scratch
+    // Scratch of DestroyNow, moved out while in use (a hook may destroy another tree): the dying
+    // objects, the walk's stack, and the owners going away. A dying object carries the number of
+    // its DestroyNow pass (GameObject::dyingPass_).
+    struct DestroyScratch {
+        std::vector<GameObject*> all, stack;
+        std::vector<std::unique_ptr<GameObject>> graveyard;
+    };
+    DestroyScratch destroyScratch_;
+    std::uint64_t destroyPasses_ = 0;
+    // Scratch stacks of ActivateTree / DeactivateTree: each call pushes its components and
+    // children above what its callers pushed and pops them before it returns, so that a hook may
+    // switch other objects while a tree is walked.
+    std::vector<Ref<Component>> treeComponents_;
+    std::vector<Ref<GameObject>> treeChildren_;
     bool inScheduler_ = false;
 
     std::vector<Entry> pool_;
