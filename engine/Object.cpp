@@ -340,6 +340,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->objectActive_ = activeInHierarchy_;
     ForgetLookups();
+    if (components_.empty()) components_.reserve(4);  // room for a usual object's components at once
     components_.push_back(std::move(c));
     world_->Register(raw);
 }

@@ -47,10 +47,15 @@ public:
     static const std::string& Name(MethodId id);
 };
 
-// Base of everything a Ref can point at.
+// Base of everything a Ref can point at. Objects, components and their slots come from the
+// engine's block pool (detail::BlockAllocate): a game that keeps making and destroying objects
+// reuses their memory.
 class Object {
 public:
-    Object() : slot_(std::make_shared<detail::Slot>()) {}
+    Object() : slot_(std::allocate_shared<detail::Slot>(detail::BlockAllocator<detail::Slot>())) {}
+    // Sized: a virtual destructor hands the size of the object's own class to delete.
+    static void* operator new(std::size_t size) { return detail::BlockAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::BlockFree(block, size); }
     virtual ~Object() { slot_->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

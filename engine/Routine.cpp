@@ -27,12 +27,18 @@ RoutinePool& Pool() {
     static RoutinePool* pool = new RoutinePool;
     return *pool;
 }
+// Under AddressSanitizer every block goes back to the heap, so that a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptClasses = 0;
+#else
+constexpr std::size_t kKeptClasses = kClasses;
+#endif
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
 }  // namespace
 
 void* BlockAllocate(std::size_t size) {
     const std::size_t k = ClassOf(size ? size : 1);
-    if (k >= kClasses) return ::operator new(size);
+    if (k >= kKeptClasses) return ::operator new(size);
     RoutinePool& pool = Pool();
     std::unique_lock guard(pool.lock);
     auto& list = pool.free[k];
@@ -48,7 +54,7 @@ void* BlockAllocate(std::size_t size) {
 void BlockFree(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t k = ClassOf(size ? size : 1);
-    if (k >= kClasses) {
+    if (k >= kKeptClasses) {
         ::operator delete(block);
         return;
     }

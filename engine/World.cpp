@@ -611,11 +611,15 @@ void World::DeactivateTree(GameObject* go) {
     treeChildren_.resize(kidsFrom);
 }
 
+// The component's list is emptied first (keeping its room for the next routines) onto a scratch
+// stack: stopping a routine ends its frame, whose locals' destructors may stop others.
 void World::StopRoutinesOf(Component* c) {
-    auto list = std::move(c->routines_);
+    const size_t from = stopping_.size();
+    for (auto& w : c->routines_) stopping_.push_back(std::move(w));
     c->routines_.clear();
-    for (auto& w : list)
-        if (auto s = w.lock()) s->Stop();
+    for (size_t i = from, n = stopping_.size(); i < n; ++i)
+        if (auto s = stopping_[i].lock()) s->Stop();
+    stopping_.resize(from);
 }
 
 void World::MarkDestroyTree(GameObject* go) {

@@ -261,6 +261,7 @@ private:
     // switch other objects while a tree is walked.
     std::vector<Ref<Component>> treeComponents_;
     std::vector<Ref<GameObject>> treeChildren_;
+    std::vector<std::weak_ptr<detail::RoutineState>> stopping_;  // StopRoutinesOf's stack, the same way
     bool inScheduler_ = false;
 
     std::vector<Entry> pool_;
