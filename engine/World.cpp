@@ -137,9 +137,6 @@ void World::RunStarts() {
     unstarted_.resize(kept);
 }
 
-// The heaps keep the earliest (due, seq) on top.
-bool World::HeapLater(const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
-
 bool World::EntryDropped(const Entry& e) const {
     if (e.cancelled) return true;
     if (!e.hasOwner) return false;
@@ -176,7 +173,7 @@ void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t l
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
     notYet_.clear();
     while (!heap.empty() && heap.front().due <= now) {
-        std::pop_heap(heap.begin(), heap.end(), HeapLater);
+        std::pop_heap(heap.begin(), heap.end(), HeapLater{});
         HeapItem item = heap.back();
         heap.pop_back();
         Entry& e = pool_[item.index];
@@ -190,7 +187,39 @@ void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t l
     }
     for (auto& item : notYet_) {
         heap.push_back(item);
-        std::push_heap(heap.begin(), heap.end(), HeapLater);
+        std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    }
+}
+
+// The due entries arrive in runs that are in order already, or nearly: next-frame resumes and
+// ready predicates in order of scheduling (all due at the start of the frame), then each heap's
+// by (due, seq), whose moments rise with their due times (only two due times that round to the
+// same microsecond may want the other order, by seq). Each run is finished by insertion (linear
+// on a run in order), then neighbouring runs are merged until one is left.
+void World::OrderDue(std::vector<size_t>& runs) {
+    for (size_t r = 0; r + 1 < runs.size(); ++r) {
+        DueItem* first = due_.data() + runs[r];
+        DueItem* last = due_.data() + runs[r + 1];
+        for (DueItem* i = first; i != last; ++i) {
+            const DueItem item = *i;
+            DueItem* j = i;
+            for (; j != first && DueEarlier{}(item, *(j - 1)); --j) *j = *(j - 1);
+            *j = item;
+        }
+    }
+    while (runs.size() > 2) {
+        dueMerged_.clear();
+        dueRunsMerged_.clear();
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            dueRunsMerged_.push_back(dueMerged_.size());
+            const auto a = due_.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+            const auto b = due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+            const auto c = r + 2 < runs.size() ? due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]) : b;
+            std::merge(a, b, b, c, std::back_inserter(dueMerged_), DueEarlier{});
+        }
+        dueRunsMerged_.push_back(dueMerged_.size());
+        due_.swap(dueMerged_);
+        runs.swap(dueRunsMerged_);
     }
 }
 
@@ -198,6 +227,7 @@ void World::RunScheduler() {
     const std::uint64_t limit = nextSeq_;
     inScheduler_ = true;
     due_.clear();
+    dueRuns_.assign(1, 0);
     // Next-frame resumes and predicates, in order of scheduling, compacted in place. By index,
     // and no reference held across a predicate: it may schedule more entries (they wait for a
     // later frame).
@@ -210,6 +240,7 @@ void World::RunScheduler() {
         else due_.push_back({DueMoment(e), e.seq, idx});
     }
     frameEntries_.resize(kept);
+    dueRuns_.push_back(due_.size());
     kept = 0;
     const size_t asked = predicates_.size();
     for (size_t i = 0; i < asked; ++i) {
@@ -232,11 +263,13 @@ void World::RunScheduler() {
     // Entries a predicate scheduled went to the end of the list; keep them after the survivors.
     predicates_.erase(predicates_.begin() + static_cast<std::ptrdiff_t>(kept),
                       predicates_.begin() + static_cast<std::ptrdiff_t>(asked));
+    dueRuns_.push_back(due_.size());
     CollectDue(gameHeap_, Clock::Game, limit);
+    dueRuns_.push_back(due_.size());
     CollectDue(realHeap_, Clock::Real, limit);
-    std::sort(due_.begin(), due_.end(), [](const DueItem& a, const DueItem& b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
-    });
+    dueRuns_.push_back(due_.size());
+    OrderDue(dueRuns_);
+    dueRuns_.clear();
     // Run them. A call may cancel, destroy or schedule anything: each entry is checked again
     // just before it runs, and is read by index (the pool may grow).
     for (size_t i = 0; i < due_.size(); ++i) {
@@ -403,7 +436,7 @@ void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
     auto& heap = HeapOf(e.clock);
     heap.push_back({e.due, e.seq, idx});
-    std::push_heap(heap.begin(), heap.end(), HeapLater);
+    std::push_heap(heap.begin(), heap.end(), HeapLater{});
 }
 
 // Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
@@ -417,7 +450,7 @@ void World::PruneCancelled() {
             FreeEntry(item.index);
             return true;
         });
-        std::make_heap(heap->begin(), heap->end(), HeapLater);
+        std::make_heap(heap->begin(), heap->end(), HeapLater{});
     }
     cancelledInHeaps_ = 0;
 }

@@ -171,7 +171,18 @@ private:
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
     std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
-    static bool HeapLater(const HeapItem& a, const HeapItem& b);
+    // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
+    // function objects, so that the heap and merge algorithms inline them.
+    struct HeapLater {
+        bool operator()(const HeapItem& a, const HeapItem& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+    };
+    struct DueEarlier {
+        bool operator()(const DueItem& a, const DueItem& b) const {
+            return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
+        }
+    };
+    // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
+    void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
     void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
     double DueMoment(const Entry& e) const;
@@ -268,7 +279,8 @@ private:
     std::vector<std::uint32_t> freeEntries_;
     std::vector<HeapItem> gameHeap_, realHeap_;
     std::vector<std::uint32_t> frameEntries_, predicates_;
-    std::vector<DueItem> due_;          // scratch of RunScheduler
+    std::vector<DueItem> due_, dueMerged_;  // scratch of RunScheduler
+    std::vector<size_t> dueRuns_, dueRunsMerged_;
     std::vector<HeapItem> notYet_;      // scratch: due but scheduled in this frame
     size_t cancelledInHeaps_ = 0;
     std::uint64_t nextSeq_ = 1;
