@@ -163,6 +163,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 // ---- Component ----
 
+// A component is condemned before it goes (its invokes cancelled); one deleted without that, as
+// what a world's last clearing round leaves, cancels them here.
+Component::~Component() {
+    if (!invokes_.empty() && gameObject_ && gameObject_->world_) gameObject_->world_->CancelInvokesOf(this, 0);
+}
+
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 

@@ -130,7 +130,7 @@ private:
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;

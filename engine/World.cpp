@@ -280,7 +280,7 @@ void World::RunScheduler() {
         }
         Entry& e = pool_[idx];
         if (e.kind == Entry::Invoke) {
-            Component* o = e.owner.get();
+            Component* o = e.invoker;
             const MethodId method = e.method;
             if (e.rate > 0) {
                 e.due += e.rate;          // drift-free
@@ -326,19 +326,21 @@ void World::EndOfFrame() {
         destroyBatch_.clear();
     }
     // Compact the lists.
-    CompactObjects();
+    CompactObjects(false);
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(false);
 }
 
-void World::CompactObjects() {
-    size_t kept = 0;
-    for (auto& o : objects_)
-        if (o) {
-            o->worldIndex_ = static_cast<std::uint32_t>(kept);
-            if (&objects_[kept] != &o) objects_[kept] = std::move(o);
-            ++kept;
+void World::CompactObjects(bool always) {
+    if (!objectHoles_ || (!always && objectHoles_ * 8 < objects_.size())) return;
+    auto first = std::find(objects_.begin(), objects_.end(), nullptr);
+    size_t kept = static_cast<size_t>(first - objects_.begin());
+    for (auto it = first; it != objects_.end(); ++it)
+        if (*it) {
+            (*it)->worldIndex_ = static_cast<std::uint32_t>(kept);
+            objects_[kept++] = std::move(*it);
         }
     objects_.resize(kept);
+    objectHoles_ = 0;
 }
 
 // ---- component lists ----
@@ -417,13 +419,12 @@ void World::FreeEntry(std::uint32_t idx) {
     Entry& e = pool_[idx];
     if (!e.inUse) return;
     if (e.cancelled && cancelledInHeaps_ > 0) --cancelledInHeaps_;
-    if (e.kind == Entry::Invoke) {
-        if (Component* o = e.owner.get()) {
-            auto& list = o->invokes_;
-            list.erase(std::remove(list.begin(), list.end(), idx), list.end());
-        }
+    if (e.kind == Entry::Invoke && !e.cancelled) {
+        auto& list = e.invoker->invokes_;  // live: see Entry::invoker
+        list.erase(std::remove(list.begin(), list.end(), idx), list.end());
     }
     e.inUse = false;
+    e.invoker = nullptr;
     e.owner.reset();
     e.fn = nullptr;
     e.routine.reset();
@@ -488,8 +489,7 @@ void World::ScheduleInvoke(Component* c, MethodId method, double first, double r
     if (c->destroyPending_) return;
     std::uint32_t idx = NewEntry(Entry::Invoke, Clock::Game, gameTime_ + std::max(0.0, first));
     Entry& e = pool_[idx];
-    e.owner = c->ref();
-    e.hasOwner = true;
+    e.invoker = c;
     e.method = method;
     e.rate = rate;
     c->invokes_.push_back(idx);
@@ -655,13 +655,19 @@ void World::StopRoutinesOf(Component* c) {
     stopping_.resize(from);
 }
 
+// From Destroy() on, a component gets no routine steps or timed calls: its routines stop and its
+// invokes are cancelled here, so that the scheduler need not ask an invoke's owner again.
+void World::Condemn(Component* c) {
+    c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();
+    StopRoutinesOf(c);
+    if (!c->invokes_.empty()) CancelInvokesOf(c, 0);
+}
+
 void World::MarkDestroyTree(GameObject* go) {
     go->destroyPending_ = true;
     go->ForgetLookups();
-    for (auto& c : go->components_) {
-        c->destroyPending_ = true;
-        StopRoutinesOf(c.get());
-    }
+    for (auto& c : go->components_) Condemn(c.get());
     for (auto* t : go->transform_.children_) MarkDestroyTree(t->owner_);
 }
 
@@ -670,17 +676,13 @@ void World::MarkDestroy(Object* o) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
         MarkDestroyTree(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
-        c->destroyPending_ = true;
-        c->gameObject_->ForgetLookups();
-        StopRoutinesOf(c);
+        Condemn(c);
     }
     pendingDestroy_.push_back({o->slot(), o});
 }
 
 void World::DestroyComponentNow(Component* c) {
-    c->destroyPending_ = true;
-    c->gameObject_->ForgetLookups();
-    StopRoutinesOf(c);
+    Condemn(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         Safe("OnDisable", [c] { c->OnDisable(); });
@@ -726,9 +728,7 @@ void World::DestroyNow(GameObject* root) {
         done = all.size();
         const bool hooks = round < kMaxDestroyRounds;
         auto disable = [&](Component* raw) {
-            raw->destroyPending_ = true;
-            raw->gameObject_->ForgetLookups();
-            StopRoutinesOf(raw);
+            Condemn(raw);
             if (raw->enabledCalled_) {
                 raw->enabledCalled_ = false;
                 if (hooks) Safe("OnDisable", [raw] { raw->OnDisable(); });
@@ -759,7 +759,10 @@ void World::DestroyNow(GameObject* root) {
     std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
     auto& graveyard = scratch.graveyard;
     for (auto* g : all)
-        if (auto& owned = objects_[g->worldIndex_]) graveyard.push_back(std::move(owned));
+        if (auto& owned = objects_[g->worldIndex_]) {
+            graveyard.push_back(std::move(owned));
+            ++objectHoles_;
+        }
     for (auto& g : graveyard) {
         // Children lists point into the graveyard only; clear them before the objects go.
         g->transform_.children_.clear();
@@ -786,7 +789,7 @@ void World::PerformSceneLoad(const std::string& name) {
         GameObject* o = objects_[i].get();
         if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o);
     }
-    CompactObjects();
+    CompactObjects(true);
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(true);
     activeScene_ = name;
     auto builder = it->builder;
@@ -808,6 +811,7 @@ void World::Clear() {
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Clear();
     unstarted_.clear();
     objects_.clear();
+    objectHoles_ = 0;
     pendingDestroy_.clear();
 }
 

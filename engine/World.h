@@ -84,7 +84,7 @@ public:
     // Objects that exist (not yet destroyed), in creation order.
     std::vector<GameObject*> Objects() const;
     std::vector<GameObject*> RootObjects() const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - objectHoles_; }
 
     // Templates: while instancing, Awake of new components is deferred until the template is
     // complete, so every Awake sees all the components of the instance.
@@ -150,7 +150,10 @@ private:
         std::uint64_t seq = 0;
         std::int64_t frame = 0;  // frame of scheduling: an entry never runs in that frame
         MethodId method = 0;
-        Ref<Component> owner;
+        // An invoke's component. An invoke is cancelled when its component is condemned (and
+        // when it is deleted), so an invoke that is not cancelled has a live component.
+        Component* invoker = nullptr;
+        Ref<Component> owner;  // a timed call's owner (hasOwner)
         std::function<void()> fn;
         std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
         std::function<bool()> ready;
@@ -207,6 +210,8 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void StopRoutinesOf(Component* c);
+    // Marks a component for destruction: its routines stop, its invokes are cancelled.
+    void Condemn(Component* c);
     // `method` 0 means every method of the component.
     void CancelInvokesOf(Component* c, MethodId method);
     bool Invoking(const Component* c, MethodId method) const;
@@ -233,9 +238,12 @@ private:
     float timeScale_ = 1;
     std::int64_t frameCount_ = 0;
 
-    // Each object knows its index here (GameObject::worldIndex_), renumbered when holes close.
+    // Creation order, with holes where objects went; each object knows its index here
+    // (GameObject::worldIndex_), renumbered when the holes are closed (always, or at the end of
+    // a frame once they are an eighth of the list).
     std::vector<std::unique_ptr<GameObject>> objects_;
-    void CompactObjects();
+    size_t objectHoles_ = 0;
+    void CompactObjects(bool always);
     // Components in creation order, each list knowing its holes; a component knows its place in
     // each list (Component::listed_), so that removing one is a single write. Holes are closed
     // at the end of a frame once they are many (the loops step over them meanwhile).
