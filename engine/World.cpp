@@ -172,7 +172,8 @@ double World::DueMoment(const Entry& e) const {
 void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
     notYet_.clear();
-    while (!heap.empty() && heap.front().due <= now) {
+    const std::uint64_t nowKey = DueKey(now);
+    while (!heap.empty() && heap.front().dueKey <= nowKey) {
         std::pop_heap(heap.begin(), heap.end(), HeapLater{});
         HeapItem item = heap.back();
         heap.pop_back();
@@ -436,7 +437,7 @@ void World::FreeEntry(std::uint32_t idx) {
 void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
     auto& heap = HeapOf(e.clock);
-    heap.push_back({e.due, e.seq, idx});
+    heap.push_back({DueKey(e.due), e.seq, idx});
     std::push_heap(heap.begin(), heap.end(), HeapLater{});
 }
 

@@ -16,6 +16,7 @@
 //   9. LateUpdate
 //  10. Draw systems
 //  11. end of frame      deferred destroys (OnDisable, OnDestroy, then the object is gone)
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -160,10 +161,13 @@ private:
         Ref<Object> target;  // what a DestroyLater entry destroys
     };
     struct HeapItem {
-        double due;
+        std::uint64_t dueKey;  // DueKey(due)
         std::uint64_t seq;
         std::uint32_t index;
     };
+    // A due time as an integer of the same order: due times are never negative (nor NaN), and
+    // the bits of such doubles order as the numbers do. Integers compare without branches.
+    static std::uint64_t DueKey(double due) { return std::bit_cast<std::uint64_t>(due); }
     struct DueItem {
         double moment;  // the real time at which the entry fell due, in whole microseconds
         std::uint64_t seq;
@@ -177,7 +181,9 @@ private:
     // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
     // function objects, so that the heap and merge algorithms inline them.
     struct HeapLater {
-        bool operator()(const HeapItem& a, const HeapItem& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+        bool operator()(const HeapItem& a, const HeapItem& b) const {
+            return (a.dueKey > b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq > b.seq));
+        }
     };
     struct DueEarlier {
         bool operator()(const DueItem& a, const DueItem& b) const {

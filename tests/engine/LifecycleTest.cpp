@@ -208,6 +208,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndStopsEverything) {
     int before = calls;
     engine::Object::Destroy(go);
     EXPECT_TRUE(ref);  // still readable until the end of the frame
+    EXPECT_FALSE(r->IsInvoking());  // its timed calls are over from the call on
     go->SendMessage("Ping");
     EXPECT_EQ(calls, before);
     t.Step();
