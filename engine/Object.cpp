@@ -36,10 +36,7 @@ void Object::Destroy(Object* object) {
 void Object::Destroy(Object* object, float delaySeconds) {
     if (!object) return;
     if (delaySeconds <= 0) return Destroy(object);
-    auto slot = object->slot();
-    World::Require().ScheduleCall(Clock::Game, delaySeconds, [slot, object] {
-        if (slot->alive) Destroy(object);
-    });
+    World::Require().ScheduleDestroy(object, delaySeconds);
 }
 
 // ---- Transform ----
@@ -167,10 +164,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
-    detail::HierarchyChanged();
     ++detail::parentEpoch;
     WorldChanged();
     if (parent_) parent_->children_.push_back(this);
+    owner_->UpdateActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
@@ -187,12 +184,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 // ---- Component ----
 
+// A component is condemned before it goes (its invokes cancelled); one deleted without that, as
+// what a world's last clearing round leaves, cancels them here.
+Component::~Component() {
+    if (!invokes_.empty() && gameObject_ && gameObject_->world_) gameObject_->world_->CancelInvokesOf(this, 0);
+}
+
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyPending_ && gameObject_->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -329,24 +328,21 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
     return nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (activeEpoch_ == detail::hierarchyEpoch) return activeCached_;
-    bool active = true;
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) {
-            active = false;
-            break;
-        }
-    activeCached_ = active;
-    activeEpoch_ = detail::hierarchyEpoch;
-    return active;
+// Every object's flag agrees with its parent's, so a subtree whose root did not change is left.
+void GameObject::UpdateActiveInHierarchy() {
+    const Transform* parent = transform_.parent_;
+    const bool now = activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& c : components_) c->objectActive_ = now;
+    for (auto* t : transform_.children_) t->owner_->UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
-    detail::HierarchyChanged();
+    UpdateActiveInHierarchy();
     bool after = activeInHierarchy();
     if (before == after || destroyPending_) return;
     if (after) world_->ActivateTree(this);
@@ -369,7 +365,9 @@ bool GameObject::persistent() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->objectActive_ = activeInHierarchy_;
     ForgetLookups();
+    if (components_.empty()) components_.reserve(4);  // room for a usual object's components at once
     components_.push_back(std::move(c));
     world_->Register(raw);
 }

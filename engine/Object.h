@@ -24,10 +24,6 @@ class World;
 class GameObject;
 
 namespace detail {
-// Counts changes to active flags and parents of all objects; activeInHierarchy() results
-// computed under an older count are stale.
-inline std::uint64_t hierarchyEpoch = 1;
-inline void HierarchyChanged() { ++hierarchyEpoch; }
 // Counts Transform::SetParent calls: an answer that depends on an existing object's ancestors
 // (the renderer's exclusive root of a drawable) computed under an older count may be stale.
 // Objects made under a parent do not count: nothing was computed for them before.
@@ -64,10 +60,15 @@ public:
     static const std::string& Name(MethodId id);
 };
 
-// Base of everything a Ref can point at.
+// Base of everything a Ref can point at. Objects, components and their slots come from the
+// engine's block pool (detail::BlockAllocate): a game that keeps making and destroying objects
+// reuses their memory.
 class Object {
 public:
-    Object() : slot_(std::make_shared<detail::Slot>()) {}
+    Object() : slot_(std::allocate_shared<detail::Slot>(detail::BlockAllocator<detail::Slot>())) {}
+    // Sized: a virtual destructor hands the size of the object's own class to delete.
+    static void* operator new(std::size_t size) { return detail::BlockAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::BlockFree(block, size); }
     virtual ~Object() { slot_->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -165,7 +166,7 @@ private:
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
@@ -173,7 +174,7 @@ public:
     // Behaviour switch; OnEnable/OnDisable follow it while the object is active.
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyPending_; }
     // The per-frame hooks the component's class declares (detail::HookBits).
     std::uint8_t declaredHooks() const { return hooks_; }
     template <class T>
@@ -232,6 +233,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool objectActive_ = false;   // the object's activeInHierarchy(), kept by the object
     std::uint8_t hooks_ = 0xFF;   // detail::HookBits of the class
     // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
     static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
@@ -269,7 +271,9 @@ public:
     const Transform* transform() const { return &transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every ancestor are active. A flag kept up to date by SetActive and by
+    // every change of parent (UpdateActiveInHierarchy), so that asking costs a read.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Makes a root object survive scene loads, with its children. On a child it logs a warning
@@ -358,6 +362,9 @@ private:
     friend class Component;
     GameObject(World* world, std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
+    // Recomputes activeInHierarchy() from activeSelf and the parent's flag, after either changed,
+    // and hands a change on to the components and down the tree.
+    void UpdateActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -367,13 +374,13 @@ private:
     }
 
     // What every frame asks of every object comes first, on the cache line of destroyPending().
-    // activeInHierarchy() remembered until the next change to any object's active flag or parent.
-    mutable std::uint64_t activeEpoch_ = 0;
-    mutable bool activeCached_ = false;
+    bool activeInHierarchy_ = false;
     bool activeSelf_ = true;
     bool persistent_ = false;
     int layer_ = 0;
     World* world_;
+    std::uint32_t worldIndex_ = 0;  // place in the world's object list
+    std::uint64_t dyingPass_ = 0;   // the World::DestroyNow pass that is destroying it
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;

@@ -27,12 +27,18 @@ RoutinePool& Pool() {
     static RoutinePool* pool = new RoutinePool;
     return *pool;
 }
+// Under AddressSanitizer every block goes back to the heap, so that a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptClasses = 0;
+#else
+constexpr std::size_t kKeptClasses = kClasses;
+#endif
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
 }  // namespace
 
-void* RoutineAllocate(std::size_t size) {
+void* BlockAllocate(std::size_t size) {
     const std::size_t k = ClassOf(size ? size : 1);
-    if (k >= kClasses) return ::operator new(size);
+    if (k >= kKeptClasses) return ::operator new(size);
     RoutinePool& pool = Pool();
     std::unique_lock guard(pool.lock);
     auto& list = pool.free[k];
@@ -45,10 +51,10 @@ void* RoutineAllocate(std::size_t size) {
     return p;
 }
 
-void RoutineFree(void* block, std::size_t size) noexcept {
+void BlockFree(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t k = ClassOf(size ? size : 1);
-    if (k >= kClasses) {
+    if (k >= kKeptClasses) {
         ::operator delete(block);
         return;
     }
@@ -121,7 +127,7 @@ void Routine::promise_type::unhandled_exception() {
 std::shared_ptr<detail::RoutineState> Routine::Start(
     Ref<Component> owner, const std::function<void(const std::shared_ptr<detail::RoutineState>&)>& created) {
     if (!h_) return nullptr;
-    auto state = std::allocate_shared<detail::RoutineState>(detail::RoutineAllocator<detail::RoutineState>());
+    auto state = std::allocate_shared<detail::RoutineState>(detail::BlockAllocator<detail::RoutineState>());
     state->owner = owner;
     state->handle = h_;
     h_.promise().state = state;

@@ -28,22 +28,23 @@ namespace engine {
 class Component;
 
 namespace detail {
-// Blocks for routine frames and states, kept by size class once freed and handed out again, so
-// that a game that keeps starting short routines stops asking the heap for them. One pool per
-// thread; sizes above the largest class go to the heap directly.
-void* RoutineAllocate(std::size_t size);
-void RoutineFree(void* block, std::size_t size) noexcept;
+// Small blocks (routine frames and states, tween records, object slots), kept by size class once
+// freed and handed out again, so that a game that keeps starting short routines and tweens, or
+// making and destroying objects, stops asking the heap for them. One pool for the process, under
+// a lock; sizes above the largest class go to the heap directly.
+void* BlockAllocate(std::size_t size);
+void BlockFree(void* block, std::size_t size) noexcept;
 
 template <class T>
-struct RoutineAllocator {
+struct BlockAllocator {
     using value_type = T;
-    RoutineAllocator() = default;
+    BlockAllocator() = default;
     template <class U>
-    RoutineAllocator(const RoutineAllocator<U>&) noexcept {}  // NOLINT: rebinding converts
-    T* allocate(std::size_t n) { return static_cast<T*>(RoutineAllocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { RoutineFree(p, n * sizeof(T)); }
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding converts
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BlockFree(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const RoutineAllocator<U>&) const noexcept { return true; }
+    bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
 };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
@@ -69,8 +70,8 @@ private:
 class Routine {
 public:
     struct promise_type {
-        static void* operator new(std::size_t size) { return detail::RoutineAllocate(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept { detail::RoutineFree(frame, size); }
+        static void* operator new(std::size_t size) { return detail::BlockAllocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::BlockFree(frame, size); }
         std::shared_ptr<detail::RoutineState> state;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -84,10 +84,47 @@ float EaseValue(Ease ease, float t) {
 
 // ---- state ----
 
+namespace {
+Vec3 LerpExact(Vec3 a, Vec3 b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return a + (b - a) * t;
+}
+float LerpExact(float a, float b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return a + (b - a) * t;
+}
+Color LerpColor(Color a, Color b, float t) {
+    if (t == 1) return b;
+    if (t == 0) return a;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The colour of a widget, a sprite or a text; nullptr for any other component.
+Color* ColorOf(Component* c) {
+    if (auto* w = dynamic_cast<ui::Widget*>(c)) return &w->color;
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) return &s->color;
+    if (auto* t = dynamic_cast<TextRenderer*>(c)) return &t->color;
+    return nullptr;
+}
+
+// The alpha a fade changes, by the kind of component found when the fade was made.
+enum class AlphaOf : std::uint8_t { Fadeable, Sprite, Text };
+float& SpriteOrTextAlpha(Component* c, AlphaOf kind) {
+    return kind == AlphaOf::Sprite ? static_cast<SpriteRenderer*>(c)->color.a : static_cast<TextRenderer*>(c)->color.a;
+}
+}  // namespace
+
 namespace detail {
+// One running tween: what it changes, with its start and end values, held in the record itself
+// (records come from the engine's block pool, so starting a tween allocates nothing once warm).
 struct TweenState {
-    Ref<GameObject> owner;
-    Ref<Component> target;  // a fade's component; empty otherwise
+    enum class What : std::uint8_t { Position, LocalPosition, LocalScale, Alpha, Colour, Value };
+    What what = What::Value;
+    AlphaOf alphaOf = AlphaOf::Fadeable;
+    Ref<GameObject> owner;  // also the object a move or a scale changes
+    Ref<Component> target;  // a fade's or a tint's component; empty otherwise
     bool hasTarget = false;
     float duration = 0;
     float delay = 0;
@@ -98,8 +135,10 @@ struct TweenState {
     double createdGame = 0, createdReal = 0;
     bool started = false;
     bool done = false;
-    std::function<void()> capture;        // reads the start value
-    std::function<void(float)> apply;     // applies an eased progress (0 start, 1 end)
+    Vec3 fromVec{}, toVec{};
+    Color fromColor{}, toColor{};
+    float fromValue = 0, toValue = 0;
+    std::function<void(float)> onValue;  // a Value tween's receiver
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
 
@@ -111,6 +150,38 @@ struct TweenState {
             if (!c || c->destroyPending()) return false;
         }
         return true;
+    }
+    // Reads the start value (a Value tween's is given).
+    void Capture() {
+        switch (what) {
+            case What::Position: fromVec = owner->transform()->position(); break;
+            case What::LocalPosition: fromVec = owner->transform()->localPosition(); break;
+            case What::LocalScale: fromVec = owner->transform()->localScale(); break;
+            case What::Alpha:
+                fromValue = alphaOf == AlphaOf::Fadeable ? dynamic_cast<Fadeable*>(target.get())->GetAlpha()
+                                                         : SpriteOrTextAlpha(target.get(), alphaOf);
+                break;
+            case What::Colour: fromColor = *ColorOf(target.get()); break;
+            case What::Value: break;
+        }
+    }
+    // Applies an eased progress (0 start, 1 end).
+    void Apply(float e) {
+        switch (what) {
+            case What::Position: owner->transform()->SetPosition(LerpExact(fromVec, toVec, e)); break;
+            case What::LocalPosition: owner->transform()->SetLocalPosition(LerpExact(fromVec, toVec, e)); break;
+            case What::LocalScale: owner->transform()->SetLocalScale(LerpExact(fromVec, toVec, e)); break;
+            case What::Alpha: {
+                const float a = LerpExact(fromValue, toValue, e);
+                if (alphaOf == AlphaOf::Fadeable) dynamic_cast<Fadeable*>(target.get())->SetAlpha(a);
+                else SpriteOrTextAlpha(target.get(), alphaOf) = a;
+                break;
+            }
+            case What::Colour: *ColorOf(target.get()) = LerpColor(fromColor, toColor, e); break;
+            case What::Value:
+                if (onValue) onValue(LerpExact(fromValue, toValue, e));
+                break;
+        }
     }
     double Now(const World& w) const { return clock == Clock::Game ? w.time() : w.unscaledTime(); }
     double StartAt() const { return (clock == Clock::Game ? createdGame : createdReal) + delay; }
@@ -159,7 +230,7 @@ struct TweenManager {
         if (!s.started) {
             if (now + kEps < start) return;
             s.started = true;
-            Guarded("start", s.capture);
+            Guarded("start", [&] { s.Capture(); });
             if (!s.Alive()) {
                 s.done = true;
                 return;
@@ -178,20 +249,20 @@ struct TweenManager {
         float frac = static_cast<float>(std::max(0.0, elapsed - runs * s.duration) / s.duration);
         bool back = s.loopType == LoopType::Yoyo && static_cast<long long>(runs) % 2 == 1;
         float t = back ? 1 - frac : frac;
-        Guarded("step", [&] { s.apply(EaseValue(s.ease, t)); });
+        Guarded("step", [&] { s.Apply(EaseValue(s.ease, t)); });
         if (s.onUpdate && s.Alive()) Guarded("update callback", s.onUpdate);
     }
 
     static void Finish(TweenState& s) {
         if (!s.started) {
             s.started = true;
-            Guarded("start", s.capture);
+            Guarded("start", [&] { s.Capture(); });
         }
         if (!s.Alive()) {
             s.done = true;
             return;
         }
-        Guarded("step", [&] { s.apply(EaseValue(s.ease, s.EndProgress())); });
+        Guarded("step", [&] { s.Apply(EaseValue(s.ease, s.EndProgress())); });
         if (s.onUpdate && s.Alive()) Guarded("update callback", s.onUpdate);
         s.done = true;
         if (s.onComplete && s.Alive()) {
@@ -212,22 +283,12 @@ std::shared_ptr<TweenManager> Manager(World& w) {
     return m;
 }
 
-Vec3 LerpExact(Vec3 a, Vec3 b, float t) {
-    if (t == 1) return b;
-    if (t == 0) return a;
-    return a + (b - a) * t;
-}
-float LerpExact(float a, float b, float t) {
-    if (t == 1) return b;
-    if (t == 0) return a;
-    return a + (b - a) * t;
-}
-
-std::shared_ptr<TweenState> NewState(GameObject* owner, float duration) {
+std::shared_ptr<TweenState> NewState(GameObject* owner, TweenState::What what, float duration) {
     if (!owner) throw std::invalid_argument("a tween needs an owner object");
     World& w = owner->world() ? *owner->world() : World::Require();
     auto m = Manager(w);
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(detail::BlockAllocator<TweenState>());
+    s->what = what;
     s->owner = owner->ref();
     s->duration = duration;
     s->createdGame = w.time();
@@ -241,92 +302,52 @@ std::shared_ptr<TweenState> NewState(GameObject* owner, float duration) {
 // ---- factories ----
 
 Tween Tween::Move(GameObject* target, Vec3 to, float duration) {
-    auto s = NewState(target, duration);
-    auto from = std::make_shared<Vec3>();
-    Ref<GameObject> t = target->ref();
-    s->capture = [t, from] { *from = t->transform()->position(); };
-    s->apply = [t, from, to](float e) { t->transform()->SetPosition(LerpExact(*from, to, e)); };
+    auto s = NewState(target, TweenState::What::Position, duration);
+    s->toVec = to;
     return Tween(s);
 }
 
 Tween Tween::MoveLocal(GameObject* target, Vec3 to, float duration) {
-    auto s = NewState(target, duration);
-    auto from = std::make_shared<Vec3>();
-    Ref<GameObject> t = target->ref();
-    s->capture = [t, from] { *from = t->transform()->localPosition(); };
-    s->apply = [t, from, to](float e) { t->transform()->SetLocalPosition(LerpExact(*from, to, e)); };
+    auto s = NewState(target, TweenState::What::LocalPosition, duration);
+    s->toVec = to;
     return Tween(s);
 }
 
 Tween Tween::Scale(GameObject* target, Vec3 to, float duration) {
-    auto s = NewState(target, duration);
-    auto from = std::make_shared<Vec3>();
-    Ref<GameObject> t = target->ref();
-    s->capture = [t, from] { *from = t->transform()->localScale(); };
-    s->apply = [t, from, to](float e) { t->transform()->SetLocalScale(LerpExact(*from, to, e)); };
+    auto s = NewState(target, TweenState::What::LocalScale, duration);
+    s->toVec = to;
     return Tween(s);
 }
 
 Tween Tween::Fade(Component* target, float to, float duration) {
     if (!target) throw std::invalid_argument("fade of no component");
-    std::function<float()> get;
-    std::function<void(float)> set;
-    Ref<Component> ref = target->ref();
-    if (dynamic_cast<Fadeable*>(target)) {
-        get = [ref] { return dynamic_cast<Fadeable*>(ref.get())->GetAlpha(); };
-        set = [ref](float a) { dynamic_cast<Fadeable*>(ref.get())->SetAlpha(a); };
-    } else if (dynamic_cast<SpriteRenderer*>(target)) {
-        get = [ref] { return static_cast<SpriteRenderer*>(ref.get())->color.a; };
-        set = [ref](float a) { static_cast<SpriteRenderer*>(ref.get())->color.a = a; };
-    } else if (dynamic_cast<TextRenderer*>(target)) {
-        get = [ref] { return static_cast<TextRenderer*>(ref.get())->color.a; };
-        set = [ref](float a) { static_cast<TextRenderer*>(ref.get())->color.a = a; };
-    } else {
-        throw std::invalid_argument("fade of a component that has no alpha");
-    }
-    auto s = NewState(target->gameObject(), duration);
-    s->target = ref;
+    AlphaOf kind;
+    if (dynamic_cast<Fadeable*>(target)) kind = AlphaOf::Fadeable;
+    else if (dynamic_cast<SpriteRenderer*>(target)) kind = AlphaOf::Sprite;
+    else if (dynamic_cast<TextRenderer*>(target)) kind = AlphaOf::Text;
+    else throw std::invalid_argument("fade of a component that has no alpha");
+    auto s = NewState(target->gameObject(), TweenState::What::Alpha, duration);
+    s->alphaOf = kind;
+    s->target = target->ref();
     s->hasTarget = true;
-    auto from = std::make_shared<float>(0);
-    s->capture = [get, from] { *from = get(); };
-    s->apply = [set, from, to](float e) { set(LerpExact(*from, to, e)); };
+    s->toValue = to;
     return Tween(s);
 }
 
-namespace {
-Color LerpColor(Color a, Color b, float t) {
-    if (t == 1) return b;
-    if (t == 0) return a;
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// The colour of a widget, a sprite or a text; nullptr for any other component.
-Color* ColorOf(Component* c) {
-    if (auto* w = dynamic_cast<ui::Widget*>(c)) return &w->color;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) return &s->color;
-    if (auto* t = dynamic_cast<TextRenderer*>(c)) return &t->color;
-    return nullptr;
-}
-}  // namespace
-
 Tween Tween::Tint(Component* target, Color to, float duration) {
     if (!target || !ColorOf(target)) throw std::invalid_argument("tint of a component that has no colour");
-    Ref<Component> ref = target->ref();
-    auto s = NewState(target->gameObject(), duration);
-    s->target = ref;
+    auto s = NewState(target->gameObject(), TweenState::What::Colour, duration);
+    s->target = target->ref();
     s->hasTarget = true;
-    auto from = std::make_shared<Color>();
-    s->capture = [ref, from] { *from = *ColorOf(ref.get()); };
-    s->apply = [ref, from, to](float e) { *ColorOf(ref.get()) = LerpColor(*from, to, e); };
+    s->toColor = to;
     return Tween(s);
 }
 
 Tween Tween::Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue) {
-    auto s = NewState(owner, duration);
-    s->capture = [] {};
-    s->apply = [from, to, fn = std::move(onValue)](float e) {
-        if (fn) fn(LerpExact(from, to, e));
-    };
+    auto s = NewState(owner, TweenState::What::Value, duration);
+    s->fromValue = from;
+    s->toValue = to;
+    s->onValue = std::move(onValue);
     return Tween(s);
 }
 
@@ -335,12 +356,12 @@ int Tween::KillAll(GameObject* owner, bool complete) {
     World* w = owner->world() ? owner->world() : World::Current();
     auto m = w ? w->Service<TweenManager>() : nullptr;
     if (!m) return 0;
-    std::vector<std::shared_ptr<TweenState>> mine;
-    for (auto& s : m->tweens)
-        if (!s->done && s->owner.get() == owner) mine.push_back(s);
+    // By index, each tween held while it finishes: a completion callback may start tweens (they
+    // join the end of the list and are not killed) or kill others.
     int n = 0;
-    for (auto& s : mine) {
-        if (s->done) continue;
+    for (size_t i = 0, count = m->tweens.size(); i < count; ++i) {
+        std::shared_ptr<TweenState> s = m->tweens[i];
+        if (s->done || s->owner.get() != owner) continue;
         ++n;
         if (complete) TweenManager::Finish(*s);
         else s->done = true;

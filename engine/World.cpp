@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -138,9 +137,6 @@ void World::RunStarts() {
     unstarted_.resize(kept);
 }
 
-// The heaps keep the earliest (due, seq) on top.
-bool World::HeapLater(const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
-
 bool World::EntryDropped(const Entry& e) const {
     if (e.cancelled) return true;
     if (!e.hasOwner) return false;
@@ -160,6 +156,7 @@ double World::DueMoment(const Entry& e) const {
         case Entry::Predicate: break;  // due at the start of the frame
         case Entry::Timed:
         case Entry::Invoke:
+        case Entry::DestroyLater:
             if (e.clock == Clock::Real) {
                 moment = e.due;
             } else {
@@ -175,8 +172,9 @@ double World::DueMoment(const Entry& e) const {
 void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
     notYet_.clear();
-    while (!heap.empty() && heap.front().due <= now) {
-        std::pop_heap(heap.begin(), heap.end(), HeapLater);
+    const std::uint64_t nowKey = DueKey(now);
+    while (!heap.empty() && heap.front().dueKey <= nowKey) {
+        std::pop_heap(heap.begin(), heap.end(), HeapLater{});
         HeapItem item = heap.back();
         heap.pop_back();
         Entry& e = pool_[item.index];
@@ -190,7 +188,39 @@ void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t l
     }
     for (auto& item : notYet_) {
         heap.push_back(item);
-        std::push_heap(heap.begin(), heap.end(), HeapLater);
+        std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    }
+}
+
+// The due entries arrive in runs that are in order already, or nearly: next-frame resumes and
+// ready predicates in order of scheduling (all due at the start of the frame), then each heap's
+// by (due, seq), whose moments rise with their due times (only two due times that round to the
+// same microsecond may want the other order, by seq). Each run is finished by insertion (linear
+// on a run in order), then neighbouring runs are merged until one is left.
+void World::OrderDue(std::vector<size_t>& runs) {
+    for (size_t r = 0; r + 1 < runs.size(); ++r) {
+        DueItem* first = due_.data() + runs[r];
+        DueItem* last = due_.data() + runs[r + 1];
+        for (DueItem* i = first; i != last; ++i) {
+            const DueItem item = *i;
+            DueItem* j = i;
+            for (; j != first && DueEarlier{}(item, *(j - 1)); --j) *j = *(j - 1);
+            *j = item;
+        }
+    }
+    while (runs.size() > 2) {
+        dueMerged_.clear();
+        dueRunsMerged_.clear();
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            dueRunsMerged_.push_back(dueMerged_.size());
+            const auto a = due_.begin() + static_cast<std::ptrdiff_t>(runs[r]);
+            const auto b = due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+            const auto c = r + 2 < runs.size() ? due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]) : b;
+            std::merge(a, b, b, c, std::back_inserter(dueMerged_), DueEarlier{});
+        }
+        dueRunsMerged_.push_back(dueMerged_.size());
+        due_.swap(dueMerged_);
+        runs.swap(dueRunsMerged_);
     }
 }
 
@@ -198,6 +228,7 @@ void World::RunScheduler() {
     const std::uint64_t limit = nextSeq_;
     inScheduler_ = true;
     due_.clear();
+    dueRuns_.assign(1, 0);
     // Next-frame resumes and predicates, in order of scheduling, compacted in place. By index,
     // and no reference held across a predicate: it may schedule more entries (they wait for a
     // later frame).
@@ -210,6 +241,7 @@ void World::RunScheduler() {
         else due_.push_back({DueMoment(e), e.seq, idx});
     }
     frameEntries_.resize(kept);
+    dueRuns_.push_back(due_.size());
     kept = 0;
     const size_t asked = predicates_.size();
     for (size_t i = 0; i < asked; ++i) {
@@ -232,11 +264,13 @@ void World::RunScheduler() {
     // Entries a predicate scheduled went to the end of the list; keep them after the survivors.
     predicates_.erase(predicates_.begin() + static_cast<std::ptrdiff_t>(kept),
                       predicates_.begin() + static_cast<std::ptrdiff_t>(asked));
+    dueRuns_.push_back(due_.size());
     CollectDue(gameHeap_, Clock::Game, limit);
+    dueRuns_.push_back(due_.size());
     CollectDue(realHeap_, Clock::Real, limit);
-    std::sort(due_.begin(), due_.end(), [](const DueItem& a, const DueItem& b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
-    });
+    dueRuns_.push_back(due_.size());
+    OrderDue(dueRuns_);
+    dueRuns_.clear();
     // Run them. A call may cancel, destroy or schedule anything: each entry is checked again
     // just before it runs, and is read by index (the pool may grow).
     for (size_t i = 0; i < due_.size(); ++i) {
@@ -247,7 +281,7 @@ void World::RunScheduler() {
         }
         Entry& e = pool_[idx];
         if (e.kind == Entry::Invoke) {
-            Component* o = e.owner.get();
+            Component* o = e.invoker;
             const MethodId method = e.method;
             if (e.rate > 0) {
                 e.due += e.rate;          // drift-free
@@ -258,6 +292,10 @@ void World::RunScheduler() {
             }
             if (!o->CallMethod(method))
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
+        } else if (e.kind == Entry::DestroyLater) {
+            Object* o = e.target.get();
+            FreeEntry(idx);
+            if (o) MarkDestroy(o);
         } else {
             auto fn = std::move(e.fn);
             auto routine = std::move(e.routine);
@@ -274,10 +312,11 @@ void World::RunScheduler() {
 }
 
 void World::EndOfFrame() {
+    // The hooks of a batch may destroy more: those go into the next batch. The two lists trade
+    // places, so both keep their room.
     while (!pendingDestroy_.empty()) {
-        auto batch = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (auto& [slot, o] : batch) {
+        std::swap(destroyBatch_, pendingDestroy_);
+        for (auto& [slot, o] : destroyBatch_) {
             if (!slot->alive) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (go->slot()->alive) DestroyNow(go);
@@ -285,10 +324,24 @@ void World::EndOfFrame() {
                 if (c->slot()->alive) DestroyComponentNow(c);
             }
         }
+        destroyBatch_.clear();
     }
     // Compact the lists.
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    CompactObjects(false);
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(false);
+}
+
+void World::CompactObjects(bool always) {
+    if (!objectHoles_ || (!always && objectHoles_ * 8 < objects_.size())) return;
+    auto first = std::find(objects_.begin(), objects_.end(), nullptr);
+    size_t kept = static_cast<size_t>(first - objects_.begin());
+    for (auto it = first; it != objects_.end(); ++it)
+        if (*it) {
+            (*it)->worldIndex_ = static_cast<std::uint32_t>(kept);
+            objects_[kept++] = std::move(*it);
+        }
+    objects_.resize(kept);
+    objectHoles_ = 0;
 }
 
 // ---- component lists ----
@@ -367,25 +420,25 @@ void World::FreeEntry(std::uint32_t idx) {
     Entry& e = pool_[idx];
     if (!e.inUse) return;
     if (e.cancelled && cancelledInHeaps_ > 0) --cancelledInHeaps_;
-    if (e.kind == Entry::Invoke) {
-        if (Component* o = e.owner.get()) {
-            auto& list = o->invokes_;
-            list.erase(std::remove(list.begin(), list.end(), idx), list.end());
-        }
+    if (e.kind == Entry::Invoke && !e.cancelled) {
+        auto& list = e.invoker->invokes_;  // live: see Entry::invoker
+        list.erase(std::remove(list.begin(), list.end(), idx), list.end());
     }
     e.inUse = false;
+    e.invoker = nullptr;
     e.owner.reset();
     e.fn = nullptr;
     e.routine.reset();
     e.ready = nullptr;
+    e.target.reset();
     freeEntries_.push_back(idx);
 }
 
 void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
     auto& heap = HeapOf(e.clock);
-    heap.push_back({e.due, e.seq, idx});
-    std::push_heap(heap.begin(), heap.end(), HeapLater);
+    heap.push_back({DueKey(e.due), e.seq, idx});
+    std::push_heap(heap.begin(), heap.end(), HeapLater{});
 }
 
 // Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
@@ -399,7 +452,7 @@ void World::PruneCancelled() {
             FreeEntry(item.index);
             return true;
         });
-        std::make_heap(heap->begin(), heap->end(), HeapLater);
+        std::make_heap(heap->begin(), heap->end(), HeapLater{});
     }
     cancelledInHeaps_ = 0;
 }
@@ -437,11 +490,15 @@ void World::ScheduleInvoke(Component* c, MethodId method, double first, double r
     if (c->destroyPending_) return;
     std::uint32_t idx = NewEntry(Entry::Invoke, Clock::Game, gameTime_ + std::max(0.0, first));
     Entry& e = pool_[idx];
-    e.owner = c->ref();
-    e.hasOwner = true;
+    e.invoker = c;
     e.method = method;
     e.rate = rate;
     c->invokes_.push_back(idx);
+    PushTimed(idx);
+}
+void World::ScheduleDestroy(Object* o, double delay) {
+    std::uint32_t idx = NewEntry(Entry::DestroyLater, Clock::Game, gameTime_ + std::max(0.0, delay));
+    pool_[idx].target = Ref<Object>::From(o);
     PushTimed(idx);
 }
 void World::CancelInvokesOf(Component* c, MethodId method) {
@@ -490,6 +547,8 @@ GameObject* World::NewObject(const std::string& name, GameObject* parent, bool a
     auto go = std::unique_ptr<GameObject>(new GameObject(this, name));
     GameObject* raw = go.get();
     raw->activeSelf_ = active;
+    raw->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    raw->worldIndex_ = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(std::move(go));
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
@@ -542,12 +601,14 @@ void World::AwakeIfReady(Component* c) {
     Safe("OnEnable", [c] { c->OnEnable(); });
 }
 
+// The components and children of a tree being switched are held as Refs on the scratch stacks
+// (a hook may destroy or move them), and read by index (a nested switch may grow the stacks).
 void World::ActivateTree(GameObject* go) {
     if (!go->activeInHierarchy() || go->destroyPending_) return;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components_) comps.push_back(c->ref());
-    for (auto& r : comps) {
-        Component* c = r.get();
+    const size_t from = treeComponents_.size();
+    for (auto& c : go->components_) treeComponents_.push_back(c->ref());
+    for (size_t i = from, n = treeComponents_.size(); i < n; ++i) {
+        Component* c = treeComponents_[i].get();
         if (!c || c->destroyPending_ || !go->activeInHierarchy()) continue;
         if (!c->awoken_) {
             AwakeIfReady(c);
@@ -556,17 +617,19 @@ void World::ActivateTree(GameObject* go) {
             Safe("OnEnable", [c] { c->OnEnable(); });
         }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto* t : go->transform_.children_) kids.push_back(t->owner_->ref());
-    for (auto& k : kids)
-        if (auto* g = k.get(); g && g->activeSelf_) ActivateTree(g);
+    treeComponents_.resize(from);
+    const size_t kidsFrom = treeChildren_.size();
+    for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
+    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
+        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) ActivateTree(g);
+    treeChildren_.resize(kidsFrom);
 }
 
 void World::DeactivateTree(GameObject* go) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : go->components_) comps.push_back(c->ref());
-    for (auto& r : comps) {
-        Component* c = r.get();
+    const size_t from = treeComponents_.size();
+    for (auto& c : go->components_) treeComponents_.push_back(c->ref());
+    for (size_t i = from, n = treeComponents_.size(); i < n; ++i) {
+        Component* c = treeComponents_[i].get();
         if (!c) continue;
         StopRoutinesOf(c);
         if (c->enabledCalled_) {
@@ -574,26 +637,38 @@ void World::DeactivateTree(GameObject* go) {
             Safe("OnDisable", [c] { c->OnDisable(); });
         }
     }
-    std::vector<Ref<GameObject>> kids;
-    for (auto* t : go->transform_.children_) kids.push_back(t->owner_->ref());
-    for (auto& k : kids)
-        if (auto* g = k.get(); g && g->activeSelf_) DeactivateTree(g);
+    treeComponents_.resize(from);
+    const size_t kidsFrom = treeChildren_.size();
+    for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
+    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
+        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) DeactivateTree(g);
+    treeChildren_.resize(kidsFrom);
 }
 
+// The component's list is emptied first (keeping its room for the next routines) onto a scratch
+// stack: stopping a routine ends its frame, whose locals' destructors may stop others.
 void World::StopRoutinesOf(Component* c) {
-    auto list = std::move(c->routines_);
+    const size_t from = stopping_.size();
+    for (auto& w : c->routines_) stopping_.push_back(std::move(w));
     c->routines_.clear();
-    for (auto& w : list)
-        if (auto s = w.lock()) s->Stop();
+    for (size_t i = from, n = stopping_.size(); i < n; ++i)
+        if (auto s = stopping_[i].lock()) s->Stop();
+    stopping_.resize(from);
+}
+
+// From Destroy() on, a component gets no routine steps or timed calls: its routines stop and its
+// invokes are cancelled here, so that the scheduler need not ask an invoke's owner again.
+void World::Condemn(Component* c) {
+    c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();
+    StopRoutinesOf(c);
+    if (!c->invokes_.empty()) CancelInvokesOf(c, 0);
 }
 
 void World::MarkDestroyTree(GameObject* go) {
     go->destroyPending_ = true;
     go->ForgetLookups();
-    for (auto& c : go->components_) {
-        c->destroyPending_ = true;
-        StopRoutinesOf(c.get());
-    }
+    for (auto& c : go->components_) Condemn(c.get());
     for (auto* t : go->transform_.children_) MarkDestroyTree(t->owner_);
 }
 
@@ -602,17 +677,13 @@ void World::MarkDestroy(Object* o) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
         MarkDestroyTree(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
-        c->destroyPending_ = true;
-        c->gameObject_->ForgetLookups();
-        StopRoutinesOf(c);
+        Condemn(c);
     }
     pendingDestroy_.push_back({o->slot(), o});
 }
 
 void World::DestroyComponentNow(Component* c) {
-    c->destroyPending_ = true;
-    c->gameObject_->ForgetLookups();
-    StopRoutinesOf(c);
+    Condemn(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         Safe("OnDisable", [c] { c->OnDisable(); });
@@ -633,14 +704,20 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* root) {
     // The tree, collected again after the hooks: OnDisable and OnDestroy may add components or
     // children to a dying object, and those die with it.
-    std::vector<GameObject*> all;
-    std::unordered_set<GameObject*> dying;
+    DestroyScratch scratch = std::move(destroyScratch_);
+    auto& all = scratch.all;
+    auto& stack = scratch.stack;
+    const std::uint64_t pass = ++destroyPasses_;
+    auto dying = [pass](const GameObject* g) { return g->dyingPass_ == pass; };
     auto collect = [&] {
-        std::vector<GameObject*> stack{root};
+        stack.assign(1, root);
         while (!stack.empty()) {
             auto* g = stack.back();
             stack.pop_back();
-            if (dying.insert(g).second) all.push_back(g);
+            if (!dying(g)) {
+                g->dyingPass_ = pass;
+                all.push_back(g);
+            }
             g->destroyPending_ = true;
             for (auto* t : g->transform_.children_) stack.push_back(t->owner_);
         }
@@ -652,9 +729,7 @@ void World::DestroyNow(GameObject* root) {
         done = all.size();
         const bool hooks = round < kMaxDestroyRounds;
         auto disable = [&](Component* raw) {
-            raw->destroyPending_ = true;
-            raw->gameObject_->ForgetLookups();
-            StopRoutinesOf(raw);
+            Condemn(raw);
             if (raw->enabledCalled_) {
                 raw->enabledCalled_ = false;
                 if (hooks) Safe("OnDisable", [raw] { raw->OnDisable(); });
@@ -673,26 +748,31 @@ void World::DestroyNow(GameObject* root) {
     // Unhook from parents that live on (the root's, or one a hook moved an object under).
     for (auto* g : all) {
         auto* p = g->transform_.parent_;
-        if (!p || dying.count(p->owner_)) continue;
+        if (!p || dying(p->owner_)) continue;
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
         g->transform_.parent_ = nullptr;
-        detail::HierarchyChanged();
+        g->UpdateActiveInHierarchy();
     }
     for (auto* g : all)
         for (auto& c : g->components_) Unlist(c.get());
-    std::vector<std::unique_ptr<GameObject>> graveyard;
-    for (auto& o : objects_) {
-        if (o && dying.count(o.get())) graveyard.push_back(std::move(o));
-    }
+    // Out of the world's list in creation order, which is the order they are deleted in.
+    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
+    auto& graveyard = scratch.graveyard;
+    for (auto* g : all)
+        if (auto& owned = objects_[g->worldIndex_]) {
+            graveyard.push_back(std::move(owned));
+            ++objectHoles_;
+        }
     for (auto& g : graveyard) {
         // Children lists point into the graveyard only; clear them before the objects go.
         g->transform_.children_.clear();
         g->transform_.parent_ = nullptr;
-        detail::HierarchyChanged();
         for (auto& c : g->components_) c->slot()->alive = false;
     }
     graveyard.clear();
+    all.clear();
+    destroyScratch_ = std::move(scratch);
 }
 
 void World::PerformSceneLoad(const std::string& name) {
@@ -710,7 +790,7 @@ void World::PerformSceneLoad(const std::string& name) {
         GameObject* o = objects_[i].get();
         if (o && o->destroyPending_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(o);
     }
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    CompactObjects(true);
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Compact(true);
     activeScene_ = name;
     auto builder = it->builder;
@@ -732,6 +812,7 @@ void World::Clear() {
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Clear();
     unstarted_.clear();
     objects_.clear();
+    objectHoles_ = 0;
     pendingDestroy_.clear();
 }
 

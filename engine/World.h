@@ -16,6 +16,7 @@
 //   9. LateUpdate
 //  10. Draw systems
 //  11. end of frame      deferred destroys (OnDisable, OnDestroy, then the object is gone)
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ public:
     // Objects that exist (not yet destroyed), in creation order.
     std::vector<GameObject*> Objects() const;
     std::vector<GameObject*> RootObjects() const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - objectHoles_; }
 
     // Templates: while instancing, Awake of new components is deferred until the template is
     // complete, so every Awake sees all the components of the instance.
@@ -140,7 +141,7 @@ private:
     // in a min-heap per clock keyed by (due, seq); next-frame resumes and predicates in lists in
     // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
     struct Entry {
-        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke } kind = Timed;
+        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
         Clock clock = Clock::Game;
         bool inUse = false;
         bool cancelled = false;
@@ -150,16 +151,23 @@ private:
         std::uint64_t seq = 0;
         std::int64_t frame = 0;  // frame of scheduling: an entry never runs in that frame
         MethodId method = 0;
-        Ref<Component> owner;
+        // An invoke's component. An invoke is cancelled when its component is condemned (and
+        // when it is deleted), so an invoke that is not cancelled has a live component.
+        Component* invoker = nullptr;
+        Ref<Component> owner;  // a timed call's owner (hasOwner)
         std::function<void()> fn;
         std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
         std::function<bool()> ready;
+        Ref<Object> target;  // what a DestroyLater entry destroys
     };
     struct HeapItem {
-        double due;
+        std::uint64_t dueKey;  // DueKey(due)
         std::uint64_t seq;
         std::uint32_t index;
     };
+    // A due time as an integer of the same order: due times are never negative (nor NaN), and
+    // the bits of such doubles order as the numbers do. Integers compare without branches.
+    static std::uint64_t DueKey(double due) { return std::bit_cast<std::uint64_t>(due); }
     struct DueItem {
         double moment;  // the real time at which the entry fell due, in whole microseconds
         std::uint64_t seq;
@@ -170,7 +178,20 @@ private:
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
     std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
-    static bool HeapLater(const HeapItem& a, const HeapItem& b);
+    // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
+    // function objects, so that the heap and merge algorithms inline them.
+    struct HeapLater {
+        bool operator()(const HeapItem& a, const HeapItem& b) const {
+            return (a.dueKey > b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq > b.seq));
+        }
+    };
+    struct DueEarlier {
+        bool operator()(const DueItem& a, const DueItem& b) const {
+            return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
+        }
+    };
+    // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
+    void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
     void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
     double DueMoment(const Entry& e) const;
@@ -195,10 +216,13 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void StopRoutinesOf(Component* c);
+    // Marks a component for destruction: its routines stop, its invokes are cancelled.
+    void Condemn(Component* c);
     // `method` 0 means every method of the component.
     void CancelInvokesOf(Component* c, MethodId method);
     bool Invoking(const Component* c, MethodId method) const;
     void ScheduleInvoke(Component* c, MethodId method, double first, double rate);
+    void ScheduleDestroy(Object* o, double delay);
     // Runs a hook; an error it throws is logged and ends only that hook.
     template <class F>
     static bool Safe(const char* what, F&& fn) {
@@ -220,7 +244,12 @@ private:
     float timeScale_ = 1;
     std::int64_t frameCount_ = 0;
 
+    // Creation order, with holes where objects went; each object knows its index here
+    // (GameObject::worldIndex_), renumbered when the holes are closed (always, or at the end of
+    // a frame once they are an eighth of the list).
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t objectHoles_ = 0;
+    void CompactObjects(bool always);
     // Components in creation order, each list knowing its holes; a component knows its place in
     // each list (Component::listed_), so that removing one is a single write. Holes are closed
     // at the end of a frame once they are many (the loops step over them meanwhile).
@@ -242,13 +271,30 @@ private:
     std::vector<Ref<Component>> pendingAwake_;
     int instancing_ = 0;
     std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> pendingDestroy_;
+    std::vector<std::pair<std::shared_ptr<detail::Slot>, Object*>> destroyBatch_;  // EndOfFrame's scratch
+    // Scratch of DestroyNow, moved out while in use (a hook may destroy another tree): the dying
+    // objects, the walk's stack, and the owners going away. A dying object carries the number of
+    // its DestroyNow pass (GameObject::dyingPass_).
+    struct DestroyScratch {
+        std::vector<GameObject*> all, stack;
+        std::vector<std::unique_ptr<GameObject>> graveyard;
+    };
+    DestroyScratch destroyScratch_;
+    std::uint64_t destroyPasses_ = 0;
+    // Scratch stacks of ActivateTree / DeactivateTree: each call pushes its components and
+    // children above what its callers pushed and pops them before it returns, so that a hook may
+    // switch other objects while a tree is walked.
+    std::vector<Ref<Component>> treeComponents_;
+    std::vector<Ref<GameObject>> treeChildren_;
+    std::vector<std::weak_ptr<detail::RoutineState>> stopping_;  // StopRoutinesOf's stack, the same way
     bool inScheduler_ = false;
 
     std::vector<Entry> pool_;
     std::vector<std::uint32_t> freeEntries_;
     std::vector<HeapItem> gameHeap_, realHeap_;
     std::vector<std::uint32_t> frameEntries_, predicates_;
-    std::vector<DueItem> due_;          // scratch of RunScheduler
+    std::vector<DueItem> due_, dueMerged_;  // scratch of RunScheduler
+    std::vector<size_t> dueRuns_, dueRunsMerged_;
     std::vector<HeapItem> notYet_;      // scratch: due but scheduled in this frame
     size_t cancelledInHeaps_ = 0;
     std::uint64_t nextSeq_ = 1;

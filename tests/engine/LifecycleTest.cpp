@@ -12,6 +12,7 @@
 
 using engine::Component;
 using engine::GameObject;
+using engine::Object;
 using engine::testing::TestWorld;
 
 namespace {
@@ -106,6 +107,73 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorFlagsAndReparenting) {
     EXPECT_TRUE(leaf->activeInHierarchy());
 }
 
+// Components answer isActiveAndEnabled from their object's flag: it follows every change above
+// them, reaches components and objects added under an inactive ancestor, and the frame loops go
+// by it.
+TEST_F(LifecycleTest, ComponentsFollowTheActivityOfEveryAncestor) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* r = leaf->AddComponent<Recorder>("leaf");
+    auto* parked = GameObject::Create("parked", nullptr, false);
+    t.Step();
+    EXPECT_TRUE(r->isActiveAndEnabled());
+    root->SetActive(false);
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    auto* late = leaf->AddComponent<Recorder>("late");
+    auto* born = GameObject::Create("born", leaf)->AddComponent<Recorder>("born");
+    EXPECT_FALSE(late->isActiveAndEnabled());
+    EXPECT_FALSE(born->isActiveAndEnabled());
+    g_events.clear();
+    t.Step();
+    EXPECT_TRUE(g_events.empty());
+    mid->transform()->SetParent(parked->transform());  // out of the inactive root, into another
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    parked->SetActive(true);
+    for (auto* c : {r, late, born}) EXPECT_TRUE(c->isActiveAndEnabled()) << c->tag;
+    r->SetEnabled(false);
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    g_events.clear();
+    t.Step();
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "leaf.Update"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "late.Update"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "born.Update"), 1);
+    mid->transform()->SetParent(nullptr);
+    EXPECT_TRUE(late->isActiveAndEnabled());
+    Object::Destroy(mid);
+    EXPECT_FALSE(late->isActiveAndEnabled());
+}
+
+// Destroy(object, delay) counts game time, destroys only what it names, and does nothing to an
+// object that went before it fell due.
+TEST_F(LifecycleTest, DelayedDestroyWaitsItsGameTime) {
+    auto* go = GameObject::Create("go");
+    auto* keep = go->AddComponent<Recorder>("keep");
+    auto* drop = go->AddComponent<Recorder>("drop");
+    auto* early = GameObject::Create("early");
+    engine::Ref<GameObject> goRef = go->ref(), earlyRef = early->ref();
+    engine::Ref<Recorder> keepRef = engine::Ref<Recorder>::From(keep), dropRef = engine::Ref<Recorder>::From(drop);
+    Object::Destroy(drop, 0.1f);
+    Object::Destroy(go, 0.5f);
+    Object::Destroy(early, 0.2f);
+    Object::Destroy(early);
+    t.Step(5);
+    EXPECT_TRUE(dropRef);
+    t.Step();  // 0.1 s
+    EXPECT_FALSE(dropRef);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(earlyRef);
+    engine::Time::SetTimeScale(0);
+    t.Step(60);
+    EXPECT_TRUE(goRef);
+    engine::Time::SetTimeScale(1);
+    t.Step(23);
+    EXPECT_TRUE(goRef);
+    t.Step();  // 0.5 s of game time
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(keepRef);
+}
+
 TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
     GameObject::Create("s")->AddComponent<Spawner>();
     t.Step();  // Spawner starts and spawns during Update
@@ -141,6 +209,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndStopsEverything) {
     int before = calls;
     engine::Object::Destroy(go);
     EXPECT_TRUE(ref);  // still readable until the end of the frame
+    EXPECT_FALSE(r->IsInvoking());  // its timed calls are over from the call on
     go->SendMessage("Ping");
     EXPECT_EQ(calls, before);
     t.Step();

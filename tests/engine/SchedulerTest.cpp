@@ -212,6 +212,49 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One frame's due entries of every kind, scheduled so that neither the kind nor the order of
+// scheduling alone gives the order: next-frame resumes and ready predicates count at the start
+// of the frame (among themselves by scheduling), timed entries of both clocks at the moment
+// they fell due within it. Scheduled twice over, so that entries reused from the pool are
+// ordered the same way.
+TEST(Scheduler, EntriesOfEveryKindDueInOneFrameRunByMomentThenScheduling) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::vector<std::string> order;
+    constexpr double kFrame = 1.0 / 60.0;
+    auto frame = [&](const char* what) -> Routine {
+        co_await engine::NextFrame{};
+        order.push_back(what);
+    };
+    auto until = [&](const char* what) -> Routine {
+        co_await engine::WaitUntil{[] { return true; }};
+        order.push_back(what);
+    };
+    auto real = [&](const char* what, double s) -> Routine {
+        co_await engine::WaitForSecondsRealtime{s};
+        order.push_back(what);
+    };
+    h->RegisterMethod("Late", [&] { order.push_back("game 0.6"); });
+    h->RegisterMethod("Early", [&] { order.push_back("game 0.1"); });
+    auto scheduleAll = [&] {
+        h->Invoke("Late", static_cast<float>(0.6 * kFrame));
+        h->StartCoroutine(until("predicate"));
+        h->StartCoroutine(real("real 0.3", 0.3 * kFrame));
+        h->StartCoroutine(frame("next frame"));
+        h->Invoke("Early", static_cast<float>(0.1 * kFrame));
+        h->StartCoroutine(real("real 0.05", 0.05 * kFrame));
+    };
+    const std::vector<std::string> expected{"predicate", "next frame", "real 0.05", "game 0.1", "real 0.3", "game 0.6"};
+    t.Step(3);
+    scheduleAll();
+    t.Step();
+    EXPECT_EQ(order, expected);
+    order.clear();
+    scheduleAll();
+    t.Step();
+    EXPECT_EQ(order, expected);
+}
+
 // Many calls over many frames, scheduled out of order, a third of them cancelled: each frame
 // runs exactly the calls due in it, earliest first, ties in order of scheduling.
 TEST(Scheduler, ManyCallsRunInDueOrderAndCancelledOnesNever) {

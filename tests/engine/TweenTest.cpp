@@ -385,6 +385,30 @@ TEST_F(TweenTest, KillCompleteAndKillAll) {
     EXPECT_EQ(Tween::KillAll(go), 0);
 }
 
+// Tween records are reused once their tweens end: a handle kept from an ended tween must never
+// reach a tween started after it.
+TEST_F(TweenTest, AHandleOfAnEndedTweenNeverReachesALaterTween) {
+    GameObject* go = Make();
+    Tween old = Tween::MoveLocal(go, {10, 0, 0}, 1);
+    old.Kill();
+    tw.Step();
+    for (int i = 0; i < 8; ++i) Tween::Value(go, 0, 1, 5, nullptr);  // ended at once, records back in the pool
+    Tween::KillAll(go);
+    tw.Step();
+    int completed = 0;
+    std::vector<Tween> later;
+    for (int i = 0; i < 8; ++i) later.push_back(Tween::MoveLocal(go, {5, 0, 0}, 1).OnComplete([&] { ++completed; }));
+    EXPECT_FALSE(old.IsActive());
+    old.SetDelay(3).SetLoops(-1).OnComplete([&] { completed += 100; });
+    old.Kill(true);
+    old.Complete();
+    EXPECT_EQ(old.duration(), 0);
+    EXPECT_EQ(Tween::Count(go), 8);
+    tw.StepSeconds(1.05);
+    EXPECT_EQ(completed, 8);
+    EXPECT_EQ(go->transform()->localPosition().x, 5);
+}
+
 TEST_F(TweenTest, AnErrorInACallbackIsLoggedAndOtherTweensGoOn) {
     GameObject* go = Make();
     bool other = false;
