@@ -138,6 +138,12 @@ void World::RunStarts() {
     unstarted_.resize(kept);
 }
 
+void World::RestartLater(Component* c) {
+    if (!c || !c->started_) return;  // not started yet: it is still waiting in unstarted_
+    c->started_ = false;
+    unstarted_.push_back(c->ref());
+}
+
 // The heaps keep the earliest (due, seq) on top.
 bool World::HeapLater(const HeapItem& a, const HeapItem& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
