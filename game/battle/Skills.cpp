@@ -232,8 +232,8 @@ void Skill_03_Rocket::OnUpdate() {
     if (auto* box = GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
     battle::PlaySound("snd_explosion");
     battle::ShakeCamera(5, 0.3f, 3, 1);
-    auto root = RefOf(templateRoot());
-    Master::PlayAnimation(spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false, [root] { DestroyLater(root.get()); }, this);
+    // The run is this rocket's routine (it is the owner, and live), so `this` outlives the call.
+    Master::PlayAnimation(spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false, [this] { DestroyLater(templateRoot()); }, this);
 }
 
 void Skill_03_Rocket::CollisionController(engine::GameObject* other) {

@@ -234,9 +234,9 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
         CreateBullet(timeToDestroy);
         return;
     }
-    Master::WaitAndDo(delay, [self = engine::Ref<UnitController>::From(this), timeToDestroy] {
-        if (UnitController* me = self.get()) me->CreateBullet(timeToDestroy);
-    }, this);
+    // Run by this unit (it is live: it is shooting), so the wait ends with it and `this` cannot
+    // dangle; a closure of a pointer and a float is kept without an allocation.
+    Master::WaitAndDo(delay, [this, timeToDestroy] { CreateBullet(timeToDestroy); }, this);
 }
 
 void UnitController::PlayShootSound() {

@@ -1,0 +1,121 @@
+// The battle's pool of reusable instances: a handed-out bullet is the template's state again,
+// and nothing started in an earlier life of the instance reaches the next one.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/Render.h"
+#include "game/battle/BulletController.h"
+#include "game/battle/EnemyController.h"
+#include "game/battle/GameplayController.h"
+#include "game/battle/ObjectPool.h"
+
+using battletest::Battle;
+using game::Master;
+
+namespace {
+game::EnemyController* AnEnemy(Battle& b) {
+    engine::GameObject* enemy = Master::GetEnemyPrefabByID("01").AddChild(b.driver().enemiesRoot.get());
+    enemy->transform()->SetLocalPosition({200, 0, 0});
+    auto* ec = enemy->GetComponent<game::EnemyController>();
+    ec->status.CurrentLane = 1;
+    ec->status.CurrentHealth = ec->data.Health = 1e6f;
+    b.tw().Step(2);
+    return ec;
+}
+
+// What a bullet shows of its state, for comparing a new instance with a handed-out one.
+struct BulletState {
+    float damage;
+    bool isCrit, hit, colliderOn, active;
+    std::string sprite, state;
+    float normalizedTime;
+    std::vector<bool> partsActive;
+    std::vector<engine::Vec3> partsLocal;
+    bool operator==(const BulletState&) const = default;
+};
+BulletState StateOf(engine::GameObject* go) {
+    auto* bc = go->GetComponent<game::BulletController>();
+    auto* box = go->GetComponent<engine::BoxCollider2D>();
+    auto* sprite = go->GetComponent<engine::SpriteRenderer>();
+    auto* animator = go->GetComponent<engine::Animator>();
+    BulletState s{bc->damage, bc->isCrit, bc->hasHitEnemy(), box && box->enabled(), go->activeInHierarchy(),
+                  sprite ? std::string(sprite->sprite.path()) : "", animator ? animator->CurrentStateName() : "",
+                  animator ? animator->normalizedTime() : 0, {}, {}};
+    for (engine::Transform* t : go->transform()->children()) {
+        s.partsActive.push_back(t->gameObject()->activeSelf());
+        s.partsLocal.push_back(t->localPosition());
+    }
+    return s;
+}
+}  // namespace
+
+// A bullet that has hit goes back to its shelf; the next shot of that template gets the same
+// object in the state a new instance has (not hit, collider on, the template's damage and
+// frame), and the hit clip's end, the lifetime given in the first life and the ids of the
+// first life's contacts do nothing to the second.
+TEST(BattlePool, AHandedOutBulletIsNewAgainAndItsFormerLifeCannotReachIt) {
+    for (const char* kind : {"Bullet_06", "Bullet_01", "Bullet_04"}) {
+        SCOPED_TRACE(kind);
+        Battle b(1);
+        game::EnemyController* ec = AnEnemy(b);
+        game::battle::ObjectPool& pool = b.driver().pool;
+        const game::Prefab prefab{std::string("Prefabs/Bullets/") + kind};
+        engine::GameObject* root = b.driver().gameplayRoot.get();
+
+        engine::GameObject* first = pool.Take(prefab, root);
+        ASSERT_NE(first, nullptr);
+        const BulletState fresh = StateOf(first);
+        first->GetComponent<game::BulletController>()->damage = 10;
+        first->GetComponent<game::BulletController>()->isCrit = true;
+        first->transform()->SetPosition(ec->transform()->position() + engine::Vec3{-1.0f, 0.48f, 0});
+        // A round is back on the shelf after its hit clip, long before its lifetime (due 1 s
+        // into its next life); a group when its lifetime runs out, its shells hidden by their hits.
+        const bool group = std::string(kind) == "Bullet_04";
+        game::battle::ObjectPool::ReturnAfter(first, group ? 1.5f : 2.0f);
+        const float health = ec->status.CurrentHealth;
+        b.tw().StepSeconds(group ? 1.6 : 1.0);
+        EXPECT_LT(ec->status.CurrentHealth, health) << "the first life hits";
+        ASSERT_EQ(pool.waiting(prefab.path), 1u);
+        EXPECT_FALSE(first->activeSelf());
+
+        engine::GameObject* second = pool.Take(prefab, root);
+        ASSERT_EQ(second, first) << "the shelf hands out the returned instance";
+        EXPECT_EQ(pool.waiting(prefab.path), 0u);
+        EXPECT_EQ(StateOf(second), fresh);
+        EXPECT_EQ(root->transform()->children().back(), second->transform()) << "the last child, as a new instance";
+        // Above the lanes, where it touches nothing; a round's first lifetime must not take it away.
+        second->transform()->SetLocalPosition({-600, 250, 0});
+        second->GetComponent<game::BulletController>()->moveSpeed = 0;
+        for (engine::Transform* t : second->transform()->children()) t->gameObject()->GetComponent<game::BulletController>()->moveSpeed = 0;
+        b.tw().StepSeconds(1.0);
+        EXPECT_TRUE(second->activeSelf()) << "the first life's timed return was cancelled with it";
+        EXPECT_EQ(pool.waiting(prefab.path), 0u);
+        EXPECT_FALSE(second->GetComponent<game::BulletController>()->hasHitEnemy());
+        game::battle::ObjectPool::ReturnAfter(second, 0.5f);
+        b.tw().StepSeconds(0.6);
+        EXPECT_EQ(pool.waiting(prefab.path), 1u) << "its own lifetime does";
+    }
+}
+
+// The critical-hit marker is pooled too: it waits under the gameplay root, not under the enemy
+// that showed it, so the enemy's death does not take the shelf's marker with it.
+TEST(BattlePool, ACriticalMarkerOutlivesTheEnemyThatShowedIt) {
+    Battle b(1);
+    game::EnemyController* ec = AnEnemy(b);
+    ec->GetHit(1, true);
+    engine::GameObject* mark = Master::GetChildByName(ec->gameObject(), "Critical");
+    ASSERT_NE(mark, nullptr);
+    auto markRef = engine::Ref<engine::GameObject>::From(mark);
+    b.tw().StepSeconds(0.7);
+    EXPECT_EQ(b.driver().pool.waiting("Prefabs/Critical"), 1u);
+    EXPECT_EQ(mark->transform()->parent(), b.driver().gameplayRoot->transform());
+    engine::Object::Destroy(ec->gameObject());
+    b.tw().Step(2);
+    ASSERT_NE(markRef.get(), nullptr);
+    game::EnemyController* other = AnEnemy(b);
+    other->GetHit(1, true);
+    EXPECT_EQ(Master::GetChildByName(other->gameObject(), "Critical"), markRef.get());
+    EXPECT_TRUE(markRef->activeInHierarchy());
+}
