@@ -119,3 +119,56 @@ TEST(BattlePool, ACriticalMarkerOutlivesTheEnemyThatShowedIt) {
     EXPECT_EQ(Master::GetChildByName(other->gameObject(), "Critical"), markRef.get());
     EXPECT_TRUE(markRef->activeInHierarchy());
 }
+
+// A handed-out bullet keeps the rhythm of a new instance: it starts on the next frame (the
+// flight clip from its beginning) and moves from then on, frame for frame as a new one.
+TEST(BattlePool, AHandedOutBulletFliesFrameForFrameAsANewOne) {
+    Battle b(1);
+    game::battle::ObjectPool& pool = b.driver().pool;
+    const game::Prefab prefab{"Prefabs/Bullets/Bullet_01"};
+    engine::GameObject* root = b.driver().gameplayRoot.get();
+    engine::GameObject* used = pool.Take(prefab, root);
+    used->transform()->SetLocalPosition({-600, 250, 0});
+    b.tw().Step(20);
+    game::battle::ObjectPool::ReturnOrDestroy(used);
+    b.tw().Step(1);
+
+    engine::GameObject* again = pool.Take(prefab, root);
+    ASSERT_EQ(again, used);
+    engine::GameObject* fresh = pool.Take(prefab, root);  // the shelf is empty: a new instance
+    ASSERT_NE(fresh, again);
+    for (engine::GameObject* go : {again, fresh}) go->transform()->SetLocalPosition({-600, 250, 0});
+    auto* animator = again->GetComponent<engine::Animator>();
+    auto* freshAnimator = fresh->GetComponent<engine::Animator>();
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        b.tw().Step(1);
+        EXPECT_EQ(again->transform()->localPosition().x, fresh->transform()->localPosition().x);
+        EXPECT_EQ(animator->CurrentStateName(), freshAnimator->CurrentStateName());
+        EXPECT_EQ(animator->normalizedTime(), freshAnimator->normalizedTime());
+        EXPECT_EQ(std::string(again->GetComponent<engine::SpriteRenderer>()->sprite.path()),
+                  std::string(fresh->GetComponent<engine::SpriteRenderer>()->sprite.path()));
+    }
+    EXPECT_GT(again->transform()->localPosition().x, -600.0f);
+}
+
+// What a bullet does when it starts happens again in each life: the upgraded sniper ray casts
+// 0.15 s after every hand-out, with the damage of that shot.
+TEST(BattlePool, AHandedOutRayStartsOverAndCastsWithItsNewDamage) {
+    Battle b(1);
+    game::EnemyController* ec = AnEnemy(b);
+    game::battle::ObjectPool& pool = b.driver().pool;
+    const game::Prefab prefab{"Prefabs/Bullets/Bullet_03_Upgrade"};
+    for (float damage : {10.0f, 7.0f}) {
+        SCOPED_TRACE(damage);
+        engine::GameObject* ray = pool.Take(prefab, b.driver().gameplayRoot.get());
+        ray->GetComponent<game::BulletController>()->damage = damage;
+        ray->transform()->SetPosition(ec->transform()->position() + engine::Vec3{-3.0f, 0.48f, 0});
+        const float health = ec->status.CurrentHealth;
+        b.tw().StepSeconds(0.3);
+        EXPECT_FLOAT_EQ(ec->status.CurrentHealth, health - damage);
+        game::battle::ObjectPool::ReturnOrDestroy(ray);
+        b.tw().Step(1);
+    }
+    EXPECT_EQ(pool.waiting(prefab.path), 1u) << "one instance served both shots";
+}
