@@ -10,6 +10,7 @@
 #include "game/battle/EnemyController.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/ObjectPool.h"
+#include "game/battle/Skills.h"
 
 using battletest::Battle;
 using game::Master;
@@ -171,4 +172,27 @@ TEST(BattlePool, AHandedOutRayStartsOverAndCastsWithItsNewDamage) {
         b.tw().Step(1);
     }
     EXPECT_EQ(pool.waiting(prefab.path), 1u) << "one instance served both shots";
+}
+
+// An air-strike rocket that has blown up is handed out again falling, from its new start.
+TEST(BattlePool, AHandedOutRocketFallsAgainFromItsNewStart) {
+    Battle b(1);
+    game::battle::ObjectPool& pool = b.driver().pool;
+    const game::Prefab prefab{"Prefabs/Skills/Skill_03_Rocket"};
+    engine::GameObject* first = nullptr;
+    for (float x : {-300.0f, 100.0f}) {
+        SCOPED_TRACE(x);
+        engine::GameObject* rocket = pool.Take(prefab, b.driver().skillsRoot.get());
+        ASSERT_NE(rocket, nullptr);
+        if (!first) first = rocket;
+        EXPECT_EQ(rocket, first) << "the second strike reuses the first rocket";
+        auto* r = rocket->GetComponentInChildren<game::Skill_03_Rocket>(true);
+        r->SetAttribute(40, {x, 420, 0}, {x + 150, -100, 0});
+        b.tw().Step(2);
+        EXPECT_TRUE(r->isFalling());
+        EXPECT_LT(rocket->transform()->localPosition().y, 420.0f) << "it falls from its new start";
+        EXPECT_NEAR(rocket->transform()->localPosition().x, x, 20.0f);
+        ASSERT_TRUE(b.tw().StepUntil([&] { return pool.waiting(prefab.path) == 1; }, 600)) << "it blows up and goes back";
+        EXPECT_EQ(rocket->transform()->parent(), b.driver().gameplayRoot->transform()) << "it waits off the skills root";
+    }
 }
