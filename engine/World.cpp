@@ -137,6 +137,12 @@ void World::RunStarts() {
     unstarted_.resize(kept);
 }
 
+void World::RestartLater(Component* c) {
+    if (!c || !c->started_) return;  // not started yet: it is still waiting in unstarted_
+    c->started_ = false;
+    unstarted_.push_back(c->ref());
+}
+
 bool World::EntryDropped(const Entry& e) const {
     if (e.cancelled) return true;
     if (!e.hasOwner) return false;

@@ -104,6 +104,11 @@ public:
         return go;
     }
 
+    // Makes a started component start over, as a new one would: its Start runs again in the next
+    // Start stage once it is active and enabled, and no Update, LateUpdate or FixedUpdate reaches
+    // it before that. Object pools use it when they hand out a returned instance.
+    void RestartLater(Component* c);
+
     // Scheduler (used by Component and the awaitables).
     void ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner = {});
     void ScheduleNextFrame(std::function<void()> fn);

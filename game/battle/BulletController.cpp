@@ -25,7 +25,7 @@ void BulletController::Start() {
 void BulletController::Update() {
     engine::GameObject* root = Master::IsLive(Master::Gameplay) ? Master::Gameplay->gameplayRoot.get() : nullptr;
     if (root && root->transform()->InverseTransformPoint(transform()->position()).x > 1280) {
-        engine::Object::Destroy(gameObject());
+        Vanish();
         return;
     }
     if (movement == Movement::Move && !isHitEnemy)
@@ -40,8 +40,33 @@ void BulletController::StopAtHit() {
     isHitEnemy = true;
     if (auto* box = GetComponent<engine::BoxCollider2D>()) {
         box->SetEnabled(false);
-        engine::Object::Destroy(box);
+        // A pooled bullet keeps its collider for its next life, switched off until then.
+        if (!battle::ObjectPool::IsPooled(gameObject())) engine::Object::Destroy(box);
     }
+}
+
+void BulletController::Vanish() { battle::ObjectPool::ReturnOrDestroy(gameObject()); }
+
+void BulletController::Remember() { template_ = {damage, isCrit, isChild, autoPlayAnimation, movement, moveSpeed}; }
+
+void BulletController::Rearm() {
+    damage = template_.damage;
+    isCrit = template_.isCrit;
+    isChild = template_.isChild;
+    autoPlayAnimation = template_.autoPlayAnimation;
+    movement = template_.movement;
+    moveSpeed = template_.moveSpeed;
+    isHitEnemy = false;
+}
+
+void Bullet01::Remember() {
+    BulletController::Remember();
+    templateSpeed_ = speed;
+}
+
+void Bullet01::Rearm() {
+    BulletController::Rearm();
+    speed = templateSpeed_;
 }
 
 void BulletController::CollisionController(engine::GameObject* other) {
@@ -51,9 +76,7 @@ void BulletController::CollisionController(engine::GameObject* other) {
     if (enemy) enemy->GetHit(damage, isCrit);
     if (playAnimationWhenHitZombie) {
         if (isPlaySoundWhenHitEnemy) battle::PlaySound(soundName);
-        PlayAnimation(animationNameWhenHitZombie, [self = engine::Ref<BulletController>::From(this)] {
-            if (self.get()) engine::Object::Destroy(self->gameObject());
-        });
+        PlayAnimation(animationNameWhenHitZombie, [this] { Vanish(); });  // the watch is this bullet's routine: it ends with it
     }
 }
 
@@ -81,9 +104,7 @@ void Bullet01::CollisionController(engine::GameObject* other) {
     auto* enemy = other->GetComponent<EnemyController>();
     StopAtHit();
     if (enemy) enemy->GetHit(damage, isCrit);
-    PlayAnimation(brokenState(), [self = engine::Ref<BulletController>::From(this)] {
-        if (self.get()) engine::Object::Destroy(self->gameObject());
-    });
+    PlayAnimation(brokenState(), [this] { Vanish(); });
 }
 
 void Bullet03Upgrade::OnStart() { StartCoroutine(CastRay()); }

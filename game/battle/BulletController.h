@@ -3,12 +3,16 @@
 // gameplay root. It flies right along its own x axis, hurts the first object tagged "Enemy" it
 // touches, then plays its hit clip and vanishes (or stays still and harmless until the unit's
 // lifetime for it runs out). A bullet past local x 1280 of the gameplay root is destroyed.
+// Shots take their bullets from the battle's pool: "destroyed" then means returned there (a
+// bullet made outside the pool is destroyed), and a bullet handed out again starts over with the
+// template's values.
 #include <functional>
 #include <string>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/battle/ObjectPool.h"
 
 namespace engine {
 class Animator;
@@ -16,7 +20,7 @@ class Animator;
 
 namespace game {
 
-class BulletController : public engine::Component {
+class BulletController : public engine::Component, public battle::Reusable {
 public:
     enum class Movement { Fixed = 0, Move = 1 };
 
@@ -40,6 +44,9 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::GameObject* other) override;
     void OnCollisionEnter(engine::GameObject* other) override;
+    // The fields a shot or a hit changes, back to the template's values.
+    void Remember() override;
+    void Rearm() override;
 
 protected:
     virtual void OnStart() {}
@@ -48,18 +55,33 @@ protected:
     void PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete);
     // Stops the bullet and removes its collider (it hits nothing more).
     void StopAtHit();
+    // Gone: back to the pool, or destroyed.
+    void Vanish();
     bool isHitEnemy = false;
+
+private:
+    struct Tuning {
+        float damage;
+        bool isCrit, isChild, autoPlayAnimation;
+        Movement movement;
+        float moveSpeed;
+    } template_{};
 };
 
 // Rifle and rocket rounds: they fly faster by `speed` and break on their first enemy.
 class Bullet01 : public BulletController {
 public:
     float speed = 0;
+    void Remember() override;
+    void Rearm() override;
 
 protected:
     void OnUpdate() override;
     void CollisionController(engine::GameObject* other) override;
     virtual const char* brokenState() const { return "Bullet_01_Broken"; }
+
+private:
+    float templateSpeed_ = 0;
 };
 class Bullet07 : public Bullet01 {
 protected:

@@ -7,6 +7,7 @@
 #include "engine/Physics2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "game/battle/BattleHelpers.h"
@@ -152,9 +153,13 @@ void EnemyController::HealthController() {
 
 void EnemyController::GetHit(float damage, bool isCrit) {
     if (isCrit) {
-        if (engine::GameObject* mark = Master::GetGameObjectInPrefabs("Critical").AddChild(gameObject())) {
+        static const Prefab kCritical{"Prefabs/Critical"}, kNone{};  // Master::GetGameObjectInPrefabs("Critical")
+        const Prefab& critical = engine::Resources::HasTemplate(kCritical.path) ? kCritical : kNone;
+        engine::GameObject* mark = Master::IsLive(Master::Gameplay) ? Master::Gameplay->pool.Take(critical, gameObject())
+                                                                    : critical.AddChild(gameObject());
+        if (mark) {
             mark->transform()->SetLocalPosition(transform()->position());
-            engine::Object::Destroy(mark, 0.6f);
+            battle::ObjectPool::ReturnAfter(mark, 0.6f);
         }
         damage *= 2;
     }

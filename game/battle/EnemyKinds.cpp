@@ -57,6 +57,7 @@ void Enemy05::OnAwake() {
     weaponCollider = Child(gameObject(), "WeaponCollier");
     if (engine::GameObject* w = weaponCollider.get()) firstPosWeaponCollider = w->transform()->localPosition();
     Show(weaponCollider, false);
+    RegisterMethod("EndThrow", [this](const std::any&) { EndThrow(); });
 }
 
 void Enemy05::Attack() {
@@ -86,22 +87,23 @@ engine::Routine Enemy05::Throw() {
     }
     engine::SpriteRenderer* rock = nullptr;
     if (engine::GameObject* w = weapon.get()) rock = w->GetComponent<engine::SpriteRenderer>();
-    if (rock) rock->sprite = "Textures/Characters/Enemies/Enemy_05/Attack/Rocks/1";
+    static const engine::SpriteId kFirstRock{"Textures/Characters/Enemies/Enemy_05/Attack/Rocks/1"};
+    if (rock) rock->sprite = kFirstRock;
     battle::ShakeCamera(1, 0.17f, 3, 1);
-    auto self = engine::Ref<Enemy05>::From(this);
-    Master::PlayAnimation(rock, "Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 0, 5, 0.045f, false, [self] {
-        Master::WaitAndDo(0.2f, [self] {
-            Enemy05* me = self.get();
-            if (!me) return;
-            if (engine::GameObject* w = me->weaponCollider.get()) {
-                engine::Tween::KillAll(w);
-                w->transform()->SetLocalPosition(me->firstPosWeaponCollider);
-            }
-            Show(me->weaponCollider, false);
-            Show(me->weapon, false);
-            me->status.IsAttacking = false;
-        });
-    });
+    // The frames run on Master and end with the rock (a child of this enemy), so `this` is there
+    // when they complete; the end of the throw is a timed call of this enemy, which goes on while
+    // it is hidden and is dropped once it is destroyed.
+    Master::PlayAnimation(rock, "Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 0, 5, 0.045f, false, [this] { Invoke("EndThrow", 0.2f); });
+}
+
+void Enemy05::EndThrow() {
+    if (engine::GameObject* w = weaponCollider.get()) {
+        engine::Tween::KillAll(w);
+        w->transform()->SetLocalPosition(firstPosWeaponCollider);
+    }
+    Show(weaponCollider, false);
+    Show(weapon, false);
+    status.IsAttacking = false;
 }
 
 // ---- Enemy06 ----

@@ -44,6 +44,8 @@ protected:
 
 private:
     engine::Routine Throw();
+    // 0.2 s after the rock's frames: the weapon back in the hand, the attack over.
+    void EndThrow();
     engine::Ref<engine::GameObject> weaponCollider;
     engine::Vec3 firstPosWeaponCollider{};
 };

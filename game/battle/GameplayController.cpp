@@ -39,6 +39,7 @@ void GameplayController::Awake() {
     enemiesRoot = engine::Ref<engine::GameObject>::From(Need(root, "Enemies"));
     skillsRoot = engine::Ref<engine::GameObject>::From(Need(root, "Skills"));
     EffectController::battleCamera = camera;
+    pool.SetHolder(root);
 
     RegisterMethod("GoldController", [this](const std::any&) { GoldController(); });
     RegisterMethod("CheckLevelComplete", [this](const std::any&) { CheckLevelComplete(); });
@@ -48,6 +49,8 @@ void GameplayController::Awake() {
     if (Master::IsLive(Master::UnitData)) Master::UnitData->LoadUnitAvaiable();
     if (Master::IsLive(Master::SkillData)) Master::SkillData->LoadSkillsAvaiable();
 }
+
+void GameplayController::OnDestroy() { pool.Clear(); }
 
 void GameplayController::Start() {
     engine::World::Require().SetTimeScale(1);

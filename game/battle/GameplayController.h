@@ -13,6 +13,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "game/battle/ObjectPool.h"
 
 namespace engine {
 class Camera;
@@ -31,6 +32,9 @@ public:
     int zombiesEscaped = 0;
     int unitsDead = 0;
     bool isBlockUnitSelectByEnemy = false;
+    // The battle's reusable instances (bullets, critical markers), waiting under the gameplay
+    // root; emptied when the battle's scene goes.
+    battle::ObjectPool pool;
 
 
     void FirstLoadLevel();
@@ -47,6 +51,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void GetOutOfScreenPos();

@@ -187,7 +187,8 @@ void Skill_03_Ariplane::OnUpdate() {
 
 void Skill_03_Ariplane::DropRocket() {
     if (!isCanDropRocket) return;
-    engine::GameObject* rocket = pf_rocket.AddChild(SkillsRoot());
+    engine::GameObject* rocket = Master::IsLive(Master::Gameplay) ? Master::Gameplay->pool.Take(pf_rocket, SkillsRoot())
+                                                                  : pf_rocket.AddChild(SkillsRoot());
     if (!rocket) return;
     const engine::Vec3 p = templateRoot()->transform()->localPosition();
     engine::GameObject* top = Marker(1);
@@ -208,6 +209,16 @@ void Skill_03_Rocket::SetAttribute(float dmg, engine::Vec3 start, engine::Vec3 e
     startPos = start;
     endPos = end;
     templateRoot()->transform()->SetLocalPosition(startPos);
+}
+
+void Skill_03_Rocket::Remember() { template_ = {startPos, endPos, speed, damage}; }
+
+void Skill_03_Rocket::Rearm() {
+    startPos = template_.startPos;
+    endPos = template_.endPos;
+    speed = template_.speed;
+    damage = template_.damage;
+    isCanMove = true;
 }
 
 void Skill_03_Rocket::OnStart() {
@@ -232,8 +243,10 @@ void Skill_03_Rocket::OnUpdate() {
     if (auto* box = GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
     battle::PlaySound("snd_explosion");
     battle::ShakeCamera(5, 0.3f, 3, 1);
-    auto root = RefOf(templateRoot());
-    Master::PlayAnimation(spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false, [root] { DestroyLater(root.get()); }, this);
+    // The run is this rocket's routine (it is the owner, and live), so `this` outlives the call.
+    Master::PlayAnimation(spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false, [this] {
+        if (engine::GameObject* root = templateRoot()) battle::ObjectPool::ReturnOrDestroy(root);
+    }, this);
 }
 
 void Skill_03_Rocket::CollisionController(engine::GameObject* other) {

@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "game/battle/ObjectPool.h"
 #include "game/battle/SkillController.h"
 #include "game/shell/Master.h"
 
@@ -85,13 +86,16 @@ private:
     float timePerDropRocket = 0.08f;
 };
 
-class Skill_03_Rocket : public SkillController {
+// The air strike's rockets come from the battle's pool: one that has blown up goes back there.
+class Skill_03_Rocket : public SkillController, public battle::Reusable {
 public:
     engine::Vec3 startPos{}, endPos{};
     float speed = 5.0f;
 
     void SetAttribute(float damage, engine::Vec3 startPos, engine::Vec3 endPos);
     bool isFalling() const { return isCanMove; }
+    void Remember() override;
+    void Rearm() override;
 
 protected:
     void OnStart() override;
@@ -101,6 +105,10 @@ protected:
 private:
     float damage = 0;
     bool isCanMove = true;
+    struct Tuning {
+        engine::Vec3 startPos, endPos;
+        float speed, damage;
+    } template_{};
 };
 
 }  // namespace game

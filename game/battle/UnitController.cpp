@@ -218,7 +218,7 @@ void UnitController::CreateBullet(float timeToDestroy) {
     PlayShootSound();
     if (!Master::IsLive(Master::Gameplay)) return;
     const Prefab& prefab = ShotNamesNow().bullet;
-    engine::GameObject* bullet = prefab.AddChild(Master::Gameplay->gameplayRoot.get());
+    engine::GameObject* bullet = Master::Gameplay->pool.Take(prefab, Master::Gameplay->gameplayRoot.get());
     if (!bullet) throw std::runtime_error("no bullet template " + prefab.path);
     if (auto* bc = bullet->GetComponent<BulletController>()) {
         bc->damage = data.Damage;
@@ -226,7 +226,7 @@ void UnitController::CreateBullet(float timeToDestroy) {
     }
     engine::GameObject* at = (status.IsUpgraded ? upgradeSpawnBullet : normalSpawnBullet).get();
     bullet->transform()->SetPosition(at ? at->transform()->position() : transform()->position());
-    if (timeToDestroy != -1) engine::Object::Destroy(bullet, timeToDestroy);
+    if (timeToDestroy != -1) battle::ObjectPool::ReturnAfter(bullet, timeToDestroy);
 }
 
 void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
@@ -234,9 +234,9 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
         CreateBullet(timeToDestroy);
         return;
     }
-    Master::WaitAndDo(delay, [self = engine::Ref<UnitController>::From(this), timeToDestroy] {
-        if (UnitController* me = self.get()) me->CreateBullet(timeToDestroy);
-    }, this);
+    // Run by this unit (it is live: it is shooting), so the wait ends with it and `this` cannot
+    // dangle; a closure of a pointer and a float is kept without an allocation.
+    Master::WaitAndDo(delay, [this, timeToDestroy] { CreateBullet(timeToDestroy); }, this);
 }
 
 void UnitController::PlayShootSound() {

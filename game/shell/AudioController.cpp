@@ -31,7 +31,9 @@ void AudioController::ReadSetting() {
 }
 
 void AudioController::PlaySound(const std::string& soundName, float thisVolumne) {
-    auto clip = engine::AudioClip::Load("Audios/Sounds/" + soundName);
+    auto it = sounds_.find(soundName);
+    if (it == sounds_.end()) it = sounds_.emplace(soundName, engine::AudioClip::Load("Audios/Sounds/" + soundName)).first;
+    const std::shared_ptr<engine::AudioClip>& clip = it->second;
     if (!clip || !audioSource_OneShot) return;
     audioSource_OneShot->PlayOneShot(clip, thisVolumne == -1 ? volumne : thisVolumne);
 }

@@ -2,6 +2,8 @@
 // The game's sound service (Master::Audio): short sounds by name on one shared source, one piece
 // of looping music at a time on a second source, and the sound and music switches, kept in the
 // preference store, which mute their source every frame while off.
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/Audio.h"
@@ -43,6 +45,10 @@ public:
 
 private:
     void StoreSound(bool on);
+    // The clips of the sounds played so far, by sound name (nullptr: no such clip): shots play
+    // their sound many times a second. Nothing invalidates it: the assets do not change while the
+    // game runs.
+    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds_;
     void StoreMusic(bool on);
 };
 

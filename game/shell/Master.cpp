@@ -189,7 +189,7 @@ struct FrameFolders {
     std::map<std::string, std::shared_ptr<const FrameList>, std::less<>> lists;
 };
 
-std::shared_ptr<const FrameList> FramesOf(const std::string& folder) {
+std::shared_ptr<const FrameList> FramesOf(std::string_view folder) {
     engine::World& world = engine::World::Require();
     auto cache = world.Service<FrameFolders>();
     if (!cache) {
@@ -198,9 +198,9 @@ std::shared_ptr<const FrameList> FramesOf(const std::string& folder) {
     }
     if (auto it = cache->lists.find(folder); it != cache->lists.end()) return it->second;
     auto list = std::make_shared<FrameList>();
-    if (!LoadFrames(folder, list->paths)) return nullptr;
+    if (!LoadFrames(std::string(folder), list->paths)) return nullptr;
     list->sprites.assign(list->paths.begin(), list->paths.end());
-    cache->lists.emplace(folder, list);
+    cache->lists.emplace(std::string(folder), list);
     return list;
 }
 
@@ -260,7 +260,7 @@ engine::Routine RunAnimation(AnimationRun run, int index) {
 }
 }  // namespace
 
-void Master::PlayAnimation(engine::Component* imageComponent, const std::string& pathToTuxturesAnimation,
+void Master::PlayAnimation(engine::Component* imageComponent, std::string_view pathToTuxturesAnimation,
                            int startIndex, int endIndex, float delay, bool isLoop, std::function<void()> onComplete,
                            engine::Component* owner) {
     if (IsLiveComponent(owner)) owner->StopAllCoroutines();

@@ -14,6 +14,7 @@
 //   void UIControllerMenu::Awake() { Master::UIMenu = Ref<UIControllerMenu>::From(this); Master::UIGameplay.reset(); }
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -132,7 +133,9 @@ public:
 
     // Frame animation of a SpriteRenderer (or a UI texture widget) from the images of one resource
     // folder whose file names are decimal integers. startIndex -1 plays every frame.
-    static void PlayAnimation(engine::Component* imageComponent, const std::string& pathToTuxturesAnimation,
+    // The folder's frames are listed on its first use in a world and kept (resources do not
+    // change while the world runs).
+    static void PlayAnimation(engine::Component* imageComponent, std::string_view pathToTuxturesAnimation,
                               int startIndex, int endIndex, float delay, bool isLoop,
                               std::function<void()> onComplete = nullptr, engine::Component* owner = nullptr);
 
