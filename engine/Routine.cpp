@@ -99,7 +99,7 @@ void RoutineState::Stop() {
     children.clear();
     for (auto& w : kids)
         if (auto c = w.lock()) c->Stop();
-    onDone = nullptr;
+    waitingParent.reset();
     if (!running) DestroyFrame();
 }
 
@@ -107,9 +107,9 @@ void RoutineState::Finish() {
     auto keep = shared_from_this();
     done = true;
     DestroyFrame();
-    auto next = std::move(onDone);
-    onDone = nullptr;
-    if (next) next();
+    auto parent = waitingParent.lock();
+    waitingParent.reset();
+    if (parent) parent->Resume();
 }
 
 }  // namespace detail
@@ -151,10 +151,7 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     }
     if (!child || !child->Active()) return false;  // ended within its first step: go on at once
     if (parentState) parentState->children.push_back(child);
-    std::weak_ptr<detail::RoutineState> wp = parentState;
-    child->onDone = [wp] {
-        if (auto p = wp.lock()) p->Resume();
-    };
+    child->waitingParent = parentState;
     return true;
 }
 

@@ -53,8 +53,10 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool stopped = false;
     bool done = false;
     bool running = false;
-    std::function<void()> onDone;
-    std::vector<std::weak_ptr<RoutineState>> children;
+    // The routine waiting on this one (resumed when it finishes), and the routines this one waits
+    // on (stopped with it). Both come from the block pool: a nested wait allocates nothing.
+    std::weak_ptr<RoutineState> waitingParent;
+    std::vector<std::weak_ptr<RoutineState>, BlockAllocator<std::weak_ptr<RoutineState>>> children;
 
     ~RoutineState();
     void Resume();
