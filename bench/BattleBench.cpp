@@ -17,6 +17,7 @@
 
 #include "engine/Render.h"
 #include "game/battle/BulletController.h"
+#include "game/battle/GameplayController.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/Skills.h"
 #include "game/battle/UnitController.h"
@@ -149,11 +150,13 @@ void TopUpBullets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& bulle
     }
 }
 
-// Rockets of the air strike falling onto the lanes, kept at `count`; each blows up on landing.
+// Rockets of the air strike falling onto the lanes, kept at `count`; each blows up on landing and
+// goes back to the battle's pool, from which the next is taken, as the air strike takes them.
 void TopUpRockets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& rockets, size_t count) {
-    rockets.erase(std::remove_if(rockets.begin(), rockets.end(), [](auto& r) { return !r.get(); }), rockets.end());
+    rockets.erase(std::remove_if(rockets.begin(), rockets.end(), [](auto& r) { return !r.get() || !r->activeSelf(); }),
+                  rockets.end());
     while (rockets.size() < count) {
-        engine::GameObject* go = game::Prefab{"Prefabs/Skills/Skill_03_Rocket"}.AddChild(b.driver().skillsRoot.get());
+        engine::GameObject* go = Master::Gameplay->pool.Take(game::Prefab{"Prefabs/Skills/Skill_03_Rocket"}, b.driver().skillsRoot.get());
         const float i = static_cast<float>(rockets.size());
         const float x = -400 + std::fmod(i * 53, 800.0f);
         go->GetComponentInChildren<game::Skill_03_Rocket>(true)->SetAttribute(40, {x, 420, 0}, {x + 150, -200 + std::fmod(i * 97, 400.0f), 0});
@@ -192,14 +195,22 @@ void HeaviestField(benchmark::State& state, bool skills) {
     for (auto& e : enemies)
         if (auto* ec = e->GetComponent<game::EnemyController>()) ec->status.CurrentHealth = kEndless, ec->data.Health = kEndless;
     Master::isLevelComplete = true;  // the end test stays out of the way; everything else runs
-    b.tw().StepSeconds(5);           // warm up: shots, bites and hit clips in their steady rhythm
+    auto topUp = [&] {
+        TopUpBullets(b, bullets, 200);
+        if (skills) TopUpRockets(b, rockets, 20);
+    };
+    // Warm up for 20 s as the timed frames run: shots, bites and hit clips in their steady rhythm,
+    // and the battle's pool and the engine's lists grown to what the field needs.
+    for (int f = 0; f < 1200; ++f) {
+        if (f % 30 == 0) topUp();
+        b.tw().world().Tick(1.0 / 60.0);
+    }
     long long allocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (frames % 30 == 0) {
             state.PauseTiming();
-            TopUpBullets(b, bullets, 200);
-            if (skills) TopUpRockets(b, rockets, 20);
+            topUp();
             state.ResumeTiming();
         }
         const long long before = gAllocations.load(std::memory_order_relaxed);

@@ -13,7 +13,7 @@
 
 namespace game::battle {
 
-void PlaySound(const std::string& name, float volume) {
+void PlaySound(std::string_view name, float volume) {
     if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound(name, volume);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
@@ -18,7 +19,7 @@ class SpriteRenderer;
 namespace game::battle {
 
 // A sound through Master::Audio when it is live (volume -1: the default).
-void PlaySound(const std::string& name, float volume = -1);
+void PlaySound(std::string_view name, float volume = -1);
 // A camera shake through Master::Effect when it is live.
 void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float shakeDecreaseFactor);
 // Sets the bar child "Fill" of `bar` to show `value` (0..1) by its horizontal scale.

@@ -78,14 +78,20 @@ public:
 protected:
     void OnUpdate() override;
     void CollisionController(engine::GameObject* other) override;
-    virtual const char* brokenState() const { return "Bullet_01_Broken"; }
+    virtual const std::string& brokenState() const {
+        static const std::string kState = "Bullet_01_Broken";
+        return kState;
+    }
 
 private:
     float templateSpeed_ = 0;
 };
 class Bullet07 : public Bullet01 {
 protected:
-    const char* brokenState() const override { return "Bullet_07_Broken"; }
+    const std::string& brokenState() const override {
+        static const std::string kState = "Bullet_07_Broken";
+        return kState;
+    }
 };
 // The upgraded sniper ray: 0.15 s after it starts, every enemy on a ray to the right takes the
 // damage, falling to 30 % before each further enemy.

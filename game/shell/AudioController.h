@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Audio.h"
 #include "engine/Object.h"
@@ -23,7 +24,7 @@ public:
     bool isBackgroundMusicOn = false;  // read from the store on creation
 
     // Plays "Audios/Sounds/" + soundName once, beside whatever else plays; a missing clip is ignored.
-    void PlaySound(const std::string& soundName, float thisVolumne = -1);
+    void PlaySound(std::string_view soundName, float thisVolumne = -1);
     // Loops "Audios/Musics/" + musicName from its start. With startAgainIfPlaying false, music of
     // that name already playing is left alone.
     void PlayBackgroundMusic(const std::string& musicName, float thisVolumne = -1, bool startAgainIfPlaying = true);

@@ -180,13 +180,10 @@ void StatsController::CheckEnergyGot() {
 }
 
 void StatsController::CountdownTimeEnergy() {
-    engine::Ref<StatsController> self = engine::Ref<StatsController>::From(this);
-    Master::WaitAndDo(
-        1.0f,
-        [self] {
-            if (self) self->Tick();
-        },
-        this, true);
+    // The wait runs on this component (it is live here), so it ends with it: `this` cannot
+    // outlive the call.
+    if (destroyPending()) return;
+    Master::WaitAndDo(1.0f, [this] { Tick(); }, this, true);
 }
 
 void StatsController::Tick() {
