@@ -624,11 +624,7 @@ void World::ActivateTree(GameObject* go) {
         }
     }
     treeComponents_.resize(from);
-    const size_t kidsFrom = treeChildren_.size();
-    for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
-    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
-        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) ActivateTree(g);
-    treeChildren_.resize(kidsFrom);
+    SwitchChildTrees(go, &World::ActivateTree);
 }
 
 void World::DeactivateTree(GameObject* go) {
@@ -644,11 +640,17 @@ void World::DeactivateTree(GameObject* go) {
         }
     }
     treeComponents_.resize(from);
-    const size_t kidsFrom = treeChildren_.size();
+    SwitchChildTrees(go, &World::DeactivateTree);
+}
+
+// The children are held on the scratch stack while each active one's tree is switched: a hook
+// may re-parent or destroy them on the way.
+void World::SwitchChildTrees(GameObject* go, void (World::*switchTree)(GameObject*)) {
+    const size_t from = treeChildren_.size();
     for (auto* t : go->transform_.children_) treeChildren_.push_back(t->owner_->ref());
-    for (size_t i = kidsFrom, n = treeChildren_.size(); i < n; ++i)
-        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) DeactivateTree(g);
-    treeChildren_.resize(kidsFrom);
+    for (size_t i = from, n = treeChildren_.size(); i < n; ++i)
+        if (auto* g = treeChildren_[i].get(); g && g->activeSelf_) (this->*switchTree)(g);
+    treeChildren_.resize(from);
 }
 
 // The component's list is emptied first (keeping its room for the next routines) onto a scratch

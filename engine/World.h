@@ -216,6 +216,7 @@ private:
     void AwakeIfReady(Component* c);
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
+    void SwitchChildTrees(GameObject* go, void (World::*switchTree)(GameObject*));
     void MarkDestroy(Object* o);
     void MarkDestroyTree(GameObject* go);
     void DestroyNow(GameObject* go);

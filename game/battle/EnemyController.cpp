@@ -7,7 +7,6 @@
 #include "engine/Physics2D.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
-#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "game/battle/BattleHelpers.h"
@@ -55,6 +54,7 @@ void EnemyController::Awake() {
     healthFill_ = battle::BarFill(healthBar.get());
     healthFill_.Set(1);
     Show(healthBar, false);
+    pf_critical_ = Master::GetGameObjectInPrefabs("Critical");
     LoadClips();
     // Closures of `this` alone, in the argument-taking form: the timed calls copy them for free.
     RegisterMethod("WalkController", [this](const std::any&) { WalkController(); });
@@ -153,11 +153,7 @@ void EnemyController::HealthController() {
 
 void EnemyController::GetHit(float damage, bool isCrit) {
     if (isCrit) {
-        static const Prefab kCritical{"Prefabs/Critical"}, kNone{};  // Master::GetGameObjectInPrefabs("Critical")
-        const Prefab& critical = engine::Resources::HasTemplate(kCritical.path) ? kCritical : kNone;
-        engine::GameObject* mark = Master::IsLive(Master::Gameplay) ? Master::Gameplay->pool.Take(critical, gameObject())
-                                                                    : critical.AddChild(gameObject());
-        if (mark) {
+        if (engine::GameObject* mark = battle::TakeFromBattlePool(pf_critical_, gameObject())) {
             mark->transform()->SetLocalPosition(transform()->position());
             battle::ObjectPool::ReturnAfter(mark, 0.6f);
         }

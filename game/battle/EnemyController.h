@@ -89,6 +89,7 @@ private:
     float healthValue_ = 1;
     battle::FrameSwap frameSwap_;
     battle::BarFill healthFill_;  // the health bar's fill, looked up once
+    Prefab pf_critical_;          // the critical-hit marker
 };
 
 // The kinds; those with their own abilities override parts of the shared behaviour.

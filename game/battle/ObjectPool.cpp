@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/World.h"
+#include "game/battle/GameplayController.h"
 #include "game/shell/Master.h"
 
 namespace game::battle {
@@ -168,6 +169,11 @@ void ObjectPool::Clear() {
             if (engine::GameObject* go = r.get(); go && !go->destroyPending() && engine::World::Current())
                 engine::Object::Destroy(go);
     shelves_.clear();
+}
+
+engine::GameObject* TakeFromBattlePool(const Prefab& prefab, engine::GameObject* parent) {
+    if (Master::IsLive(Master::Gameplay)) return Master::Gameplay->pool.Take(prefab, parent);
+    return prefab.AddChild(parent);
 }
 
 size_t ObjectPool::waiting(const std::string& path) const {

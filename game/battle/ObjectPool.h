@@ -79,6 +79,9 @@ private:
     engine::Ref<engine::GameObject> holder_;
 };
 
+// An instance from the running battle's pool; with no battle running, a plain new instance.
+engine::GameObject* TakeFromBattlePool(const Prefab& prefab, engine::GameObject* parent);
+
 // On the root of every pooled instance: what the instance looked like when it was new, and its
 // shelf. The pool adds it; nothing else should.
 class PooledObject : public engine::Component {

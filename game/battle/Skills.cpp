@@ -187,8 +187,7 @@ void Skill_03_Ariplane::OnUpdate() {
 
 void Skill_03_Ariplane::DropRocket() {
     if (!isCanDropRocket) return;
-    engine::GameObject* rocket = Master::IsLive(Master::Gameplay) ? Master::Gameplay->pool.Take(pf_rocket, SkillsRoot())
-                                                                  : pf_rocket.AddChild(SkillsRoot());
+    engine::GameObject* rocket = battle::TakeFromBattlePool(pf_rocket, SkillsRoot());
     if (!rocket) return;
     const engine::Vec3 p = templateRoot()->transform()->localPosition();
     engine::GameObject* top = Marker(1);
