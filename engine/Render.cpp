@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "engine/RadixSort.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -172,27 +173,6 @@ struct SortKey {
     std::uint64_t key;
     std::uint32_t index;
 };
-
-// Sorts by key, keeping submission order among equal keys: a stable least-significant-digit
-// radix sort over the bytes that differ between keys (usually two or three passes).
-void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
-    if (keys.size() < 2) return;
-    // Keys counted from the smallest: a frame's few layers and orders then differ in the low
-    // bytes only.
-    std::uint64_t least = keys.front().key;
-    for (const SortKey& k : keys) least = std::min(least, k.key);
-    std::uint64_t differ = 0;
-    for (SortKey& k : keys) differ |= (k.key -= least);
-    scratch.resize(keys.size());
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        if (!((differ >> shift) & 0xFFu)) continue;
-        std::uint32_t count[257] = {};
-        for (const SortKey& k : keys) ++count[((k.key >> shift) & 0xFFu) + 1];
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (const SortKey& k : keys) scratch[count[(k.key >> shift) & 0xFFu]++] = k;
-        keys.swap(scratch);
-    }
-}
 
 // A registered drawable with what the renderer asks of it every frame.
 struct DrawableEntry {
@@ -482,7 +462,7 @@ void Renderer::DrawFrame() {
             auto inLayer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(items[i].order) ^ 0x80000000u);
             order[i] = {(layer << 32) | inLayer, static_cast<std::uint32_t>(i)};
         }
-        SortKeys(order, r.frameOrderScratch);
+        RadixSortByKey(order, r.frameOrderScratch, [](const SortKey& s) { return s.key; });
         for (const SortKey& k : order) b.Draw(items[k.index]);
     }
     b.EndFrame();
