@@ -196,6 +196,7 @@ const std::string& Component::name() const { return gameObject_->name(); }
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (drawSwitchEntry_ != detail::kNoDrawEntry) detail::DrawSwitchChanged(this);
     if (destroyPending_ || !gameObject_->activeInHierarchy()) return;
     World* w = gameObject_->world();
     if (on) {
@@ -335,6 +336,7 @@ void GameObject::UpdateActiveInHierarchy() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     for (auto& c : components_) c->objectActive_ = now;
+    if (drawEntry_ != detail::kNoDrawEntry) detail::DrawOwnerChanged(this);
     for (auto* t : transform_.children_) t->owner_->UpdateActiveInHierarchy();
 }
 

@@ -32,6 +32,17 @@ inline std::uint64_t parentEpoch = 1;
 class Component;
 
 namespace detail {
+// The renderer keeps, for every registered drawable, whether it can show (engine/Render.cpp).
+// The objects it depends on call these when what it reads changes: an owner's
+// activeInHierarchy() or destroyPending(), a switch component's enabled(). Objects that no
+// drawable depends on (kNoDrawEntry) call nothing.
+constexpr std::uint32_t kNoDrawEntry = 0xFFFFFFFFu;
+struct DrawLinks;  // the renderer's access to the entry links below
+void DrawOwnerChanged(GameObject* owner);
+void DrawSwitchChanged(Component* drawSwitch);
+}  // namespace detail
+
+namespace detail {
 // Which per-frame hooks a component class declares (its own or a base's below Component), known
 // when the component is added: the frame loops and the contact dispatch visit only the
 // components that can answer. A hook the check cannot see (declared private, or ambiguous)
@@ -228,6 +239,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend struct detail::DrawLinks;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -238,6 +250,9 @@ private:
     // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
     static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
     std::uint32_t listed_[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
+    // The first of the renderer's entries this component switches (detail::kNoDrawEntry: none);
+    // the renderer links the rest.
+    std::uint32_t drawSwitchEntry_ = detail::kNoDrawEntry;
     const std::shared_ptr<const Method>* FindMethod(MethodId id) const;
     // Few per component: a flat list. Shared, so that a call holds its method with a count, not
     // a copy of the closure, while the method may replace itself.
@@ -360,7 +375,13 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend struct detail::DrawLinks;
     GameObject(World* world, std::string name);
+    // Marks the object for destruction (its flag only), telling the renderer.
+    void SetDestroyPending() {
+        destroyPending_ = true;
+        if (drawEntry_ != detail::kNoDrawEntry) detail::DrawOwnerChanged(this);
+    }
     void AttachComponent(std::unique_ptr<Component> c);
     // Recomputes activeInHierarchy() from activeSelf and the parent's flag, after either changed,
     // and hands a change on to the components and down the tree.
@@ -380,6 +401,9 @@ private:
     int layer_ = 0;
     World* world_;
     std::uint32_t worldIndex_ = 0;  // place in the world's object list
+    // The first of the renderer's entries drawn for this object (detail::kNoDrawEntry: none);
+    // the renderer links the rest.
+    std::uint32_t drawEntry_ = detail::kNoDrawEntry;
     std::uint64_t dyingPass_ = 0;   // the World::DestroyNow pass that is destroying it
     std::string name_;
     std::string tag_ = "Untagged";

@@ -176,9 +176,17 @@ struct SortKey {
 
 // A registered drawable with what the renderer asks of it every frame.
 struct DrawableEntry {
-    Drawable* drawable;
-    GameObject* owner;
-    Component* drawSwitch;
+    Drawable* drawable = nullptr;
+    GameObject* owner = nullptr;
+    Component* drawSwitch = nullptr;
+    // The next entry with the same owner, and with the same switch (detail::kNoDrawEntry: the
+    // last); the chains start at the owner's and the switch's own first entry (detail::DrawLinks).
+    std::uint32_t nextOfOwner = detail::kNoDrawEntry, nextOfSwitch = detail::kNoDrawEntry;
+    // Registered, and the owner is active in the hierarchy, not being destroyed, and its switch is
+    // enabled. Kept up to date by the owner and the switch, which tell the renderer whenever one
+    // of those flags changes (detail::DrawOwnerChanged, DrawSwitchChanged): the frame reads this
+    // instead of the scattered objects.
+    bool shows = false;
     // The group of the frame's exclusive roots the drawable falls in (DrawFrame), kept while no
     // transform changed its parent (detail::parentEpoch) and the cameras' roots stayed the same
     // (RenderState::rootsVersion).
@@ -232,6 +240,50 @@ std::optional<Vec2> PngSize(const std::filesystem::path& file) {
     return Vec2(static_cast<float>(be(16)), static_cast<float>(be(20)));
 }
 }  // namespace
+
+// ---- which drawables can show ----
+
+namespace detail {
+struct DrawLinks {
+    static std::uint32_t& OwnerHead(GameObject* go) { return go->drawEntry_; }
+    static std::uint32_t& SwitchHead(Component* c) { return c->drawSwitchEntry_; }
+};
+}  // namespace detail
+
+namespace {
+bool CanShow(const DrawableEntry& e) {
+    const GameObject* go = e.owner;
+    return e.drawable && go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
+}
+// Entry `index` in front of a chain, or out of it.
+void Link(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableEntry::*next) {
+    R().drawables[index].*next = head;
+    head = index;
+}
+void Unlink(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableEntry::*next) {
+    auto& v = R().drawables;
+    for (std::uint32_t* at = &head; *at != detail::kNoDrawEntry; at = &(v[*at].*next))
+        if (*at == index) {
+            *at = v[index].*next;
+            return;
+        }
+}
+// Entry `index` in front of its owner's and its switch's chains.
+void LinkEntry(std::uint32_t index) {
+    const DrawableEntry& e = R().drawables[index];
+    if (e.owner) Link(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableEntry::nextOfOwner);
+    if (e.drawSwitch) Link(detail::DrawLinks::SwitchHead(e.drawSwitch), index, &DrawableEntry::nextOfSwitch);
+}
+void Refresh(std::uint32_t head, std::uint32_t DrawableEntry::*next) {
+    auto& v = R().drawables;
+    for (std::uint32_t i = head; i != detail::kNoDrawEntry; i = v[i].*next) v[i].shows = CanShow(v[i]);
+}
+}  // namespace
+
+void detail::DrawOwnerChanged(GameObject* owner) { Refresh(DrawLinks::OwnerHead(owner), &DrawableEntry::nextOfOwner); }
+void detail::DrawSwitchChanged(Component* drawSwitch) {
+    Refresh(DrawLinks::SwitchHead(drawSwitch), &DrawableEntry::nextOfSwitch);
+}
 
 // ---- drawables ----
 
@@ -308,12 +360,23 @@ Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
     if (d->drawIndex_ != Drawable::kNotDrawn) return;
     auto& v = R().drawables;
-    d->drawIndex_ = static_cast<std::uint32_t>(v.size());
-    v.push_back({d, d->drawOwner(), d->drawSwitch(), 0, 0, 0});
+    const auto index = static_cast<std::uint32_t>(v.size());
+    d->drawIndex_ = index;
+    DrawableEntry& e = v.emplace_back();
+    e.drawable = d;
+    e.owner = d->drawOwner();
+    e.drawSwitch = d->drawSwitch();
+    LinkEntry(index);
+    e.shows = CanShow(e);
 }
 void Renderer::Unregister(Drawable* d) {
     if (d->drawIndex_ == Drawable::kNotDrawn) return;
-    R().drawables[d->drawIndex_].drawable = nullptr;
+    const std::uint32_t index = d->drawIndex_;
+    DrawableEntry& e = R().drawables[index];
+    if (e.owner) Unlink(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableEntry::nextOfOwner);
+    if (e.drawSwitch) Unlink(detail::DrawLinks::SwitchHead(e.drawSwitch), index, &DrawableEntry::nextOfSwitch);
+    e.drawable = nullptr;
+    e.shows = false;
     d->drawIndex_ = Drawable::kNotDrawn;
     ++R().unregistered;
 }
@@ -377,6 +440,12 @@ void Renderer::DrawFrame() {
             }
         drawables.resize(kept);
         r.unregistered = 0;
+        // The chains name entries by index: link them again, each in registration order.
+        for (DrawableEntry& e : drawables) {
+            if (e.owner) detail::DrawLinks::OwnerHead(e.owner) = detail::kNoDrawEntry;
+            if (e.drawSwitch) detail::DrawLinks::SwitchHead(e.drawSwitch) = detail::kNoDrawEntry;
+        }
+        for (std::size_t i = kept; i-- > 0;) LinkEntry(static_cast<std::uint32_t>(i));
     }
     // Drawing may register drawables (they wait for the next frame: only the entries there are
     // now are visited) or unregister them (their entries read null from then on).
@@ -401,20 +470,9 @@ void Renderer::DrawFrame() {
             if (roots[k] == root) return k;
         return roots.size();
     };
-    // The owners' flags, transforms and the drawables are scattered in memory: both passes below
-    // ask for an entry's lines a few entries early.
-    constexpr size_t kAhead = 8;
-    auto shows = [](const DrawableEntry& e) {
-        GameObject* go = e.owner;
-        return go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
-    };
     for (size_t i = 0; i < registered; ++i) {
-        if (i + kAhead < registered) {
-            __builtin_prefetch(drawables[i + kAhead].owner);
-            __builtin_prefetch(drawables[i + kAhead].drawSwitch);
-        }
         DrawableEntry& e = drawables[i];
-        if (!e.drawable || !shows(e)) continue;
+        if (!e.shows) continue;
         if (e.groupParents != detail::parentEpoch || e.groupRoots != r.rootsVersion) {
             e.group = static_cast<std::uint32_t>(roots.size());
             for (Transform* t = e.owner->transform(); t; t = t->parent())
@@ -439,17 +497,19 @@ void Renderer::DrawFrame() {
         DrawContext ctx(*cam, r.frameItems);
         GameObject* only = cam->exclusiveRoot();
         const auto& group = groups[only ? groupOf(only) : roots.size()];
+        // The owners, their transforms and the drawables are scattered in memory: ask for an
+        // entry's lines a few entries early.
+        constexpr size_t kAhead = 8;
         for (size_t k = 0; k < group.size(); ++k) {
             if (k + kAhead < group.size()) {
                 const DrawableEntry& next = drawables[group[k + kAhead]];
                 __builtin_prefetch(next.owner);
-                __builtin_prefetch(next.drawSwitch);
                 __builtin_prefetch(next.drawable);
                 __builtin_prefetch(next.owner->transform());
             }
             const DrawableEntry& e = drawables[group[k]];
             // A drawable may have been unregistered, or switched off, by an earlier one's draw.
-            if (!e.drawable || !shows(e) || !cam->Sees(e.owner->layer())) continue;
+            if (!e.shows || !cam->Sees(e.owner->layer())) continue;
             e.drawable->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then

@@ -674,7 +674,7 @@ void World::Condemn(Component* c) {
 }
 
 void World::MarkDestroyTree(GameObject* go) {
-    go->destroyPending_ = true;
+    go->SetDestroyPending();
     go->ForgetLookups();
     for (auto& c : go->components_) Condemn(c.get());
     for (auto* t : go->transform_.children_) MarkDestroyTree(t->owner_);
@@ -726,7 +726,7 @@ void World::DestroyNow(GameObject* root) {
                 g->dyingPass_ = pass;
                 all.push_back(g);
             }
-            g->destroyPending_ = true;
+            if (!g->destroyPending_) g->SetDestroyPending();
             for (auto* t : g->transform_.children_) stack.push_back(t->owner_);
         }
     };

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Render.h"
@@ -124,6 +126,94 @@ TEST(Renderer, KeptAnswersFollowLayersSpritesAndParents) {
     c->transform()->SetParent(root->transform());
     t.Step();
     EXPECT_EQ(drawsC(), 1);
+    engine::Renderer::Detach(t.world());
+}
+
+namespace {
+// Runs `action` in its LateUpdate, or, as a drawable, while the renderer collects it.
+class Hook : public engine::DrawableComponent {
+public:
+    std::function<void()> late, draw;
+    void LateUpdate() override {
+        if (late) std::exchange(late, nullptr)();
+    }
+    void CollectDraw(engine::DrawContext&) override {
+        if (draw) std::exchange(draw, nullptr)();
+    }
+};
+}  // namespace
+
+// The renderer keeps whether each drawable can show: every change of the owner's activity in
+// the hierarchy, of the switch's enabled flag or of a pending destroy must reach it, whenever it
+// happens (between frames, in a hook, or while an earlier drawable is being collected), and
+// also after the renderer compacted its entries.
+TEST(Renderer, ADrawableShowsExactlyWhileItsObjectIsActiveLiveAndItIsEnabled) {
+    TestWorld t;
+    RecordingBackend backend;
+    engine::Renderer::Attach(t.world(), &backend);
+    GameObject::Create("cam")->AddComponent<Camera>();
+    auto* hook = GameObject::Create("hook")->AddComponent<Hook>();  // collected before "c"
+    // Registered before "c" and gone later: "c"'s entry then moves when the renderer compacts.
+    std::vector<GameObject*> extra;
+    for (int i = 0; i < 12; ++i) extra.push_back(GameObject::Create("extra"));
+    for (auto* go : extra) go->AddComponent<engine::SpriteRenderer>()->sprite = "Sprites/Extra";
+    auto* parent = GameObject::Create("parent");
+    auto* c = GameObject::Create("c", parent);
+    auto* sr = c->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = "Sprites/C";
+    auto* off = GameObject::Create("off", nullptr, false);
+    auto drawsC = [&] { return std::count(backend.drawn.begin(), backend.drawn.end(), "Sprites/C"); };
+
+    struct Case {
+        const char* change;
+        std::function<void()> hide, show;
+        bool atOnce = true;  // false: takes effect at the end of the frame (a destroyed component)
+    };
+    const Case cases[] = {
+        {"the sprite disabled", [&] { sr->SetEnabled(false); }, [&] { sr->SetEnabled(true); }},
+        {"its object deactivated", [&] { c->SetActive(false); }, [&] { c->SetActive(true); }},
+        {"its parent deactivated", [&] { parent->SetActive(false); }, [&] { parent->SetActive(true); }},
+        {"moved under an inactive object", [&] { c->transform()->SetParent(off->transform()); },
+         [&] { c->transform()->SetParent(parent->transform()); }},
+        {"replaced by a new sprite", [&] { engine::Object::Destroy(sr); },
+         [&] {
+             sr = c->AddComponent<engine::SpriteRenderer>();
+             sr->sprite = "Sprites/C";
+         },
+         false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            for (auto* go : extra) engine::Object::Destroy(go);
+            t.Step(2);
+        }
+        for (const Case& k : cases) {
+            SCOPED_TRACE(::testing::Message() << k.change << (pass ? ", after compacting" : ""));
+            t.Step();
+            ASSERT_EQ(drawsC(), 1);
+            k.hide();
+            t.Step(k.atOnce ? 1 : 2);
+            EXPECT_EQ(drawsC(), 0) << "between frames";
+            k.show();
+            t.Step();
+            EXPECT_EQ(drawsC(), 1);
+            if (!k.atOnce) continue;
+            hook->late = k.hide;
+            t.Step();
+            EXPECT_EQ(drawsC(), 0) << "in a LateUpdate";
+            k.show();
+            hook->draw = k.hide;
+            t.Step();
+            EXPECT_EQ(drawsC(), 0) << "by an earlier drawable's draw";
+            k.show();
+        }
+    }
+    // Marked for destruction in a LateUpdate: not drawn in that frame's pass already.
+    t.Step();
+    ASSERT_EQ(drawsC(), 1);
+    hook->late = [&] { engine::Object::Destroy(c); };
+    t.Step();
+    EXPECT_EQ(drawsC(), 0);
     engine::Renderer::Detach(t.world());
 }
 
