@@ -164,7 +164,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
-    ++detail::parentEpoch;
     WorldChanged();
     if (parent_) parent_->children_.push_back(this);
     owner_->UpdateActiveInHierarchy();
@@ -176,6 +175,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
     }
     bool nowActive = owner_->activeInHierarchy();
+    if (wasActive || nowActive) ++detail::parentEpoch;
     if (wasActive != nowActive) {
         if (nowActive) owner_->world()->ActivateTree(owner_);
         else owner_->world()->DeactivateTree(owner_);

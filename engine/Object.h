@@ -26,16 +26,19 @@ class GameObject;
 namespace detail {
 // Counts Transform::SetParent calls: an answer that depends on an existing object's ancestors
 // (the renderer's exclusive root of a drawable) computed under an older count may be stale.
-// Objects made under a parent do not count: nothing was computed for them before.
+// Objects made under a parent do not count: nothing was computed for them before. Nor does a
+// move of an object that is inactive in the hierarchy before and after it (pooled instances
+// taken and put back): nothing in its tree shows, and what the renderer computed for it is
+// redone when an object there becomes active (detail::DrawOwnerChanged).
 inline std::uint64_t parentEpoch = 1;
 }  // namespace detail
 class Component;
 
 namespace detail {
-// The renderer keeps, for every registered drawable, whether it can show (engine/Render.cpp).
-// The objects it depends on call these when what it reads changes: an owner's
-// activeInHierarchy() or destroyPending(), a switch component's enabled(). Objects that no
-// drawable depends on (kNoDrawEntry) call nothing.
+// The renderer keeps, for every registered drawable, whether it can show and its layer
+// (engine/Render.cpp). The objects it depends on call these when what it reads changes: an
+// owner's activeInHierarchy(), destroyPending() or layer(), a switch component's enabled().
+// Objects that no drawable depends on (kNoDrawEntry) call nothing.
 constexpr std::uint32_t kNoDrawEntry = 0xFFFFFFFFu;
 struct DrawLinks;  // the renderer's access to the entry links below
 void DrawOwnerChanged(GameObject* owner);
@@ -280,7 +283,10 @@ public:
     void SetTag(const std::string& t) { tag_ = t; }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    void SetLayer(int l) {
+        layer_ = l;
+        if (drawEntry_ != detail::kNoDrawEntry) detail::DrawOwnerChanged(this);
+    }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }

@@ -187,8 +187,10 @@ struct DrawableEntry {
     // of those flags changes (detail::DrawOwnerChanged, DrawSwitchChanged): the frame reads this
     // instead of the scattered objects.
     bool shows = false;
+    int layer = 0;  // the owner's layer, kept by the owner as `shows` is
     // The group of the frame's exclusive roots the drawable falls in (DrawFrame), kept while no
-    // transform changed its parent (detail::parentEpoch) and the cameras' roots stayed the same
+    // transform changed its parent (detail::parentEpoch), the owner's activity or pending destroy
+    // did not change (detail::DrawOwnerChanged) and the cameras' roots stayed the same
     // (RenderState::rootsVersion).
     std::uint64_t groupParents = 0, groupRoots = 0;
     std::uint32_t group = 0;
@@ -274,15 +276,19 @@ void LinkEntry(std::uint32_t index) {
     if (e.owner) Link(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableEntry::nextOfOwner);
     if (e.drawSwitch) Link(detail::DrawLinks::SwitchHead(e.drawSwitch), index, &DrawableEntry::nextOfSwitch);
 }
-void Refresh(std::uint32_t head, std::uint32_t DrawableEntry::*next) {
-    auto& v = R().drawables;
-    for (std::uint32_t i = head; i != detail::kNoDrawEntry; i = v[i].*next) v[i].shows = CanShow(v[i]);
-}
 }  // namespace
 
-void detail::DrawOwnerChanged(GameObject* owner) { Refresh(DrawLinks::OwnerHead(owner), &DrawableEntry::nextOfOwner); }
+void detail::DrawOwnerChanged(GameObject* owner) {
+    auto& v = R().drawables;
+    for (std::uint32_t i = DrawLinks::OwnerHead(owner); i != kNoDrawEntry; i = v[i].nextOfOwner) {
+        v[i].shows = CanShow(v[i]);
+        v[i].layer = owner->layer();
+        v[i].groupParents = 0;  // it may have been moved while inactive, which parentEpoch does not count
+    }
+}
 void detail::DrawSwitchChanged(Component* drawSwitch) {
-    Refresh(DrawLinks::SwitchHead(drawSwitch), &DrawableEntry::nextOfSwitch);
+    auto& v = R().drawables;
+    for (std::uint32_t i = DrawLinks::SwitchHead(drawSwitch); i != kNoDrawEntry; i = v[i].nextOfSwitch) v[i].shows = CanShow(v[i]);
 }
 
 // ---- drawables ----
@@ -368,6 +374,7 @@ void Renderer::Register(Drawable* d) {
     e.drawSwitch = d->drawSwitch();
     LinkEntry(index);
     e.shows = CanShow(e);
+    if (e.owner) e.layer = e.owner->layer();
 }
 void Renderer::Unregister(Drawable* d) {
     if (d->drawIndex_ == Drawable::kNotDrawn) return;
@@ -503,13 +510,12 @@ void Renderer::DrawFrame() {
         for (size_t k = 0; k < group.size(); ++k) {
             if (k + kAhead < group.size()) {
                 const DrawableEntry& next = drawables[group[k + kAhead]];
-                __builtin_prefetch(next.owner);
                 __builtin_prefetch(next.drawable);
                 __builtin_prefetch(next.owner->transform());
             }
             const DrawableEntry& e = drawables[group[k]];
             // A drawable may have been unregistered, or switched off, by an earlier one's draw.
-            if (!e.shows || !cam->Sees(e.owner->layer())) continue;
+            if (!e.shows || !cam->Sees(e.layer)) continue;
             e.drawable->CollectDraw(ctx);
         }
         // Sort small keys, not the items: (sorting layer, order) packed into one integer, then

@@ -107,6 +107,9 @@ struct SliceBorder {
 // One thing to draw: plain data (ids and numbers) so that collecting, sorting and handing items
 // to the backend copies no strings.
 struct DrawItem {
+    // Every member has its default below; a new item is made from those alone (drawables add
+    // hundreds a frame), without clearing all its bytes first as value-initialisation would.
+    DrawItem() {}  // NOLINT(modernize-use-equals-default): `= default` would clear them
     enum class Kind : std::uint8_t { Sprite, Rect, Text };
     Kind kind = Kind::Rect;
     bool flipX = false, flipY = false;

@@ -79,7 +79,7 @@ public:
 
 // What the renderer keeps from frame to frame follows the changes that matter: a new sorting
 // layer table or name, a new sprite (its size), and a drawable moved out from under a camera's
-// exclusive root or back.
+// exclusive root or back, while it shows or while it is inactive.
 TEST(Renderer, KeptAnswersFollowLayersSpritesAndParents) {
     TestWorld t;
     RecordingBackend backend;
@@ -126,6 +126,16 @@ TEST(Renderer, KeptAnswersFollowLayersSpritesAndParents) {
     c->transform()->SetParent(root->transform());
     t.Step();
     EXPECT_EQ(drawsC(), 1);
+    // The same moves made while it is inactive, as a pool puts an instance away and takes it out.
+    for (engine::Transform* to : {static_cast<engine::Transform*>(nullptr), root->transform()}) {
+        c->SetActive(false);
+        t.Step();
+        c->transform()->SetParent(to);
+        t.Step();
+        c->SetActive(true);
+        t.Step();
+        EXPECT_EQ(drawsC(), to ? 1 : 0) << (to ? "back under the root" : "out from under the root");
+    }
     engine::Renderer::Detach(t.world());
 }
 
@@ -143,15 +153,15 @@ public:
 };
 }  // namespace
 
-// The renderer keeps whether each drawable can show: every change of the owner's activity in
-// the hierarchy, of the switch's enabled flag or of a pending destroy must reach it, whenever it
-// happens (between frames, in a hook, or while an earlier drawable is being collected), and
-// also after the renderer compacted its entries.
+// The renderer keeps whether each drawable can show and its layer: every change of the owner's
+// activity in the hierarchy, layer or pending destroy, or of the switch's enabled flag must reach
+// it, whenever it happens (between frames, in a hook, or while an earlier drawable is being
+// collected), and also after the renderer compacted its entries.
 TEST(Renderer, ADrawableShowsExactlyWhileItsObjectIsActiveLiveAndItIsEnabled) {
     TestWorld t;
     RecordingBackend backend;
     engine::Renderer::Attach(t.world(), &backend);
-    GameObject::Create("cam")->AddComponent<Camera>();
+    GameObject::Create("cam")->AddComponent<Camera>()->cullingMask = 1u << 0;
     auto* hook = GameObject::Create("hook")->AddComponent<Hook>();  // collected before "c"
     // Registered before "c" and gone later: "c"'s entry then moves when the renderer compacts.
     std::vector<GameObject*> extra;
@@ -173,6 +183,7 @@ TEST(Renderer, ADrawableShowsExactlyWhileItsObjectIsActiveLiveAndItIsEnabled) {
         {"the sprite disabled", [&] { sr->SetEnabled(false); }, [&] { sr->SetEnabled(true); }},
         {"its object deactivated", [&] { c->SetActive(false); }, [&] { c->SetActive(true); }},
         {"its parent deactivated", [&] { parent->SetActive(false); }, [&] { parent->SetActive(true); }},
+        {"its object put on a layer the camera does not see", [&] { c->SetLayer(5); }, [&] { c->SetLayer(0); }},
         {"moved under an inactive object", [&] { c->transform()->SetParent(off->transform()); },
          [&] { c->transform()->SetParent(parent->transform()); }},
         {"replaced by a new sprite", [&] { engine::Object::Destroy(sr); },
