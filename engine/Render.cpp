@@ -174,26 +174,33 @@ struct SortKey {
     std::uint32_t index;
 };
 
-// A registered drawable with what the renderer asks of it every frame.
+// A registered drawable with what the renderer asks of it every frame (32 bytes: the frame
+// walks all of them).
 struct DrawableEntry {
     Drawable* drawable = nullptr;
     GameObject* owner = nullptr;
-    Component* drawSwitch = nullptr;
-    // The next entry with the same owner, and with the same switch (detail::kNoDrawEntry: the
-    // last); the chains start at the owner's and the switch's own first entry (detail::DrawLinks).
-    std::uint32_t nextOfOwner = detail::kNoDrawEntry, nextOfSwitch = detail::kNoDrawEntry;
+    int layer = 0;  // the owner's layer, kept by the owner as `shows` is
+    // The group of the frame's exclusive roots the drawable falls in (DrawFrame), while `grouped`.
+    std::uint32_t group = 0;
     // Registered, and the owner is active in the hierarchy, not being destroyed, and its switch is
     // enabled. Kept up to date by the owner and the switch, which tell the renderer whenever one
     // of those flags changes (detail::DrawOwnerChanged, DrawSwitchChanged): the frame reads this
     // instead of the scattered objects.
     bool shows = false;
-    int layer = 0;  // the owner's layer, kept by the owner as `shows` is
-    // The group of the frame's exclusive roots the drawable falls in (DrawFrame), kept while no
-    // transform changed its parent (detail::parentEpoch), the owner's activity or pending destroy
-    // did not change (detail::DrawOwnerChanged) and the cameras' roots stayed the same
-    // (RenderState::rootsVersion).
-    std::uint64_t groupParents = 0, groupRoots = 0;
-    std::uint32_t group = 0;
+    // `group` holds. Cleared for every entry when a transform changed its parent
+    // (detail::parentEpoch) or the cameras' roots changed (RenderState::rootsVersion), and for one
+    // entry when its owner's activity or pending destroy changed (detail::DrawOwnerChanged).
+    bool grouped = false;
+};
+
+static_assert(sizeof(DrawableEntry) <= 32);
+
+// What only registering and the owners' and switches' changes need of an entry, beside it.
+struct DrawableLinks {
+    Component* drawSwitch = nullptr;
+    // The next entry with the same owner, and with the same switch (detail::kNoDrawEntry: the
+    // last); the chains start at the owner's and the switch's own first entry (detail::DrawLinks).
+    std::uint32_t nextOfOwner = detail::kNoDrawEntry, nextOfSwitch = detail::kNoDrawEntry;
 };
 
 struct RenderState {
@@ -204,7 +211,10 @@ struct RenderState {
     // entry behind with a null `drawable` (a frame being drawn keeps its indices), and the list
     // is compacted at the start of a frame once such entries are a quarter of it.
     std::vector<DrawableEntry> drawables;
-    std::size_t unregistered = 0;  // entries left behind
+    std::vector<DrawableLinks> links;  // links[i] belongs to drawables[i]
+    std::size_t unregistered = 0;      // entries left behind
+    // The parent count and the roots' version under which the `grouped` entries were grouped.
+    std::uint64_t groupedParents = 0, groupedRoots = 0;
     std::vector<Camera*> cameras;
     Color clear{0.08f, 0.09f, 0.12f, 1};
     std::vector<std::string> layers{"Default"};
@@ -253,17 +263,20 @@ struct DrawLinks {
 }  // namespace detail
 
 namespace {
-bool CanShow(const DrawableEntry& e) {
+// Entry `index`'s `shows`, from its owner and switch.
+void Recheck(std::uint32_t index) {
+    DrawableEntry& e = R().drawables[index];
     const GameObject* go = e.owner;
-    return e.drawable && go && !go->destroyPending() && go->activeInHierarchy() && (!e.drawSwitch || e.drawSwitch->enabled());
+    const Component* on = R().links[index].drawSwitch;
+    e.shows = e.drawable && go && !go->destroyPending() && go->activeInHierarchy() && (!on || on->enabled());
 }
 // Entry `index` in front of a chain, or out of it.
-void Link(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableEntry::*next) {
-    R().drawables[index].*next = head;
+void Link(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableLinks::*next) {
+    R().links[index].*next = head;
     head = index;
 }
-void Unlink(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableEntry::*next) {
-    auto& v = R().drawables;
+void Unlink(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableLinks::*next) {
+    auto& v = R().links;
     for (std::uint32_t* at = &head; *at != detail::kNoDrawEntry; at = &(v[*at].*next))
         if (*at == index) {
             *at = v[index].*next;
@@ -272,23 +285,23 @@ void Unlink(std::uint32_t& head, std::uint32_t index, std::uint32_t DrawableEntr
 }
 // Entry `index` in front of its owner's and its switch's chains.
 void LinkEntry(std::uint32_t index) {
-    const DrawableEntry& e = R().drawables[index];
-    if (e.owner) Link(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableEntry::nextOfOwner);
-    if (e.drawSwitch) Link(detail::DrawLinks::SwitchHead(e.drawSwitch), index, &DrawableEntry::nextOfSwitch);
+    if (GameObject* owner = R().drawables[index].owner)
+        Link(detail::DrawLinks::OwnerHead(owner), index, &DrawableLinks::nextOfOwner);
+    if (Component* on = R().links[index].drawSwitch)
+        Link(detail::DrawLinks::SwitchHead(on), index, &DrawableLinks::nextOfSwitch);
 }
 }  // namespace
 
 void detail::DrawOwnerChanged(GameObject* owner) {
-    auto& v = R().drawables;
-    for (std::uint32_t i = DrawLinks::OwnerHead(owner); i != kNoDrawEntry; i = v[i].nextOfOwner) {
-        v[i].shows = CanShow(v[i]);
-        v[i].layer = owner->layer();
-        v[i].groupParents = 0;  // it may have been moved while inactive, which parentEpoch does not count
+    auto& r = R();
+    for (std::uint32_t i = DrawLinks::OwnerHead(owner); i != kNoDrawEntry; i = r.links[i].nextOfOwner) {
+        Recheck(i);
+        r.drawables[i].layer = owner->layer();
+        r.drawables[i].grouped = false;  // it may have been moved while inactive, which parentEpoch does not count
     }
 }
 void detail::DrawSwitchChanged(Component* drawSwitch) {
-    auto& v = R().drawables;
-    for (std::uint32_t i = DrawLinks::SwitchHead(drawSwitch); i != kNoDrawEntry; i = v[i].nextOfSwitch) v[i].shows = CanShow(v[i]);
+    for (std::uint32_t i = DrawLinks::SwitchHead(drawSwitch); i != kNoDrawEntry; i = R().links[i].nextOfSwitch) Recheck(i);
 }
 
 // ---- drawables ----
@@ -365,23 +378,23 @@ void Renderer::Detach(World& world) {
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
     if (d->drawIndex_ != Drawable::kNotDrawn) return;
-    auto& v = R().drawables;
-    const auto index = static_cast<std::uint32_t>(v.size());
+    auto& r = R();
+    const auto index = static_cast<std::uint32_t>(r.drawables.size());
     d->drawIndex_ = index;
-    DrawableEntry& e = v.emplace_back();
+    DrawableEntry& e = r.drawables.emplace_back();
     e.drawable = d;
     e.owner = d->drawOwner();
-    e.drawSwitch = d->drawSwitch();
-    LinkEntry(index);
-    e.shows = CanShow(e);
     if (e.owner) e.layer = e.owner->layer();
+    r.links.emplace_back().drawSwitch = d->drawSwitch();
+    LinkEntry(index);
+    Recheck(index);
 }
 void Renderer::Unregister(Drawable* d) {
     if (d->drawIndex_ == Drawable::kNotDrawn) return;
     const std::uint32_t index = d->drawIndex_;
     DrawableEntry& e = R().drawables[index];
-    if (e.owner) Unlink(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableEntry::nextOfOwner);
-    if (e.drawSwitch) Unlink(detail::DrawLinks::SwitchHead(e.drawSwitch), index, &DrawableEntry::nextOfSwitch);
+    if (e.owner) Unlink(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableLinks::nextOfOwner);
+    if (Component* on = R().links[index].drawSwitch) Unlink(detail::DrawLinks::SwitchHead(on), index, &DrawableLinks::nextOfSwitch);
     e.drawable = nullptr;
     e.shows = false;
     d->drawIndex_ = Drawable::kNotDrawn;
@@ -440,17 +453,19 @@ void Renderer::DrawFrame() {
     auto& drawables = r.drawables;
     if (r.unregistered * 4 > drawables.size()) {
         std::size_t kept = 0;
-        for (DrawableEntry& e : drawables)
-            if (e.drawable) {
-                e.drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
-                drawables[kept++] = e;
+        for (std::size_t i = 0; i < drawables.size(); ++i)
+            if (drawables[i].drawable) {
+                drawables[i].drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
+                r.links[kept] = r.links[i];
+                drawables[kept++] = drawables[i];
             }
         drawables.resize(kept);
+        r.links.resize(kept);
         r.unregistered = 0;
         // The chains name entries by index: link them again, each in registration order.
-        for (DrawableEntry& e : drawables) {
-            if (e.owner) detail::DrawLinks::OwnerHead(e.owner) = detail::kNoDrawEntry;
-            if (e.drawSwitch) detail::DrawLinks::SwitchHead(e.drawSwitch) = detail::kNoDrawEntry;
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (GameObject* owner = drawables[i].owner) detail::DrawLinks::OwnerHead(owner) = detail::kNoDrawEntry;
+            if (Component* on = r.links[i].drawSwitch) detail::DrawLinks::SwitchHead(on) = detail::kNoDrawEntry;
         }
         for (std::size_t i = kept; i-- > 0;) LinkEntry(static_cast<std::uint32_t>(i));
     }
@@ -477,18 +492,22 @@ void Renderer::DrawFrame() {
             if (roots[k] == root) return k;
         return roots.size();
     };
+    if (r.groupedParents != detail::parentEpoch || r.groupedRoots != r.rootsVersion) {
+        for (DrawableEntry& e : drawables) e.grouped = false;
+        r.groupedParents = detail::parentEpoch;
+        r.groupedRoots = r.rootsVersion;
+    }
     for (size_t i = 0; i < registered; ++i) {
         DrawableEntry& e = drawables[i];
         if (!e.shows) continue;
-        if (e.groupParents != detail::parentEpoch || e.groupRoots != r.rootsVersion) {
+        if (!e.grouped) {
             e.group = static_cast<std::uint32_t>(roots.size());
             for (Transform* t = e.owner->transform(); t; t = t->parent())
                 if (size_t k = groupOf(t->gameObject()); k < roots.size()) {
                     e.group = static_cast<std::uint32_t>(k);
                     break;
                 }
-            e.groupParents = detail::parentEpoch;
-            e.groupRoots = r.rootsVersion;
+            e.grouped = true;
         }
         groups[e.group].push_back(static_cast<std::uint32_t>(i));
     }
