@@ -537,15 +537,29 @@ void Renderer::DrawFrame() {
             if (!e.shows || !cam->Sees(e.layer)) continue;
             e.drawable->CollectDraw(ctx);
         }
-        // Sort small keys, not the items: (sorting layer, order) packed into one integer, then
-        // submission order.
+        // Sort small keys, not the items: (sorting layer, order) ranked as one integer, then
+        // submission order. The rank counts from the pass's least layer and order,
+        // (layer - least layer) * (orders spanned) + (order - least order), so that it takes
+        // only as many of the radix sort's byte passes as the pass's values need.
         auto& items = ctx.items();
         auto& order = r.frameOrder;
         order.resize(items.size());
+        int leastLayer = items.empty() ? 0 : items[0].sortingLayer;
+        int leastOrder = items.empty() ? 0 : items[0].order, mostOrder = leastOrder;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            auto layer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(items[i].sortingLayer) ^ 0x80000000u);
-            auto inLayer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(items[i].order) ^ 0x80000000u);
-            order[i] = {(layer << 32) | inLayer, static_cast<std::uint32_t>(i)};
+            const int layer = items[i].sortingLayer, inLayer = items[i].order;
+            leastLayer = std::min(leastLayer, layer);
+            leastOrder = std::min(leastOrder, inLayer);
+            mostOrder = std::max(mostOrder, inLayer);
+            const auto both = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer)) << 32) | static_cast<std::uint32_t>(inLayer);
+            order[i] = {both, static_cast<std::uint32_t>(i)};
+        }
+        const auto spanned = static_cast<std::uint64_t>(std::int64_t{mostOrder} - leastOrder) + 1;
+        for (SortKey& k : order) {
+            const auto layer = static_cast<std::int32_t>(static_cast<std::uint32_t>(k.key >> 32));
+            const auto inLayer = static_cast<std::int32_t>(static_cast<std::uint32_t>(k.key));
+            k.key = static_cast<std::uint64_t>(std::int64_t{layer} - leastLayer) * spanned +
+                    static_cast<std::uint64_t>(std::int64_t{inLayer} - leastOrder);
         }
         RadixSortByKey(order, r.frameOrderScratch, [](const SortKey& s) { return s.key; });
         for (const SortKey& k : order) b.Draw(items[k.index]);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -225,6 +226,40 @@ TEST(Renderer, ADrawableShowsExactlyWhileItsObjectIsActiveLiveAndItIsEnabled) {
     hook->late = [&] { engine::Object::Destroy(c); };
     t.Step();
     EXPECT_EQ(drawsC(), 0);
+    engine::Renderer::Detach(t.world());
+}
+
+// Items go by sorting layer, then order in layer, then the order they were collected in, over
+// the whole range of orders (the sort ranks them from the frame's least layer and order).
+TEST(Renderer, ItemsSortByLayerThenOrderThenSubmissionOverTheWholeRange) {
+    TestWorld t;
+    RecordingBackend backend;
+    engine::Renderer::Attach(t.world(), &backend);
+    engine::SetSortingLayers({"Default", "Top", "Over"});
+    GameObject::Create("cam")->AddComponent<Camera>();
+    struct Case {
+        const char* sprite;
+        const char* layer;
+        int order;
+    };
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"Over/Min", "Over", kMin}, {"Top/Max", "Top", kMax},  {"Default/0a", "Default", 0},
+        {"Top/Min", "Top", kMin},   {"Default/Max", "Default", kMax}, {"Default/-1", "Default", -1},
+        {"Default/0b", "Default", 0}, {"Over/Max", "Over", kMax},  {"Default/Min", "Default", kMin},
+        {"Top/1", "Top", 1},        {"Default/0c", "Default", 0},
+    };
+    for (const Case& c : cases) {
+        auto* sr = GameObject::Create(c.sprite)->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = c.sprite;
+        sr->sortingLayerName = c.layer;
+        sr->sortingOrder = c.order;
+    }
+    t.Step();
+    EXPECT_EQ(backend.drawn, (std::vector<std::string>{"Default/Min", "Default/-1", "Default/0a", "Default/0b",
+                                                       "Default/0c", "Default/Max", "Top/Min", "Top/1", "Top/Max",
+                                                       "Over/Min", "Over/Max"}));
+    engine::SetSortingLayers({"Default"});
     engine::Renderer::Detach(t.world());
 }
 
