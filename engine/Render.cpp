@@ -236,10 +236,8 @@ RenderState& R() {
     static RenderState s;
     return s;
 }
-// Counts of SetSortingLayers calls (SortingLayerName's remembered indices) and of the times the
-// sprite table's sizes were dropped (SpriteRenderer's remembered sizes).
+// Counts SetSortingLayers calls (SortingLayerName's remembered indices).
 std::uint64_t gLayersVersion = 1;
-std::uint32_t gSizesVersion = 1;
 Backend& B() { return R().backend ? *R().backend : R().fallback; }
 
 // Width and height from a PNG header; nothing for other files.
@@ -363,7 +361,6 @@ void Renderer::Attach(World& world, Backend* backend) {
     if (std::string kind = B().name(); kind != r.sizedBy) {
         for (auto& e : Sprites().entries) e.sizeKnown = false;
         r.sizedBy = std::move(kind);
-        ++gSizesVersion;
     }
     auto guard = std::make_shared<AttachGuard>(&world);
     r.systemId = world.AddSystem(Stage::Draw, [guard] { DrawFrame(); });
@@ -636,8 +633,9 @@ Camera* Camera::main() {
 // ---- sprites and text ----
 
 Vec2 SpriteRenderer::size() const {
-    if (sized_.sprite != sprite || sized_.version != gSizesVersion) sized_ = {sprite, gSizesVersion, Renderer::SpriteSize(sprite)};
-    if (sized_.pixels) return *sized_.pixels / pixelsPerUnit;
+    // The sprite table is small and read by every sprite of the frame: asking it costs less than
+    // a size remembered here, on a line of its own.
+    if (auto pixels = Renderer::SpriteSize(sprite)) return *pixels / pixelsPerUnit;
     return placeholderSize;
 }
 

@@ -378,16 +378,6 @@ public:
         auto slash = s.find_last_of('/');
         return slash == std::string_view::npos ? s : s.substr(slash + 1);
     }
-
-private:
-    // Renderer::SpriteSize(sprite), remembered until the sprite changes or the renderer drops
-    // its sizes (another kind of backend attached).
-    struct Sized {
-        SpriteId sprite;
-        std::uint32_t version = 0;
-        std::optional<Vec2> pixels;
-    };
-    mutable Sized sized_;
 };
 
 // Text in the world, centred on the object.
