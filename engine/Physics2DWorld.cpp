@@ -281,7 +281,8 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
 }
 
 // Puts the shape where its object is.
-void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
+void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
+    ColliderSlot& s = slots[slot];
     s.xf.Set({r.lastPosition.x, r.lastPosition.y}, r.lastRotation * kDegToRad);
     s.aligned = r.lastRotation == 0;
     if (s.circle) {
@@ -297,6 +298,25 @@ void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
         s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
         s.centre = s.box.GetCenter();
     }
+    facts[slot].box = s.box;
+}
+
+// The facts of the record's slots that come from its object, its body and its colliders.
+void PhysicsWorld2D::RefreshFacts(const BodyRecord& r) {
+    const Transform* parent = r.rb ? nullptr : r.go->transform()->parent();
+    const bool still = r.kind == BodyRecord::Kind::Static;
+    const std::uint32_t version = r.go->componentsVersion();
+    for (auto* c : r.colliders) {
+        const auto slot = static_cast<size_t>(c->slot_);
+        SlotFacts& f = facts[slot];
+        f.parent = parent;
+        f.trigger = slots[slot].trigger;
+        f.still = still;
+        f.live = !c->destroyPending();
+        if (!c->listenersKnown_ || c->listenersVersion_ != version) FindListeners(*c, *r.go);
+        f.hearsStays = !c->listenersAll_ || c->stayListeners_ != 0;
+        f.version = version;
+    }
 }
 
 void PhysicsWorld2D::AddCollider(Collider2D& c) {
@@ -308,6 +328,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.emplace_back();
+        facts.emplace_back();
     }
     ColliderSlot& s = slots[index];
     s.collider = &c;
@@ -316,7 +337,10 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     c.record_ = r;
     c.slot_ = static_cast<int>(index);
     c.id_ = nextId++;
+    facts[index].id = c.id_;
+    facts[index].go = r->go;
     r->colliders.push_back(&c);
+    r->fresh = true;
     const Pose pose = PoseOf(r->go->transform());
     BuildShape(s, pose.scale);
     if (r->kind == BodyRecord::Kind::Follow || r->kind == BodyRecord::Kind::Static) {
@@ -324,7 +348,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
         r->lastRotation = pose.rotation;
         if (r->body) Teleport(*r, r->lastPosition, r->lastRotation);
     }
-    Place(s, *r);
+    Place(index, *r);
     order.push_back(index);
     if (r->body) {
         CreateFixture(*r, c);
@@ -332,6 +356,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     } else {
         UpdateBody(*r);
     }
+    RefreshFacts(*r);
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
@@ -342,6 +367,8 @@ void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
     order.erase(std::find(order.begin(), order.end(), static_cast<std::uint32_t>(c.slot_)));
     s.collider = nullptr;
     s.record = nullptr;
+    facts[static_cast<size_t>(c.slot_)] = SlotFacts{};
+    r->fresh = true;
     freeSlots.push_back(static_cast<std::uint32_t>(c.slot_));
     c.record_ = nullptr;
     c.slot_ = -1;
@@ -360,6 +387,7 @@ void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
     }
     r->rb = &rb;
     rb.record_ = r;
+    r->fresh = true;
     UpdateBody(*r);
 }
 
@@ -369,6 +397,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
     DestroyBody(*r);
     rb.record_ = nullptr;
     r->rb = nullptr;
+    r->fresh = true;
     UpdateBody(*r);
     DropIfEmpty(*r);
 }
@@ -376,9 +405,25 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
 // ---- stepping ----
 
 void PhysicsWorld2D::Sync() {
-    for (size_t i = 0; i < records.size(); ++i) {
-        BodyRecord& r = *records[i];
-        if (r.go->destroyPending()) continue;
+    for (size_t i = 0; i < records.size(); ++i) SyncRecord(*records[i]);
+}
+
+void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
+    const std::uint32_t changes = r.go->transform()->changeCount(), version = r.go->componentsVersion();
+    if (!r.fresh && !r.rb && changes == r.seenChanges && version == r.seenVersion) {
+        // Where it stands, the same body and components: only a shape field may have changed.
+        bool reshaped = false;
+        for (auto* c : r.colliders) {
+            const ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
+            reshaped = reshaped || ShapeChanged(s, *c, s.builtScale);
+        }
+        if (!reshaped) return;
+    }
+    r.seenChanges = changes;
+    r.seenVersion = version;
+    r.fresh = false;
+    if (r.go->destroyPending()) return RefreshFacts(r);
+    {
         if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
         const Pose pose = PoseOf(r.go->transform());
         const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
@@ -386,27 +431,29 @@ void PhysicsWorld2D::Sync() {
         const Vec2 scale = pose.scale;
         bool rebuilt = false;
         for (auto* c : r.colliders) {
-            ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
+            const auto slot = static_cast<std::uint32_t>(c->slot_);
+            ColliderSlot& s = slots[slot];
             if (ShapeChanged(s, *c, scale)) {
                 DestroyFixture(r, *c);
                 BuildShape(s, scale);
-                Place(s, r);
+                Place(slot, r);
                 if (r.body) CreateFixture(r, *c);
                 rebuilt = true;
             } else if (moved) {
-                Place(s, r);
+                Place(slot, r);
             }
         }
         if (rebuilt) {
             UpdateBody(r);
             ApplyMass(r);
         }
-        if (!r.rb || !r.body) continue;
+        RefreshFacts(r);
+        if (!r.rb || !r.body) return;
         Rigidbody2D& rb = *r.rb;
         b2Body* body = r.body;
         if (r.kind == BodyRecord::Kind::Static) {
             rb.pendingForce_ = rb.pendingImpulse_ = {};
-            continue;
+            return;
         }
         if (rb.velocitySet_) {
             body->SetLinearVelocity(B2(rb.velocity_));
@@ -415,7 +462,7 @@ void PhysicsWorld2D::Sync() {
         }
         if (r.kind == BodyRecord::Kind::Kinematic) {
             rb.pendingForce_ = rb.pendingImpulse_ = {};
-            continue;
+            return;
         }
         if (rb.gravityScale != r.builtGravityScale) {
             body->SetGravityScale(rb.gravityScale);
@@ -455,7 +502,7 @@ void PhysicsWorld2D::WriteBack() {
             moved = true;
         }
         if (moved)
-            for (auto* c : r.colliders) Place(slots[static_cast<size_t>(c->slot_)], r);
+            for (auto* c : r.colliders) Place(static_cast<std::uint32_t>(c->slot_), r);
     }
 }
 
@@ -488,15 +535,20 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 // Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const SweepEntry& a, const SweepEntry& b) {
+bool PhysicsWorld2D::MayTouch(const SlotFacts& a, const SlotFacts& b) {
     if (!a.trigger && !b.trigger) return false;
-    if (a.record == b.record) return false;
+    if (a.go == b.go) return false;  // one record per object
     if (a.still && b.still) return false;
     return a.live && b.live;
 }
 
-PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
-    if (x->id_ > y->id_) std::swap(x, y);
+PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const {
+    Collider2D* x = slots[sx].collider;
+    Collider2D* y = slots[sy].collider;
+    if (x->id_ > y->id_) {
+        std::swap(x, y);
+        std::swap(sx, sy);
+    }
     Contact c;
     c.a = Ref<Collider2D>::From(x);
     c.b = Ref<Collider2D>::From(y);
@@ -504,12 +556,14 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
     c.gb = y->gameObject()->ref();
     c.ida = x->id_;
     c.idb = y->id_;
+    c.sa = sx;
+    c.sb = sy;
     c.trigger = trigger;
     return c;
 }
 
 void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) {
-    const unsigned ida = slots[sa].collider->id_, idb = slots[sb].collider->id_;
+    const unsigned ida = facts[sa].id, idb = facts[sb].id;
     if (ida > idb) touches.push_back({Key(idb, ida), sb, sa, trigger});
     else touches.push_back({Key(ida, idb), sa, sb, trigger});
 }
@@ -519,7 +573,7 @@ void PhysicsWorld2D::SweepTriggers() {
     // The slots in the order of the last step (nearly right), insertion-sorted by their boxes'
     // left edges as small (edge, slot) keys.
     edges.clear();
-    for (std::uint32_t i : order) edges.push_back({slots[i].box.lowerBound.x, i});
+    for (std::uint32_t i : order) edges.push_back({facts[i].box.lowerBound.x, i});
     for (size_t i = 1; i < edges.size(); ++i) {
         const Edge v = edges[i];
         size_t j = i;
@@ -535,7 +589,7 @@ void PhysicsWorld2D::SweepTriggers() {
     // of their common part.
     float low = INFINITY, high = -INFINITY, heights = 0;
     for (std::uint32_t i : order) {
-        const b2AABB& box = slots[i].box;
+        const b2AABB& box = facts[i].box;
         low = std::min(low, box.lowerBound.y);
         high = std::max(high, box.upperBound.y);
         heights += box.upperBound.y - box.lowerBound.y;
@@ -548,18 +602,13 @@ void PhysicsWorld2D::SweepTriggers() {
     };
     bandStart.assign(static_cast<size_t>(bands) + 1, 0);
     for (std::uint32_t i : order)
-        for (int b = bandOf(slots[i].box.lowerBound.y), last = bandOf(slots[i].box.upperBound.y); b <= last; ++b)
+        for (int b = bandOf(facts[i].box.lowerBound.y), last = bandOf(facts[i].box.upperBound.y); b <= last; ++b)
             ++bandStart[static_cast<size_t>(b) + 1];
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     bandFill.assign(bandStart.begin(), bandStart.end() - 1);
     banded.resize(bandStart.back());
-    // Each box with what pairing asks of its collider, read once (no hook runs during the sweep).
     for (std::uint32_t i : order) {
-        const ColliderSlot& s = slots[i];
-        const BodyRecord& r = *s.record;
-        const SweepEntry e{s.box,    &r,       r.rb ? nullptr : r.go->transform()->parent(),
-                           i,        s.trigger, r.kind == BodyRecord::Kind::Static,
-                           !s.collider->destroyPending()};
+        const SweepEntry e{facts[i].box, i};
         for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
             banded[bandFill[static_cast<size_t>(b)]++] = e;
     }
@@ -573,10 +622,11 @@ void PhysicsWorld2D::SweepTriggers() {
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
                 if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
                 if (bandOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y)) != band) continue;
-                if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
-                const ColliderSlot& a = slots[ea.slot];
-                const ColliderSlot& b = slots[eb.slot];
-                if (!Overlap(a, b) || Under(ea.parent, eb.record->go) || Under(eb.parent, ea.record->go)) continue;
+                const SlotFacts& fa = facts[ea.slot];
+                const SlotFacts& fb = facts[eb.slot];
+                if (!MayTouch(fa, fb)) continue;  // solid pairs are the b2World's
+                if (!Overlap(slots[ea.slot], slots[eb.slot]) || Under(fa.parent, fb.go) || Under(fb.parent, fa.go))
+                    continue;
                 AddTouch(ea.slot, eb.slot, true);
             }
         }
@@ -590,9 +640,7 @@ void PhysicsWorld2D::CollectContacts() {
         if (!c->IsTouching()) continue;
         const auto sa = static_cast<std::uint32_t>(c->GetFixtureA()->GetUserData().pointer);
         const auto sb = static_cast<std::uint32_t>(c->GetFixtureB()->GetUserData().pointer);
-        const Collider2D* ca = slots[sa].collider;
-        const Collider2D* cb = slots[sb].collider;
-        if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
+        if (!facts[sa].live || !facts[sb].live) continue;  // a free slot is not live
         AddTouch(sa, sb, false);
     }
     RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
@@ -609,10 +657,10 @@ void PhysicsWorld2D::CollectContacts() {
             if (!freeContacts.empty()) {
                 index = freeContacts.back();
                 freeContacts.pop_back();
-                contacts[index] = MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger);
+                contacts[index] = MakeContact(t.a, t.b, t.trigger);
             } else {
                 index = static_cast<std::uint32_t>(contacts.size());
-                contacts.push_back(MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger));
+                contacts.push_back(MakeContact(t.a, t.b, t.trigger));
             }
             events.push_back({EventKind::Enter, false, index});
             nextPairs.push_back({t.key, index});
@@ -712,17 +760,28 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
     }
 }
 
+bool PhysicsWorld2D::DeafToStays(std::uint32_t slot, unsigned id) const {
+    const SlotFacts& f = facts[slot];
+    // A matching id: the collider is in the table, so its object exists.
+    return f.id == id && f.go->componentsVersion() == f.version && (!f.live || !f.hearsStays);
+}
+
 void PhysicsWorld2D::Dispatch() {
     // The lists are not touched again before the next step: the events are fixed before the first
     // call, whatever the calls do.
     for (size_t e = 0; e < events.size(); ++e) {
         const Event ev = events[e];
         const Contact& c = ev.ended ? ended[ev.index] : contacts[ev.index];
+        // Most steps' events are stays that no component answers: their sides are told from the
+        // facts alone. Each side is asked just before its turn, as the other's hooks may have
+        // changed its components.
+        const bool stay = ev.kind == EventKind::Stay;
+        if (stay && DeafToStays(c.sa, c.ida) && DeafToStays(c.sb, c.idb)) continue;
         GameObject* ga = c.ga.get();
         GameObject* gb = c.gb.get();
         if (!ga || !gb) continue;
-        Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
-        Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
+        if (!stay || !DeafToStays(c.sa, c.ida)) Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
+        if (!stay || !DeafToStays(c.sb, c.idb)) Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
     }
 }
 
