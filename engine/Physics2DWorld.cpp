@@ -17,7 +17,8 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr float kMaxBands = 64;  // of the trigger sweep
+constexpr long kMaxBands = 64;  // of the trigger sweep
+constexpr long kTallRows = 4;   // a box reaching into more rows than this is swept apart
 
 // World position, rotation and scale of a transform in one walk up its parents (the same
 // arithmetic as Transform's own three walks).
@@ -301,8 +302,10 @@ void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
     facts[slot].box = s.box;
 }
 
-// The facts of the record's slots that come from its object, its body and its colliders.
-void PhysicsWorld2D::RefreshFacts(const BodyRecord& r) {
+// The facts of the record's slots that come from its object and its body; with `colliders`
+// also those that come from the colliders themselves (needed when a shape was built or the
+// object's componentsVersion moved on).
+void PhysicsWorld2D::RefreshFacts(const BodyRecord& r, bool colliders) {
     const Transform* parent = r.rb ? nullptr : r.go->transform()->parent();
     const bool still = r.kind == BodyRecord::Kind::Static;
     const std::uint32_t version = r.go->componentsVersion();
@@ -310,8 +313,9 @@ void PhysicsWorld2D::RefreshFacts(const BodyRecord& r) {
         const auto slot = static_cast<size_t>(c->slot_);
         SlotFacts& f = facts[slot];
         f.parent = parent;
-        f.trigger = slots[slot].trigger;
         f.still = still;
+        if (!colliders) continue;
+        f.trigger = slots[slot].trigger;
         f.live = !c->destroyPending();
         if (!c->listenersKnown_ || c->listenersVersion_ != version) FindListeners(*c, *r.go);
         f.hearsStays = !c->listenersAll_ || c->stayListeners_ != 0;
@@ -356,7 +360,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     } else {
         UpdateBody(*r);
     }
-    RefreshFacts(*r);
+    RefreshFacts(*r, true);
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
@@ -419,10 +423,11 @@ void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
         }
         if (!reshaped) return;
     }
+    const bool componentsMoved = r.fresh || version != r.seenVersion;
     r.seenChanges = changes;
     r.seenVersion = version;
     r.fresh = false;
-    if (r.go->destroyPending()) return RefreshFacts(r);
+    if (r.go->destroyPending()) return RefreshFacts(r, true);
     {
         if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
         const Pose pose = PoseOf(r.go->transform());
@@ -447,7 +452,7 @@ void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
             UpdateBody(r);
             ApplyMass(r);
         }
-        RefreshFacts(r);
+        RefreshFacts(r, componentsMoved || rebuilt);
         if (!r.rb || !r.body) return;
         Rigidbody2D& rb = *r.rb;
         b2Body* body = r.body;
@@ -583,36 +588,66 @@ void PhysicsWorld2D::SweepTriggers() {
     for (size_t i = 0; i < edges.size(); ++i) order[i] = edges[i].slot;
     if (order.size() < 2) return;
 
-    // Bands along y about two boxes high, each holding (in the same order) the boxes that reach
-    // into it: the sweep along x then meets only boxes at about the same height, where a battle's
-    // lanes lie one above the other. A pair is tested in the one band that holds the lower edge
-    // of their common part.
-    float low = INFINITY, high = -INFINITY, heights = 0;
+    // Rows along y about one box high (the height three quarters of the boxes do not pass, so
+    // that a few big ones, such as coins measured in the interface's units, do not set it), each
+    // box in the rows it reaches into: the sweep along x then meets only boxes at about the same
+    // height, where a battle's lanes lie one above the other. Row r goes to band r % bands, so
+    // that a far-off box makes no row taller. A pair is tested in the one band that holds the
+    // lower edge of their common part. Boxes reaching into more than kTallRows rows stay out of
+    // the bands: they are swept along x against each other and against the rest.
+    float low = INFINITY, high = -INFINITY;
+    heights.clear();
     for (std::uint32_t i : order) {
         const b2AABB& box = facts[i].box;
         low = std::min(low, box.lowerBound.y);
         high = std::max(high, box.upperBound.y);
-        heights += box.upperBound.y - box.lowerBound.y;
+        heights.push_back(box.upperBound.y - box.lowerBound.y);
     }
-    const float height = std::max(2 * heights / static_cast<float>(order.size()), (high - low) / kMaxBands);
-    const float perBand = std::isfinite(height) && height > 0 && std::isfinite(low) ? 1 / height : 0;
-    const int bands = perBand > 0 ? static_cast<int>(std::min<float>(kMaxBands, (high - low) * perBand)) + 1 : 1;
-    const auto bandOf = [&](float y) {
-        return static_cast<int>(std::clamp((y - low) * perBand, 0.0f, static_cast<float>(bands - 1)));
+    const auto quarter = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() * 3 / 4);
+    std::nth_element(heights.begin(), quarter, heights.end());
+    const float height = *quarter;
+    const bool spread = std::isfinite(height) && height > 0 && std::isfinite(low) && std::isfinite(high);
+    const float perRow = spread ? 1 / height : 0;
+    constexpr float kLastRow = 1 << 24;  // exact in a float, and far more rows than bands
+    const auto rowOf = [&](float y) { return static_cast<long>(std::clamp((y - low) * perRow, 0.0f, kLastRow)); };
+    const int bands = static_cast<int>(std::min<long>(kMaxBands, rowOf(high) + 1));
+    const auto bandOf = [&](long row) { return static_cast<int>(row % bands); };
+    const auto eachBand = [&](const b2AABB& box, auto&& fn) {
+        const long first = rowOf(box.lowerBound.y), last = rowOf(box.upperBound.y);
+        if (last - first + 1 >= bands) {
+            for (int b = 0; b < bands; ++b) fn(b);  // each band once
+        } else {
+            for (long r = first; r <= last; ++r) fn(bandOf(r));
+        }
     };
+    const auto tall = [&](const b2AABB& box) { return rowOf(box.upperBound.y) - rowOf(box.lowerBound.y) >= kTallRows; };
     bandStart.assign(static_cast<size_t>(bands) + 1, 0);
-    for (std::uint32_t i : order)
-        for (int b = bandOf(facts[i].box.lowerBound.y), last = bandOf(facts[i].box.upperBound.y); b <= last; ++b)
-            ++bandStart[static_cast<size_t>(b) + 1];
+    tallOnes.clear();
+    for (std::uint32_t i : order) {
+        const b2AABB& box = facts[i].box;
+        if (tall(box)) tallOnes.push_back({box, i});
+        else eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
+    }
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     bandFill.assign(bandStart.begin(), bandStart.end() - 1);
     banded.resize(bandStart.back());
+    shortOnes.clear();
     for (std::uint32_t i : order) {
         const SweepEntry e{facts[i].box, i};
-        for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
-            banded[bandFill[static_cast<size_t>(b)]++] = e;
+        if (tall(e.box)) continue;
+        shortOnes.push_back(e);
+        eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
     }
 
+    // Two boxes that overlap along x.
+    const auto test = [&](const SweepEntry& ea, const SweepEntry& eb) {
+        if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) return;
+        const SlotFacts& fa = facts[ea.slot];
+        const SlotFacts& fb = facts[eb.slot];
+        if (!MayTouch(fa, fb)) return;  // solid pairs are the b2World's
+        if (!Overlap(slots[ea.slot], slots[eb.slot]) || Under(fa.parent, fb.go) || Under(fb.parent, fa.go)) return;
+        AddTouch(ea.slot, eb.slot, true);
+    };
     for (int band = 0; band < bands; ++band) {
         const size_t end = bandStart[static_cast<size_t>(band) + 1];
         for (size_t i = bandStart[static_cast<size_t>(band)]; i < end; ++i) {
@@ -621,15 +656,29 @@ void PhysicsWorld2D::SweepTriggers() {
                 const SweepEntry& eb = banded[j];
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
                 if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
-                if (bandOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y)) != band) continue;
-                const SlotFacts& fa = facts[ea.slot];
-                const SlotFacts& fb = facts[eb.slot];
-                if (!MayTouch(fa, fb)) continue;  // solid pairs are the b2World's
-                if (!Overlap(slots[ea.slot], slots[eb.slot]) || Under(fa.parent, fb.go) || Under(fb.parent, fa.go))
-                    continue;
-                AddTouch(ea.slot, eb.slot, true);
+                if (bandOf(rowOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y))) != band) continue;
+                test(ea, eb);
             }
         }
+    }
+    for (size_t i = 0; i < tallOnes.size(); ++i)
+        for (size_t j = i + 1; j < tallOnes.size() && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
+            test(tallOnes[i], tallOnes[j]);
+    // Each tall box with the short ones whose left edges lie within its own (from its left edge
+    // on), and each short box with the tall ones whose left edges lie within its own (after its
+    // left edge): every such pair once. Both lists are by left edge.
+    const auto across = [&](const std::vector<SweepEntry>& from, const std::vector<SweepEntry>& to, bool ties) {
+        size_t first = 0;
+        for (const SweepEntry& ea : from) {
+            const float left = ea.box.lowerBound.x;
+            while (first < to.size() && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
+                ++first;
+            for (size_t j = first; j < to.size() && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j) test(ea, to[j]);
+        }
+    };
+    if (!tallOnes.empty()) {
+        across(tallOnes, shortOnes, true);
+        across(shortOnes, tallOnes, false);
     }
 }
 

@@ -69,7 +69,8 @@ struct ColliderSlot {
 // Kept by PhysicsWorld2D: `box` by Place; `id` and `go` when the collider enters or leaves the
 // table (so a side whose id no longer matches is gone at once, even during the dispatch); the
 // rest by RefreshFacts, which Sync calls for every record it reads in full (a changed transform
-// or componentsVersion, a new or removed collider or body).
+// or componentsVersion, a new or removed collider or body); what comes from the colliders
+// themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the components.
 struct SlotFacts {
     b2AABB box;
     GameObject* go = nullptr;
@@ -105,13 +106,16 @@ struct PhysicsWorld2D final : b2ContactFilter {
         std::uint32_t slot;
     };
     // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
-    // (band k from bandStart[k]), each band by left edge.
+    // (band k from bandStart[k]), each band by left edge; the tall boxes and the others, each by
+    // left edge; the boxes' heights.
     struct Edge {
         float x;
         std::uint32_t slot;
     };
     std::vector<Edge> edges;
     std::vector<SweepEntry> banded;
+    std::vector<SweepEntry> tallOnes, shortOnes;  // the boxes out of the bands, and the rest
+    std::vector<float> heights;
     std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
@@ -192,7 +196,7 @@ private:
 
     void BuildShape(ColliderSlot& s, Vec2 scale);
     void Place(std::uint32_t slot, const BodyRecord& r);
-    void RefreshFacts(const BodyRecord& r);
+    void RefreshFacts(const BodyRecord& r, bool colliders);
     void SyncRecord(BodyRecord& r);
     void CreateFixture(BodyRecord& r, Collider2D& c);
     void DestroyFixture(BodyRecord& r, Collider2D& c);
