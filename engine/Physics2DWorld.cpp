@@ -17,7 +17,7 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr long kMaxBands = 64;  // of the trigger sweep
+constexpr long kMaxBands = 64;  // of the trigger sweep (a power of two)
 constexpr long kTallRows = 4;   // a box reaching into more rows than this is swept apart
 
 // World position, rotation and scale of a transform in one walk up its parents (the same
@@ -610,8 +610,9 @@ void PhysicsWorld2D::SweepTriggers() {
     const float perRow = spread ? 1 / height : 0;
     constexpr float kLastRow = 1 << 24;  // exact in a float, and far more rows than bands
     const auto rowOf = [&](float y) { return static_cast<long>(std::clamp((y - low) * perRow, 0.0f, kLastRow)); };
-    const int bands = static_cast<int>(std::min<long>(kMaxBands, rowOf(high) + 1));
-    const auto bandOf = [&](long row) { return static_cast<int>(row % bands); };
+    int bands = 1;  // a power of two
+    while (bands < std::min<long>(kMaxBands, rowOf(high) + 1)) bands *= 2;
+    const auto bandOf = [&](long row) { return static_cast<int>(row & (bands - 1)); };
     const auto eachBand = [&](const b2AABB& box, auto&& fn) {
         const long first = rowOf(box.lowerBound.y), last = rowOf(box.upperBound.y);
         if (last - first + 1 >= bands) {
@@ -625,7 +626,7 @@ void PhysicsWorld2D::SweepTriggers() {
     tallOnes.clear();
     for (std::uint32_t i : order) {
         const b2AABB& box = facts[i].box;
-        if (tall(box)) tallOnes.push_back({box, i});
+        if (tall(box)) tallOnes.push_back({box, i, 0});
         else eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
     }
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
@@ -633,7 +634,7 @@ void PhysicsWorld2D::SweepTriggers() {
     banded.resize(bandStart.back());
     shortOnes.clear();
     for (std::uint32_t i : order) {
-        const SweepEntry e{facts[i].box, i};
+        const SweepEntry e{facts[i].box, i, static_cast<std::uint32_t>(rowOf(facts[i].box.lowerBound.y))};
         if (tall(e.box)) continue;
         shortOnes.push_back(e);
         eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
@@ -656,7 +657,7 @@ void PhysicsWorld2D::SweepTriggers() {
                 const SweepEntry& eb = banded[j];
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
                 if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
-                if (bandOf(rowOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y))) != band) continue;
+                if (bandOf(std::max(ea.row, eb.row)) != band) continue;  // the row of the higher lower edge
                 test(ea, eb);
             }
         }

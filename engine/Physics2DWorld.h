@@ -104,6 +104,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
     struct SweepEntry {
         b2AABB box;
         std::uint32_t slot;
+        std::uint32_t row;  // of the lower edge (in the bands)
     };
     // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
     // (band k from bandStart[k]), each band by left edge; the tall boxes and the others, each by
