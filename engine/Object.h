@@ -152,12 +152,17 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
+    // Moves on whenever the world position, scale or rotation may have changed (this transform's
+    // or an ancestor's local values or parent changed): a cache of them is stale once it differs.
+    std::uint32_t changeCount() const { return changes_; }
+
 private:
     friend class GameObject;
     friend class World;
     // The world values below are stale from now on, here and in every descendant.
     void WorldChanged() {
         known_ = 0;
+        ++changes_;
         for (Transform* c : children_) c->WorldChanged();
     }
     GameObject* owner_;
@@ -172,6 +177,7 @@ private:
     // (WorldChanged). `known_` says which are current (kKnow* bits).
     enum : std::uint8_t { kKnowPosition = 1, kKnowScale = 2, kKnowRotation = 4 };
     mutable std::uint8_t known_ = 0;
+    std::uint32_t changes_ = 0;
     mutable float worldRotation_ = 0;
     mutable Vec3 worldPosition_{};
     mutable Vec3 worldScale_{};

@@ -17,7 +17,8 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 constexpr float kMinHalfExtent = 5e-4f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr float kMaxBands = 64;  // of the trigger sweep
+constexpr long kMaxBands = 64;  // of the trigger sweep (a power of two)
+constexpr long kTallRows = 4;   // a box reaching into more rows than this is swept apart
 
 // World position, rotation and scale of a transform in one walk up its parents (the same
 // arithmetic as Transform's own three walks).
@@ -281,7 +282,8 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
 }
 
 // Puts the shape where its object is.
-void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
+void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
+    ColliderSlot& s = slots[slot];
     s.xf.Set({r.lastPosition.x, r.lastPosition.y}, r.lastRotation * kDegToRad);
     s.aligned = r.lastRotation == 0;
     if (s.circle) {
@@ -297,6 +299,28 @@ void PhysicsWorld2D::Place(ColliderSlot& s, const BodyRecord& r) {
         s.poly.ComputeAABB(&s.box, s.xf, 0);  // without a skin: the corners' box
         s.centre = s.box.GetCenter();
     }
+    facts[slot].box = s.box;
+}
+
+// The facts of the record's slots that come from its object and its body; with `colliders`
+// also those that come from the colliders themselves (needed when a shape was built or the
+// object's componentsVersion moved on).
+void PhysicsWorld2D::RefreshFacts(const BodyRecord& r, bool colliders) {
+    const Transform* parent = r.rb ? nullptr : r.go->transform()->parent();
+    const bool still = r.kind == BodyRecord::Kind::Static;
+    const std::uint32_t version = r.go->componentsVersion();
+    for (auto* c : r.colliders) {
+        const auto slot = static_cast<size_t>(c->slot_);
+        SlotFacts& f = facts[slot];
+        f.parent = parent;
+        f.still = still;
+        if (!colliders) continue;
+        f.trigger = slots[slot].trigger;
+        f.live = !c->destroyPending();
+        if (!c->listenersKnown_ || c->listenersVersion_ != version) FindListeners(*c, *r.go);
+        f.hearsStays = !c->listenersAll_ || c->stayListeners_ != 0;
+        f.version = version;
+    }
 }
 
 void PhysicsWorld2D::AddCollider(Collider2D& c) {
@@ -308,6 +332,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.emplace_back();
+        facts.emplace_back();
     }
     ColliderSlot& s = slots[index];
     s.collider = &c;
@@ -316,7 +341,10 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     c.record_ = r;
     c.slot_ = static_cast<int>(index);
     c.id_ = nextId++;
+    facts[index].id = c.id_;
+    facts[index].go = r->go;
     r->colliders.push_back(&c);
+    r->fresh = true;
     const Pose pose = PoseOf(r->go->transform());
     BuildShape(s, pose.scale);
     if (r->kind == BodyRecord::Kind::Follow || r->kind == BodyRecord::Kind::Static) {
@@ -324,7 +352,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
         r->lastRotation = pose.rotation;
         if (r->body) Teleport(*r, r->lastPosition, r->lastRotation);
     }
-    Place(s, *r);
+    Place(index, *r);
     order.push_back(index);
     if (r->body) {
         CreateFixture(*r, c);
@@ -332,6 +360,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& c) {
     } else {
         UpdateBody(*r);
     }
+    RefreshFacts(*r, true);
 }
 
 void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
@@ -342,6 +371,8 @@ void PhysicsWorld2D::RemoveCollider(Collider2D& c) {
     order.erase(std::find(order.begin(), order.end(), static_cast<std::uint32_t>(c.slot_)));
     s.collider = nullptr;
     s.record = nullptr;
+    facts[static_cast<size_t>(c.slot_)] = SlotFacts{};
+    r->fresh = true;
     freeSlots.push_back(static_cast<std::uint32_t>(c.slot_));
     c.record_ = nullptr;
     c.slot_ = -1;
@@ -360,6 +391,7 @@ void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
     }
     r->rb = &rb;
     rb.record_ = r;
+    r->fresh = true;
     UpdateBody(*r);
 }
 
@@ -369,6 +401,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
     DestroyBody(*r);
     rb.record_ = nullptr;
     r->rb = nullptr;
+    r->fresh = true;
     UpdateBody(*r);
     DropIfEmpty(*r);
 }
@@ -376,9 +409,26 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
 // ---- stepping ----
 
 void PhysicsWorld2D::Sync() {
-    for (size_t i = 0; i < records.size(); ++i) {
-        BodyRecord& r = *records[i];
-        if (r.go->destroyPending()) continue;
+    for (size_t i = 0; i < records.size(); ++i) SyncRecord(*records[i]);
+}
+
+void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
+    const std::uint32_t changes = r.go->transform()->changeCount(), version = r.go->componentsVersion();
+    if (!r.fresh && !r.rb && changes == r.seenChanges && version == r.seenVersion) {
+        // Where it stands, the same body and components: only a shape field may have changed.
+        bool reshaped = false;
+        for (auto* c : r.colliders) {
+            const ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
+            reshaped = reshaped || ShapeChanged(s, *c, s.builtScale);
+        }
+        if (!reshaped) return;
+    }
+    const bool componentsMoved = r.fresh || version != r.seenVersion;
+    r.seenChanges = changes;
+    r.seenVersion = version;
+    r.fresh = false;
+    if (r.go->destroyPending()) return RefreshFacts(r, true);
+    {
         if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
         const Pose pose = PoseOf(r.go->transform());
         const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
@@ -386,27 +436,29 @@ void PhysicsWorld2D::Sync() {
         const Vec2 scale = pose.scale;
         bool rebuilt = false;
         for (auto* c : r.colliders) {
-            ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
+            const auto slot = static_cast<std::uint32_t>(c->slot_);
+            ColliderSlot& s = slots[slot];
             if (ShapeChanged(s, *c, scale)) {
                 DestroyFixture(r, *c);
                 BuildShape(s, scale);
-                Place(s, r);
+                Place(slot, r);
                 if (r.body) CreateFixture(r, *c);
                 rebuilt = true;
             } else if (moved) {
-                Place(s, r);
+                Place(slot, r);
             }
         }
         if (rebuilt) {
             UpdateBody(r);
             ApplyMass(r);
         }
-        if (!r.rb || !r.body) continue;
+        RefreshFacts(r, componentsMoved || rebuilt);
+        if (!r.rb || !r.body) return;
         Rigidbody2D& rb = *r.rb;
         b2Body* body = r.body;
         if (r.kind == BodyRecord::Kind::Static) {
             rb.pendingForce_ = rb.pendingImpulse_ = {};
-            continue;
+            return;
         }
         if (rb.velocitySet_) {
             body->SetLinearVelocity(B2(rb.velocity_));
@@ -415,7 +467,7 @@ void PhysicsWorld2D::Sync() {
         }
         if (r.kind == BodyRecord::Kind::Kinematic) {
             rb.pendingForce_ = rb.pendingImpulse_ = {};
-            continue;
+            return;
         }
         if (rb.gravityScale != r.builtGravityScale) {
             body->SetGravityScale(rb.gravityScale);
@@ -455,7 +507,7 @@ void PhysicsWorld2D::WriteBack() {
             moved = true;
         }
         if (moved)
-            for (auto* c : r.colliders) Place(slots[static_cast<size_t>(c->slot_)], r);
+            for (auto* c : r.colliders) Place(static_cast<std::uint32_t>(c->slot_), r);
     }
 }
 
@@ -488,15 +540,20 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 // Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const SweepEntry& a, const SweepEntry& b) {
+bool PhysicsWorld2D::MayTouch(const SlotFacts& a, const SlotFacts& b) {
     if (!a.trigger && !b.trigger) return false;
-    if (a.record == b.record) return false;
+    if (a.go == b.go) return false;  // one record per object
     if (a.still && b.still) return false;
     return a.live && b.live;
 }
 
-PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y, bool trigger) {
-    if (x->id_ > y->id_) std::swap(x, y);
+PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const {
+    Collider2D* x = slots[sx].collider;
+    Collider2D* y = slots[sy].collider;
+    if (x->id_ > y->id_) {
+        std::swap(x, y);
+        std::swap(sx, sy);
+    }
     Contact c;
     c.a = Ref<Collider2D>::From(x);
     c.b = Ref<Collider2D>::From(y);
@@ -504,12 +561,14 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(Collider2D* x, Collider2D* y
     c.gb = y->gameObject()->ref();
     c.ida = x->id_;
     c.idb = y->id_;
+    c.sa = sx;
+    c.sb = sy;
     c.trigger = trigger;
     return c;
 }
 
 void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) {
-    const unsigned ida = slots[sa].collider->id_, idb = slots[sb].collider->id_;
+    const unsigned ida = facts[sa].id, idb = facts[sb].id;
     if (ida > idb) touches.push_back({Key(idb, ida), sb, sa, trigger});
     else touches.push_back({Key(ida, idb), sa, sb, trigger});
 }
@@ -519,7 +578,7 @@ void PhysicsWorld2D::SweepTriggers() {
     // The slots in the order of the last step (nearly right), insertion-sorted by their boxes'
     // left edges as small (edge, slot) keys.
     edges.clear();
-    for (std::uint32_t i : order) edges.push_back({slots[i].box.lowerBound.x, i});
+    for (std::uint32_t i : order) edges.push_back({facts[i].box.lowerBound.x, i});
     for (size_t i = 1; i < edges.size(); ++i) {
         const Edge v = edges[i];
         size_t j = i;
@@ -529,41 +588,67 @@ void PhysicsWorld2D::SweepTriggers() {
     for (size_t i = 0; i < edges.size(); ++i) order[i] = edges[i].slot;
     if (order.size() < 2) return;
 
-    // Bands along y about two boxes high, each holding (in the same order) the boxes that reach
-    // into it: the sweep along x then meets only boxes at about the same height, where a battle's
-    // lanes lie one above the other. A pair is tested in the one band that holds the lower edge
-    // of their common part.
-    float low = INFINITY, high = -INFINITY, heights = 0;
+    // Rows along y about one box high (the height three quarters of the boxes do not pass, so
+    // that a few big ones, such as coins measured in the interface's units, do not set it), each
+    // box in the rows it reaches into: the sweep along x then meets only boxes at about the same
+    // height, where a battle's lanes lie one above the other. Row r goes to band r % bands, so
+    // that a far-off box makes no row taller. A pair is tested in the one band that holds the
+    // lower edge of their common part. Boxes reaching into more than kTallRows rows stay out of
+    // the bands: they are swept along x against each other and against the rest.
+    float low = INFINITY, high = -INFINITY;
+    heights.clear();
     for (std::uint32_t i : order) {
-        const b2AABB& box = slots[i].box;
+        const b2AABB& box = facts[i].box;
         low = std::min(low, box.lowerBound.y);
         high = std::max(high, box.upperBound.y);
-        heights += box.upperBound.y - box.lowerBound.y;
+        heights.push_back(box.upperBound.y - box.lowerBound.y);
     }
-    const float height = std::max(2 * heights / static_cast<float>(order.size()), (high - low) / kMaxBands);
-    const float perBand = std::isfinite(height) && height > 0 && std::isfinite(low) ? 1 / height : 0;
-    const int bands = perBand > 0 ? static_cast<int>(std::min<float>(kMaxBands, (high - low) * perBand)) + 1 : 1;
-    const auto bandOf = [&](float y) {
-        return static_cast<int>(std::clamp((y - low) * perBand, 0.0f, static_cast<float>(bands - 1)));
+    const auto quarter = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() * 3 / 4);
+    std::nth_element(heights.begin(), quarter, heights.end());
+    const float height = *quarter;
+    const bool spread = std::isfinite(height) && height > 0 && std::isfinite(low) && std::isfinite(high);
+    const float perRow = spread ? 1 / height : 0;
+    constexpr float kLastRow = 1 << 24;  // exact in a float, and far more rows than bands
+    const auto rowOf = [&](float y) { return static_cast<long>(std::clamp((y - low) * perRow, 0.0f, kLastRow)); };
+    int bands = 1;  // a power of two
+    while (bands < std::min<long>(kMaxBands, rowOf(high) + 1)) bands *= 2;
+    const auto bandOf = [&](long row) { return static_cast<int>(row & (bands - 1)); };
+    const auto eachBand = [&](const b2AABB& box, auto&& fn) {
+        const long first = rowOf(box.lowerBound.y), last = rowOf(box.upperBound.y);
+        if (last - first + 1 >= bands) {
+            for (int b = 0; b < bands; ++b) fn(b);  // each band once
+        } else {
+            for (long r = first; r <= last; ++r) fn(bandOf(r));
+        }
     };
+    const auto tall = [&](const b2AABB& box) { return rowOf(box.upperBound.y) - rowOf(box.lowerBound.y) >= kTallRows; };
     bandStart.assign(static_cast<size_t>(bands) + 1, 0);
-    for (std::uint32_t i : order)
-        for (int b = bandOf(slots[i].box.lowerBound.y), last = bandOf(slots[i].box.upperBound.y); b <= last; ++b)
-            ++bandStart[static_cast<size_t>(b) + 1];
+    tallOnes.clear();
+    for (std::uint32_t i : order) {
+        const b2AABB& box = facts[i].box;
+        if (tall(box)) tallOnes.push_back({box, i, 0});
+        else eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
+    }
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     bandFill.assign(bandStart.begin(), bandStart.end() - 1);
     banded.resize(bandStart.back());
-    // Each box with what pairing asks of its collider, read once (no hook runs during the sweep).
+    shortOnes.clear();
     for (std::uint32_t i : order) {
-        const ColliderSlot& s = slots[i];
-        const BodyRecord& r = *s.record;
-        const SweepEntry e{s.box,    &r,       r.rb ? nullptr : r.go->transform()->parent(),
-                           i,        s.trigger, r.kind == BodyRecord::Kind::Static,
-                           !s.collider->destroyPending()};
-        for (int b = bandOf(e.box.lowerBound.y), last = bandOf(e.box.upperBound.y); b <= last; ++b)
-            banded[bandFill[static_cast<size_t>(b)]++] = e;
+        const SweepEntry e{facts[i].box, i, static_cast<std::uint32_t>(rowOf(facts[i].box.lowerBound.y))};
+        if (tall(e.box)) continue;
+        shortOnes.push_back(e);
+        eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
     }
 
+    // Two boxes that overlap along x.
+    const auto test = [&](const SweepEntry& ea, const SweepEntry& eb) {
+        if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) return;
+        const SlotFacts& fa = facts[ea.slot];
+        const SlotFacts& fb = facts[eb.slot];
+        if (!MayTouch(fa, fb)) return;  // solid pairs are the b2World's
+        if (!Overlap(slots[ea.slot], slots[eb.slot]) || Under(fa.parent, fb.go) || Under(fb.parent, fa.go)) return;
+        AddTouch(ea.slot, eb.slot, true);
+    };
     for (int band = 0; band < bands; ++band) {
         const size_t end = bandStart[static_cast<size_t>(band) + 1];
         for (size_t i = bandStart[static_cast<size_t>(band)]; i < end; ++i) {
@@ -572,14 +657,29 @@ void PhysicsWorld2D::SweepTriggers() {
                 const SweepEntry& eb = banded[j];
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
                 if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
-                if (bandOf(std::max(ea.box.lowerBound.y, eb.box.lowerBound.y)) != band) continue;
-                if (!MayTouch(ea, eb)) continue;  // solid pairs are the b2World's
-                const ColliderSlot& a = slots[ea.slot];
-                const ColliderSlot& b = slots[eb.slot];
-                if (!Overlap(a, b) || Under(ea.parent, eb.record->go) || Under(eb.parent, ea.record->go)) continue;
-                AddTouch(ea.slot, eb.slot, true);
+                if (bandOf(std::max(ea.row, eb.row)) != band) continue;  // the row of the higher lower edge
+                test(ea, eb);
             }
         }
+    }
+    for (size_t i = 0; i < tallOnes.size(); ++i)
+        for (size_t j = i + 1; j < tallOnes.size() && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
+            test(tallOnes[i], tallOnes[j]);
+    // Each tall box with the short ones whose left edges lie within its own (from its left edge
+    // on), and each short box with the tall ones whose left edges lie within its own (after its
+    // left edge): every such pair once. Both lists are by left edge.
+    const auto across = [&](const std::vector<SweepEntry>& from, const std::vector<SweepEntry>& to, bool ties) {
+        size_t first = 0;
+        for (const SweepEntry& ea : from) {
+            const float left = ea.box.lowerBound.x;
+            while (first < to.size() && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
+                ++first;
+            for (size_t j = first; j < to.size() && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j) test(ea, to[j]);
+        }
+    };
+    if (!tallOnes.empty()) {
+        across(tallOnes, shortOnes, true);
+        across(shortOnes, tallOnes, false);
     }
 }
 
@@ -590,9 +690,7 @@ void PhysicsWorld2D::CollectContacts() {
         if (!c->IsTouching()) continue;
         const auto sa = static_cast<std::uint32_t>(c->GetFixtureA()->GetUserData().pointer);
         const auto sb = static_cast<std::uint32_t>(c->GetFixtureB()->GetUserData().pointer);
-        const Collider2D* ca = slots[sa].collider;
-        const Collider2D* cb = slots[sb].collider;
-        if (!ca || !cb || ca->destroyPending() || cb->destroyPending()) continue;
+        if (!facts[sa].live || !facts[sb].live) continue;  // a free slot is not live
         AddTouch(sa, sb, false);
     }
     RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
@@ -609,10 +707,10 @@ void PhysicsWorld2D::CollectContacts() {
             if (!freeContacts.empty()) {
                 index = freeContacts.back();
                 freeContacts.pop_back();
-                contacts[index] = MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger);
+                contacts[index] = MakeContact(t.a, t.b, t.trigger);
             } else {
                 index = static_cast<std::uint32_t>(contacts.size());
-                contacts.push_back(MakeContact(slots[t.a].collider, slots[t.b].collider, t.trigger));
+                contacts.push_back(MakeContact(t.a, t.b, t.trigger));
             }
             events.push_back({EventKind::Enter, false, index});
             nextPairs.push_back({t.key, index});
@@ -712,17 +810,28 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
     }
 }
 
+bool PhysicsWorld2D::DeafToStays(std::uint32_t slot, unsigned id) const {
+    const SlotFacts& f = facts[slot];
+    // A matching id: the collider is in the table, so its object exists.
+    return f.id == id && f.go->componentsVersion() == f.version && (!f.live || !f.hearsStays);
+}
+
 void PhysicsWorld2D::Dispatch() {
     // The lists are not touched again before the next step: the events are fixed before the first
     // call, whatever the calls do.
     for (size_t e = 0; e < events.size(); ++e) {
         const Event ev = events[e];
         const Contact& c = ev.ended ? ended[ev.index] : contacts[ev.index];
+        // Most steps' events are stays that no component answers: their sides are told from the
+        // facts alone. Each side is asked just before its turn, as the other's hooks may have
+        // changed its components.
+        const bool stay = ev.kind == EventKind::Stay;
+        if (stay && DeafToStays(c.sa, c.ida) && DeafToStays(c.sb, c.idb)) continue;
         GameObject* ga = c.ga.get();
         GameObject* gb = c.gb.get();
         if (!ga || !gb) continue;
-        Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
-        Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
+        if (!stay || !DeafToStays(c.sa, c.ida)) Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
+        if (!stay || !DeafToStays(c.sb, c.idb)) Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
     }
 }
 

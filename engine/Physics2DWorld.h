@@ -36,6 +36,12 @@ struct BodyRecord {
     Vec3 lastPosition{};
     float lastRotation = 0;
     float builtGravityScale = 1, builtMass = 1;
+    // What Sync last read the object at: its transform's changeCount() and its componentsVersion().
+    // While both stand and the record has no Rigidbody2D, the pose and the facts are as Sync left
+    // them and only the colliders' own shape fields need a look. `fresh`: a collider or the body
+    // came or went since, and the next Sync reads everything.
+    std::uint32_t seenChanges = 0, seenVersion = 0;
+    bool fresh = true;
 };
 
 struct ColliderSlot {
@@ -58,6 +64,27 @@ struct ColliderSlot {
     const b2Shape& shape() const { return circle ? static_cast<const b2Shape&>(round) : poly; }
 };
 
+// What the trigger sweep, the contact merge and the dispatch read of a slot every step, beside
+// those of the other slots (a ColliderSlot is several cache lines; this is a part of one).
+// Kept by PhysicsWorld2D: `box` by Place; `id` and `go` when the collider enters or leaves the
+// table (so a side whose id no longer matches is gone at once, even during the dispatch); the
+// rest by RefreshFacts, which Sync calls for every record it reads in full (a changed transform
+// or componentsVersion, a new or removed collider or body); what comes from the colliders
+// themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the components.
+struct SlotFacts {
+    b2AABB box;
+    GameObject* go = nullptr;
+    // Where the walk up to the object's ancestors starts: its parent, or nullptr when the
+    // object has a body of its own (it is then never a part of its ancestors).
+    const Transform* parent = nullptr;
+    unsigned id = 0;              // the collider's id_ (0: a free slot)
+    std::uint32_t version = 0;    // go->componentsVersion() when `live` and `hearsStays` were read
+    bool trigger = false;
+    bool still = false;           // on a static body
+    bool live = false;            // the collider is not being destroyed
+    bool hearsStays = true;       // a component of the object may answer a stay
+};
+
 inline b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
 
@@ -72,26 +99,24 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<std::unique_ptr<BodyRecord>> spareRecords;  // free records, reused by RecordFor
     std::vector<ColliderSlot> slots;
     std::vector<std::uint32_t> freeSlots;
+    std::vector<SlotFacts> facts;      // by slot, as `slots`
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
     struct SweepEntry {
         b2AABB box;
-        const BodyRecord* record;
-        // Where the walk up to the object's ancestors starts: its parent, or nullptr when the
-        // object has a body of its own (it is then never a part of its ancestors).
-        const Transform* parent;
         std::uint32_t slot;
-        bool trigger;
-        bool still;  // on a static body
-        bool live;   // the collider is not being destroyed
+        std::uint32_t row;  // of the lower edge (in the bands)
     };
     // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
-    // (band k from bandStart[k]), each band by left edge.
+    // (band k from bandStart[k]), each band by left edge; the tall boxes and the others, each by
+    // left edge; the boxes' heights.
     struct Edge {
         float x;
         std::uint32_t slot;
     };
     std::vector<Edge> edges;
     std::vector<SweepEntry> banded;
+    std::vector<SweepEntry> tallOnes, shortOnes;  // the boxes out of the bands, and the rest
+    std::vector<float> heights;
     std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
@@ -100,6 +125,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
         Ref<Collider2D> a, b;  // a: the collider enabled first
         Ref<GameObject> ga, gb;
         unsigned ida = 0, idb = 0;
+        std::uint32_t sa = 0, sb = 0;  // their slots while their ids match the slots' facts
         bool trigger = false;
     };
     // What touches at this step, and the contacts that touched at the last one (sorted by key).
@@ -170,18 +196,24 @@ private:
     void WriteBack();
 
     void BuildShape(ColliderSlot& s, Vec2 scale);
-    static void Place(ColliderSlot& s, const BodyRecord& r);
+    void Place(std::uint32_t slot, const BodyRecord& r);
+    void RefreshFacts(const BodyRecord& r, bool colliders);
+    void SyncRecord(BodyRecord& r);
     void CreateFixture(BodyRecord& r, Collider2D& c);
     void DestroyFixture(BodyRecord& r, Collider2D& c);
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
     static bool Under(const Transform* from, const GameObject* ancestor);
-    static bool MayTouch(const SweepEntry& a, const SweepEntry& b);
+    static bool MayTouch(const SlotFacts& a, const SlotFacts& b);
 
     void CollectContacts();
     void SweepTriggers();
     void AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger);  // in key order of the ids
-    static Contact MakeContact(Collider2D* x, Collider2D* y, bool trigger);
+    Contact MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const;
+    // The side in `slot` would take no call from a stay: its collider is the one with `id`, its
+    // object's components are as the facts saw them, and none of them answers a stay (or the
+    // collider is being destroyed).
+    bool DeafToStays(std::uint32_t slot, unsigned id) const;
     // A side still takes calls while its collider is the one that made the contact, enabled on a
     // live, active object (disabling or deactivating takes a collider out of the table).
     static bool Live(const Ref<Collider2D>& ref, unsigned id);

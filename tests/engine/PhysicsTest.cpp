@@ -272,6 +272,60 @@ TEST_F(PhysicsTest, HooksReachTheComponentsAsTheyAreAtEachCall) {
     EXPECT_EQ(Count("crowd TriggerStay zone"), 10);
 }
 
+// Objects that stand still and components that answer no stay are passed over from what the
+// last step saw of them; each change below must still be seen at the next step.
+TEST_F(PhysicsTest, WhatStandsStillIsSeenAgainOnceItChanges) {
+    // A collider on a child follows its parent's move, its own shape and a new parent.
+    Box("target", {5, 0});
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* arm = GameObject::Create("arm", holder);
+    arm->transform()->SetLocalPosition({0, 3, 0});
+    arm->AddComponent<BoxCollider2D>()->isTrigger = true;
+    arm->AddComponent<Recorder>(&log);
+    StepPhysics(2);
+    EXPECT_EQ(Count("arm TriggerEnter target"), 0);
+    holder->transform()->SetPosition({5, -3, 0});
+    StepPhysics();
+    EXPECT_EQ(Count("arm TriggerEnter target"), 1) << "moved with its parent";
+    holder->transform()->SetPosition({0, -3, 0});
+    StepPhysics();
+    EXPECT_EQ(Count("arm TriggerExit target"), 1);
+    arm->GetComponent<BoxCollider2D>()->size = {12, 1};
+    StepPhysics();
+    EXPECT_EQ(Count("arm TriggerEnter target"), 2) << "grown in place";
+    arm->GetComponent<BoxCollider2D>()->size = {1, 1};
+    GameObject* far = GameObject::Create("far");
+    far->transform()->SetPosition({5, -3, 0});
+    StepPhysics();
+    arm->transform()->SetParent(far->transform(), false);
+    StepPhysics();
+    EXPECT_EQ(Count("arm TriggerEnter target"), 3) << "under a new parent";
+
+    // A stay that neither side answered until a hook earlier in the same dispatch gave one side
+    // a component that does. Enabled in this order, the pair (quiet, bell) comes before
+    // (quiet, mute) in the dispatch.
+    log.clear();
+    GameObject* quiet = GameObject::Create("quiet");
+    quiet->transform()->SetPosition({-10, 0, 0});
+    quiet->AddComponent<BoxCollider2D>()->isTrigger = true;
+    GameObject* bell = Box("bell", {-20, 0});
+    GameObject* mute = GameObject::Create("mute");
+    mute->transform()->SetPosition({-10.2f, 0, 0});
+    mute->AddComponent<BoxCollider2D>()->isTrigger = true;
+    StepPhysics(2);  // quiet and mute touch: stays that no one answers
+    Lines heard;
+    bell->GetComponent<Recorder>()->onTriggerEnter = [&](GameObject* other) {
+        if (other == quiet) quiet->AddComponent<Recorder>(&heard);
+    };
+    bell->transform()->SetPosition({-10, 0.2f, 0});
+    StepPhysics();
+    EXPECT_EQ(Count("bell TriggerEnter quiet"), 1);
+    EXPECT_EQ(heard, (Lines{"quiet TriggerStay mute"})) << "the new component hears the stay after the enter";
+    heard.clear();
+    StepPhysics();
+    EXPECT_EQ(heard, (Lines{"quiet TriggerStay bell", "quiet TriggerStay mute"}));
+}
+
 TEST_F(PhysicsTest, AnErrorInAHookEndsOnlyThatHook) {
     GameObject* a = Box("a", {0, 0});
     a->GetComponent<Recorder>()->onTriggerEnter = [](GameObject*) { throw std::runtime_error("boom"); };
