@@ -182,6 +182,7 @@ private:
     std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
+    static void SiftDown(std::vector<HeapItem>& heap);
     std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
     // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
     // function objects, so that the heap and merge algorithms inline them.
@@ -259,20 +260,44 @@ private:
     // Components in creation order, each list knowing its holes; a component knows its place in
     // each list (Component::listed_), so that removing one is a single write. Holes are closed
     // at the end of a frame once they are many (the loops step over them meanwhile).
+    // `runs[i]` says whether items[i] gets the list's hook now (started, active and enabled),
+    // so that the frame loops read one byte, not the component, for those that do not (hidden
+    // pooled instances, switched-off children). Kept by FrameHooksChanged, which every change of
+    // started_, enabled_, objectActive_ or destroyPending_ of a listed component calls.
     struct ComponentList {
         std::vector<Component*> items;
+        std::vector<std::uint8_t> runs;
         size_t holes = 0;
         int which = 0;  // index into Component::listed_
         void Add(Component* c);
         void Remove(Component* c);
         void Compact(bool always);
         void Clear();
+        void Set(const Component* c, bool on) {
+            if (const std::uint32_t at = c->listed_[which]; at != Component::kNotListed) runs[at] = on;
+        }
     };
-    ComponentList behaviours_{{}, 0, 0};   // every component
-    ComponentList updaters_{{}, 0, 1};     // those declaring Update
-    ComponentList lateUpdaters_{{}, 0, 2}; // LateUpdate
-    ComponentList fixedUpdaters_{{}, 0, 3};// FixedUpdate
-    std::vector<Ref<Component>> unstarted_;  // creation order; Start not yet run
+    ComponentList behaviours_{{}, {}, 0, 0};   // every component
+    ComponentList updaters_{{}, {}, 0, 1};     // those declaring Update
+    ComponentList lateUpdaters_{{}, {}, 0, 2}; // LateUpdate
+    ComponentList fixedUpdaters_{{}, {}, 0, 3};// FixedUpdate
+    // A listed component's started_, enabled_, objectActive_ or destroyPending_ changed.
+    void FrameHooksChanged(const Component* c);
+    template <class Hook>
+    void RunFrameHook(ComponentList& list, const char* what, Hook hook);
+    // Components that have not started and may be ready to (see RunStarts): listed in ticket
+    // order, except those woken since the last pass (startWoken_). A component found not ready
+    // is parked (Component::startParked_) until WakeToStart lists it again: every change that
+    // can make it ready (awoken, object activated, enabled) calls WakeToStart.
+    struct StartWaiter {
+        std::uint64_t ticket;
+        Ref<Component> component;
+    };
+    std::vector<StartWaiter> startQueue_, startNextPass_;
+    bool startWoken_ = false;
+    std::uint64_t nextStartTicket_ = 1;
+    void ListToStart(Component* c);
+    void WakeToStart(Component* c);
     void Unlist(Component* c);
     std::vector<Ref<Component>> pendingAwake_;
     int instancing_ = 0;
