@@ -25,8 +25,8 @@ World::~World() {
     Clear();
     DestroySuspendedTasks();
     pool_.clear();
-    gameHeap_.clear();
-    realHeap_.clear();
+    gameTimeline_.Clear();
+    realTimeline_.Clear();
     frameEntries_.clear();
     predicates_.clear();
     if (g_current == this) g_current = nullptr;
@@ -219,42 +219,44 @@ double World::DueMoment(const Entry& e) const {
     return std::round(moment * 1e6);
 }
 
-void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
+void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
+    if (!t.incoming.empty()) {
+        std::sort(t.incoming.begin(), t.incoming.end(), TimedEarlier{});
+        t.merged.clear();
+        std::merge(t.items.begin() + static_cast<std::ptrdiff_t>(t.head), t.items.end(), t.incoming.begin(),
+                   t.incoming.end(), std::back_inserter(t.merged), TimedEarlier{});
+        t.items.swap(t.merged);
+        t.head = 0;
+        t.incoming.clear();
+    }
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
-    notYet_.clear();
     const std::uint64_t nowKey = DueKey(now);
-    while (!heap.empty() && heap.front().dueKey <= nowKey) {
-        const HeapItem top = heap.front();
-        Entry& e = pool_[top.index];
-        if (!EntryDropped(e) && e.seq < limit && e.frame < frameCount_ && e.kind == Entry::Invoke && e.rate > 0) {
-            // A repeating call stays in the heap: its next due time replaces this one in place
-            // and sinks once, instead of a pop now and a push when it runs. It runs at most once
-            // a frame (`frame`), and a cancel while it waits to run leaves it to the heap.
-            due_.push_back({DueMoment(e), e.seq, top.index});
-            e.due += e.rate;  // drift-free
-            e.frame = frameCount_;
-            heap.front().dueKey = DueKey(e.due);
-            SiftDown(heap);
-            continue;
-        }
-        std::pop_heap(heap.begin(), heap.end(), HeapLater{});
-        heap.pop_back();
+    for (; t.head < t.items.size() && t.items[t.head].dueKey <= nowKey; ++t.head) {
+        const TimedItem item = t.items[t.head];
+        Entry& e = pool_[item.index];
         if (EntryDropped(e)) {
-            FreeEntry(top.index);
+            FreeEntry(item.index);
         } else if (e.seq >= limit || e.frame >= frameCount_) {
-            notYet_.push_back(top);  // scheduled in this frame: runs from the next one
+            t.incoming.push_back(item);  // scheduled in this frame: runs from the next one
         } else {
-            due_.push_back({DueMoment(e), e.seq, top.index});
+            due_.push_back({DueMoment(e), e.seq, item.index});
+            if (e.kind == Entry::Invoke && e.rate > 0) {
+                // A repeating call goes on at once at its next due time, and runs at most once a
+                // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
+                e.due += e.rate;  // drift-free
+                e.frame = frameCount_;
+                t.incoming.push_back({DueKey(e.due), e.seq, item.index});
+            }
         }
     }
-    for (auto& item : notYet_) {
-        heap.push_back(item);
-        std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    if (t.head == t.items.size()) {
+        t.items.clear();
+        t.head = 0;
     }
 }
 
 // The due entries arrive in runs that are in order already, or nearly: next-frame resumes and
-// ready predicates in order of scheduling (all due at the start of the frame), then each heap's
+// ready predicates in order of scheduling (all due at the start of the frame), then each timeline's
 // by (due, seq), whose moments rise with their due times (only two due times that round to the
 // same microsecond may want the other order, by seq). Each run is finished by insertion (linear
 // on a run in order), then neighbouring runs are merged until one is left.
@@ -328,9 +330,9 @@ void World::RunScheduler() {
     predicates_.erase(predicates_.begin() + static_cast<std::ptrdiff_t>(kept),
                       predicates_.begin() + static_cast<std::ptrdiff_t>(asked));
     dueRuns_.push_back(due_.size());
-    CollectDue(gameHeap_, Clock::Game, limit);
+    CollectDue(gameTimeline_, Clock::Game, limit);
     dueRuns_.push_back(due_.size());
-    CollectDue(realHeap_, Clock::Real, limit);
+    CollectDue(realTimeline_, Clock::Real, limit);
     dueRuns_.push_back(due_.size());
     OrderDue(dueRuns_);
     dueRuns_.clear();
@@ -339,15 +341,15 @@ void World::RunScheduler() {
     for (size_t i = 0; i < due_.size(); ++i) {
         const std::uint32_t idx = due_[i].index;
         Entry& e = pool_[idx];
-        const bool inHeap = e.kind == Entry::Invoke && e.rate > 0;  // a repeating call, already moved on
+        const bool goesOn = e.kind == Entry::Invoke && e.rate > 0;  // a repeating call, back in its timeline
         if (EntryDropped(e)) {
-            if (!inHeap) FreeEntry(idx);
+            if (!goesOn) FreeEntry(idx);
             continue;
         }
         if (e.kind == Entry::Invoke) {
             Component* o = e.invoker;
             const MethodId method = e.method;
-            if (!inHeap) FreeEntry(idx);
+            if (!goesOn) FreeEntry(idx);
             if (!o->CallMethod(method))
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
         } else if (e.kind == Entry::DestroyLater) {
@@ -482,7 +484,7 @@ std::uint32_t World::NewEntry(Entry::Kind kind, Clock clock, double due) {
 void World::FreeEntry(std::uint32_t idx) {
     Entry& e = pool_[idx];
     if (!e.inUse) return;
-    if (e.cancelled && cancelledInHeaps_ > 0) --cancelledInHeaps_;
+    if (e.cancelled && cancelledInTimelines_ > 0) --cancelledInTimelines_;
     if (e.kind == Entry::Invoke && !e.cancelled) {
         auto& list = e.invoker->invokes_;  // live: see Entry::invoker
         list.erase(std::remove(list.begin(), list.end(), idx), list.end());
@@ -497,44 +499,27 @@ void World::FreeEntry(std::uint32_t idx) {
     freeEntries_.push_back(idx);
 }
 
-// The top item's key grew: it sinks to its place (the heap order of std::push_heap and
-// std::pop_heap, the earliest (due, seq) on top).
-void World::SiftDown(std::vector<HeapItem>& heap) {
-    const size_t n = heap.size();
-    const HeapItem item = heap[0];
-    size_t at = 0;
-    for (;;) {
-        size_t child = 2 * at + 1;
-        if (child >= n) break;
-        if (child + 1 < n && HeapLater{}(heap[child], heap[child + 1])) ++child;
-        if (!HeapLater{}(item, heap[child])) break;
-        heap[at] = heap[child];
-        at = child;
-    }
-    heap[at] = item;
-}
-
 void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
-    auto& heap = HeapOf(e.clock);
-    heap.push_back({DueKey(e.due), e.seq, idx});
-    std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    TimelineOf(e.clock).incoming.push_back({DueKey(e.due), e.seq, idx});
 }
 
-// Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
-// them at once.
+// Cancelled calls wait in their timeline until they fall due; when they are many, the timelines
+// drop them at once.
 void World::PruneCancelled() {
-    const size_t total = gameHeap_.size() + realHeap_.size();
-    if (cancelledInHeaps_ < 64 || cancelledInHeaps_ * 2 < total) return;
-    for (auto* heap : {&gameHeap_, &realHeap_}) {
-        std::erase_if(*heap, [&](const HeapItem& item) {
-            if (!pool_[item.index].cancelled) return false;
-            FreeEntry(item.index);
-            return true;
-        });
-        std::make_heap(heap->begin(), heap->end(), HeapLater{});
+    const size_t total = gameTimeline_.size() + realTimeline_.size();
+    if (cancelledInTimelines_ < 64 || cancelledInTimelines_ * 2 < total) return;
+    auto cancelled = [&](const TimedItem& item) {
+        if (!pool_[item.index].cancelled) return false;
+        FreeEntry(item.index);
+        return true;
+    };
+    for (Timeline* t : {&gameTimeline_, &realTimeline_}) {
+        t->items.erase(std::remove_if(t->items.begin() + static_cast<std::ptrdiff_t>(t->head), t->items.end(), cancelled),
+                       t->items.end());
+        std::erase_if(t->incoming, cancelled);
     }
-    cancelledInHeaps_ = 0;
+    cancelledInTimelines_ = 0;
 }
 
 void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner) {
@@ -587,7 +572,7 @@ void World::CancelInvokesOf(Component* c, MethodId method) {
     for (std::uint32_t idx : list) {
         Entry& e = pool_[idx];
         if (method == 0 || e.method == method) {
-            if (!e.cancelled) ++cancelledInHeaps_;
+            if (!e.cancelled) ++cancelledInTimelines_;
             e.cancelled = true;
         } else {
             list[kept++] = idx;

@@ -143,7 +143,7 @@ private:
     friend class Transform;
 
     // One scheduled entry, kept in a pool and referred to by index. Timed calls and invokes sit
-    // in a min-heap per clock keyed by (due, seq); next-frame resumes and predicates in lists in
+    // in a timeline per clock in (due, seq) order; next-frame resumes and predicates in lists in
     // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
     struct Entry {
         enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
@@ -165,10 +165,26 @@ private:
         std::function<bool()> ready;
         Ref<Object> target;  // what a DestroyLater entry destroys
     };
-    struct HeapItem {
+    struct TimedItem {
         std::uint64_t dueKey;  // DueKey(due)
         std::uint64_t seq;
         std::uint32_t index;
+    };
+    // The timed entries of one clock. `items` from `head` on are in (due, seq) order; entries
+    // scheduled since the last collection, and those collected that go on (a repeating call at
+    // its next due time, one scheduled in the frame it fell due), wait in `incoming` in any
+    // order and are merged in when the clock's entries are next collected. A battle frame finds
+    // a third of its entries due (repeating calls every 0.02 s): a merge of sorted runs moves
+    // each entry once, where a heap would sift each due one through its levels.
+    struct Timeline {
+        std::vector<TimedItem> items, incoming, merged;  // `merged`: the merge's scratch
+        size_t head = 0;
+        size_t size() const { return items.size() - head + incoming.size(); }
+        void Clear() {
+            items.clear();
+            incoming.clear();
+            head = 0;
+        }
     };
     // A due time as an integer of the same order: due times are never negative (nor NaN), and
     // the bits of such doubles order as the numbers do. Integers compare without branches.
@@ -182,13 +198,12 @@ private:
     std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
-    static void SiftDown(std::vector<HeapItem>& heap);
-    std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
-    // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
-    // function objects, so that the heap and merge algorithms inline them.
-    struct HeapLater {
-        bool operator()(const HeapItem& a, const HeapItem& b) const {
-            return (a.dueKey > b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq > b.seq));
+    Timeline& TimelineOf(Clock clock) { return clock == Clock::Game ? gameTimeline_ : realTimeline_; }
+    // Orders of the timelines (due, seq) and of the due list (moment, seq): function objects,
+    // so that the sort and merge algorithms inline them.
+    struct TimedEarlier {
+        bool operator()(const TimedItem& a, const TimedItem& b) const {
+            return (a.dueKey < b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq < b.seq));
         }
     };
     struct DueEarlier {
@@ -199,7 +214,7 @@ private:
     // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
     void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
-    void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
+    void CollectDue(Timeline& timeline, Clock clock, std::uint64_t limit);
     double DueMoment(const Entry& e) const;
     void PruneCancelled();
 
@@ -322,12 +337,11 @@ private:
 
     std::vector<Entry> pool_;
     std::vector<std::uint32_t> freeEntries_;
-    std::vector<HeapItem> gameHeap_, realHeap_;
+    Timeline gameTimeline_, realTimeline_;
     std::vector<std::uint32_t> frameEntries_, predicates_;
     std::vector<DueItem> due_, dueMerged_;  // scratch of RunScheduler
     std::vector<size_t> dueRuns_, dueRunsMerged_;
-    std::vector<HeapItem> notYet_;      // scratch: due but scheduled in this frame
-    size_t cancelledInHeaps_ = 0;
+    size_t cancelledInTimelines_ = 0;
     std::uint64_t nextSeq_ = 1;
 
     struct System {
