@@ -276,23 +276,28 @@ struct MethodCalls {
     int depth = 0;
     std::vector<std::shared_ptr<const Component::Method>> retired;
 };
-MethodCalls g_calls;
+// Never destroyed: components of a world that outlives static destruction still ask it.
+MethodCalls& Calls() {
+    static MethodCalls& calls = *new MethodCalls;
+    return calls;
+}
 }  // namespace
 
 void Component::RetireMethod(std::shared_ptr<const Method> method) {
-    if (g_calls.depth > 0) g_calls.retired.push_back(std::move(method));
+    if (MethodCalls& calls = Calls(); calls.depth > 0) calls.retired.push_back(std::move(method));
 }
 bool Component::CallMethod(MethodId id, const std::any& arg) {
     const std::shared_ptr<const Method>* found = FindMethod(id);
     if (!found) return false;
     const Method& fn = **found;
-    ++g_calls.depth;
+    MethodCalls& calls = Calls();
+    ++calls.depth;
     World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
-    if (--g_calls.depth == 0 && !g_calls.retired.empty()) {
+    if (--calls.depth == 0 && !calls.retired.empty()) {
         // Moved out first: a retired closure's destructor may register or call methods.
-        auto retired = std::move(g_calls.retired);
+        auto retired = std::move(calls.retired);
         retired.clear();
-        if (g_calls.retired.empty()) g_calls.retired = std::move(retired);  // keeps its room
+        if (calls.retired.empty()) calls.retired = std::move(retired);  // keeps its room
     }
     return true;
 }

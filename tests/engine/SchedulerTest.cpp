@@ -1,6 +1,7 @@
 // Waits, timed calls, routines and tasks against the virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,28 @@ TEST(Scheduler, RepeatingCallCancelledByAnEarlierCallOfItsFrameNeitherRunsNorLin
     EXPECT_EQ(ran, want);
     EXPECT_TRUE(a->IsInvoking("Tick"));
     EXPECT_FALSE(c->IsInvoking());
+}
+
+// A timed call whose method replaces itself, and calls its successor, before it ends: it
+// finishes on its own closure (its captures alive until it returns, then freed).
+TEST(Scheduler, MethodReplacedWhileItRunsFinishesOnItsOwnClosure) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::vector<std::string> log;
+    auto state = std::make_shared<std::string>("first");
+    const std::weak_ptr<std::string> watch = state;
+    h->RegisterMethod("Go", [h, &log, state] {
+        h->RegisterMethod("Go", [&log] { log.push_back("second"); });
+        EXPECT_TRUE(h->CallMethod("Go"));
+        log.push_back(*state);
+    });
+    state.reset();
+    h->Invoke("Go", 0);
+    t.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(watch.expired());
+    h->gameObject()->SendMessage("Go");
+    EXPECT_EQ(log.back(), "second");
 }
 
 TEST(Scheduler, CancelThenInvokeAgainInOneFrameKeepsTheNewCall) {
