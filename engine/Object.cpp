@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -188,6 +189,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 // what a world's last clearing round leaves, cancels them here.
 Component::~Component() {
     if (!invokes_.empty() && gameObject_ && gameObject_->world_) gameObject_->world_->CancelInvokesOf(this, 0);
+    for (auto& [id, fn] : methods_) RetireMethod(std::move(fn));  // one of them may be running
 }
 
 Transform* Component::transform() const { return gameObject_->transform(); }
@@ -197,10 +199,12 @@ void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (drawSwitchEntry_ != detail::kNoDrawEntry) detail::DrawSwitchChanged(this);
+    gameObject_->world()->FrameHooksChanged(this);
     if (destroyPending_ || !gameObject_->activeInHierarchy()) return;
     World* w = gameObject_->world();
     if (on) {
         w->AwakeIfReady(this);
+        w->WakeToStart(this);
         if (awoken_ && !enabledCalled_) {
             enabledCalled_ = true;
             World::Safe("OnEnable", [this] { OnEnable(); });
@@ -252,7 +256,7 @@ void Component::RegisterMethod(const std::string& name, Method method) {
     auto shared = std::make_shared<const Method>(std::move(method));
     for (auto& [m, fn] : methods_)
         if (m == id) {
-            fn = std::move(shared);
+            RetireMethod(std::exchange(fn, std::move(shared)));
             return;
         }
     methods_.emplace_back(id, std::move(shared));
@@ -263,11 +267,39 @@ void Component::RegisterMethod(const std::string& name, std::function<void()> me
 bool Component::CallMethod(const std::string& name, const std::any& arg) {
     return CallMethod(MethodNames::Find(name), arg);
 }
+// A method may replace itself (or another one) while it runs, and a component may even be
+// deleted under a running call (a scene built at once from a method). A call therefore reads
+// its method through a plain pointer, and while any call runs, a replaced or deleted method is
+// retired here instead of freed; the list is emptied when the outermost call returns. A call
+// that replaces nothing costs no reference count.
+namespace {
+struct MethodCalls {
+    int depth = 0;
+    std::vector<std::shared_ptr<const Component::Method>> retired;
+};
+// Never destroyed: components of a world that outlives static destruction still ask it.
+MethodCalls& Calls() {
+    static MethodCalls& calls = *new MethodCalls;
+    return calls;
+}
+}  // namespace
+
+void Component::RetireMethod(std::shared_ptr<const Method> method) {
+    if (MethodCalls& calls = Calls(); calls.depth > 0) calls.retired.push_back(std::move(method));
+}
 bool Component::CallMethod(MethodId id, const std::any& arg) {
     const std::shared_ptr<const Method>* found = FindMethod(id);
     if (!found) return false;
-    std::shared_ptr<const Method> fn = *found;  // the method may replace itself
-    World::Safe(MethodNames::Name(id).c_str(), [&] { (*fn)(arg); });
+    const Method& fn = **found;
+    MethodCalls& calls = Calls();
+    ++calls.depth;
+    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
+    if (--calls.depth == 0 && !calls.retired.empty()) {
+        // Moved out first: a retired closure's destructor may register or call methods.
+        auto retired = std::move(calls.retired);
+        retired.clear();
+        if (calls.retired.empty()) calls.retired = std::move(retired);  // keeps its room
+    }
     return true;
 }
 
@@ -335,7 +367,10 @@ void GameObject::UpdateActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    for (auto& c : components_) c->objectActive_ = now;
+    for (auto& c : components_) {
+        c->objectActive_ = now;
+        world_->FrameHooksChanged(c.get());
+    }
     if (drawEntry_ != detail::kNoDrawEntry) detail::DrawOwnerChanged(this);
     for (auto* t : transform_.children_) t->owner_->UpdateActiveInHierarchy();
 }

@@ -255,6 +255,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool objectActive_ = false;   // the object's activeInHierarchy(), kept by the object
+    bool startParked_ = false;    // not started, and off the world's start list until woken
     std::uint8_t hooks_ = 0xFF;   // detail::HookBits of the class
     // Places in the world's component lists (World::ComponentList), kNotListed when not in one.
     static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
@@ -262,9 +263,12 @@ private:
     // The first of the renderer's entries this component switches (detail::kNoDrawEntry: none);
     // the renderer links the rest.
     std::uint32_t drawSwitchEntry_ = detail::kNoDrawEntry;
+    std::uint64_t startTicket_ = 0;  // order among the components waiting to start
     const std::shared_ptr<const Method>* FindMethod(MethodId id) const;
-    // Few per component: a flat list. Shared, so that a call holds its method with a count, not
-    // a copy of the closure, while the method may replace itself.
+    // Keeps a replaced or dropped method alive until every running CallMethod has returned.
+    static void RetireMethod(std::shared_ptr<const Method> method);
+    // Few per component: a flat list. Shared, so that a method replaced while it runs can be
+    // kept alive until its call returns (RetireMethod) without copying the closure.
     std::vector<std::pair<MethodId, std::shared_ptr<const Method>>> methods_;
     std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;

@@ -25,8 +25,8 @@ World::~World() {
     Clear();
     DestroySuspendedTasks();
     pool_.clear();
-    gameHeap_.clear();
-    realHeap_.clear();
+    gameTimeline_.Clear();
+    realTimeline_.Clear();
     frameEntries_.clear();
     predicates_.clear();
     if (g_current == this) g_current = nullptr;
@@ -70,25 +70,35 @@ void World::Tick(double realDelta) {
     // 5. pending Starts
     RunStarts();
     // 6. Update
-    for (size_t i = 0, n = updaters_.items.size(); i < n; ++i) {
-        Component* c = updaters_.items[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) Safe("Update", [c] { c->Update(); });
-    }
+    RunFrameHook(updaters_, "Update", [](Component* c) { c->Update(); });
     // 7. timed calls and routine steps
     RunScheduler();
     // 8. animators and tweens
     RunStage(Stage::Animate);
     // 9. LateUpdate
-    for (size_t i = 0, n = lateUpdaters_.items.size(); i < n; ++i) {
-        Component* c = lateUpdaters_.items[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) Safe("LateUpdate", [c] { c->LateUpdate(); });
-    }
+    RunFrameHook(lateUpdaters_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     // 10. draw
     RunStage(Stage::Draw);
     // 11. end of frame
     RunStage(Stage::EndOfFrame);
     EndOfFrame();
     g_current = previous ? previous : this;
+}
+
+// In creation order; components made during the loop wait for the next frame (they are not
+// started yet). By index: a hook may add to the list or switch any component.
+template <class Hook>
+void World::RunFrameHook(ComponentList& list, const char* what, Hook hook) {
+    for (size_t i = 0, n = list.items.size(); i < n && i < list.runs.size(); ++i)
+        if (list.runs[i]) {
+            Component* c = list.items[i];
+            Safe(what, [&] { hook(c); });
+        }
+}
+
+void World::FrameHooksChanged(const Component* c) {
+    const bool on = c->started_ && c->isActiveAndEnabled();
+    for (ComponentList* l : {&updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Set(c, on);
 }
 
 void World::RunStage(Stage stage) {
@@ -109,38 +119,72 @@ void World::RunFixedSteps() {
         fixedAccumulator_ -= fixedDeltaTime;
         fixedTime_ += fixedDeltaTime;
         inFixedStep_ = true;
-        for (size_t i = 0, n = fixedUpdaters_.items.size(); i < n; ++i) {
-            Component* c = fixedUpdaters_.items[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Safe("FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        RunFrameHook(fixedUpdaters_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         RunStage(Stage::FixedStep);
         inFixedStep_ = false;
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
+// Components waiting to start are listed only while they may be ready: one found not ready
+// (its object inactive, itself disabled or not awake yet) is parked, off every list, and listed
+// again by WakeToStart when its object is activated, it is enabled or it wakes. Each carries the
+// ticket of its listing (creation order, or the order of RestartLater), so Starts run in that
+// order whatever the order of waking.
 void World::RunStarts() {
-    // In creation order; components made by a Start() join the end of the list and start in this
-    // same stage. By index: the list grows while it is walked. Those not ready keep their place.
-    size_t kept = 0;
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i].get();
+    auto byTicket = [](const StartWaiter& a, const StartWaiter& b) { return a.ticket < b.ticket; };
+    if (startWoken_) std::sort(startQueue_.begin(), startQueue_.end(), byTicket);
+    startWoken_ = false;
+    // By index: the list grows while it is walked (components made by a Start, and those a Start
+    // wakes, start in this same pass when they come after it).
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].component.get();
         if (!c || c->started_) continue;
         if (!c->awoken_ || !c->isActiveAndEnabled()) {
-            if (kept != i) unstarted_[kept] = std::move(unstarted_[i]);
-            ++kept;
+            c->startParked_ = true;
             continue;
         }
         c->started_ = true;
+        FrameHooksChanged(c);
+        const std::uint64_t cursor = startQueue_[i].ticket;
         Safe("Start", [c] { c->Start(); });
+        // A Start that woke parked components: those listed before it wait for the next pass,
+        // the others join the rest of this one in ticket order. (A Start that cleared the world
+        // left nothing to order.)
+        if (!startWoken_ || i >= startQueue_.size()) continue;
+        startWoken_ = false;
+        size_t kept = i + 1;
+        for (size_t k = i + 1; k < startQueue_.size(); ++k) {
+            if (startQueue_[k].ticket < cursor) startNextPass_.push_back(std::move(startQueue_[k]));
+            else if (k != kept) startQueue_[kept++] = std::move(startQueue_[k]);
+            else ++kept;
+        }
+        startQueue_.resize(kept);
+        std::sort(startQueue_.begin() + static_cast<std::ptrdiff_t>(i + 1), startQueue_.end(), byTicket);
     }
-    unstarted_.resize(kept);
+    startQueue_.clear();
+    startQueue_.swap(startNextPass_);
+    startWoken_ = !startQueue_.empty();
+}
+
+void World::WakeToStart(Component* c) {
+    if (!c->startParked_ || !c->awoken_ || !c->isActiveAndEnabled()) return;
+    c->startParked_ = false;
+    startQueue_.push_back({c->startTicket_, c->ref()});
+    startWoken_ = true;
+}
+
+void World::ListToStart(Component* c) {
+    c->startTicket_ = nextStartTicket_++;
+    c->startParked_ = false;
+    startQueue_.push_back({c->startTicket_, c->ref()});
 }
 
 void World::RestartLater(Component* c) {
-    if (!c || !c->started_) return;  // not started yet: it is still waiting in unstarted_
+    if (!c || !c->started_) return;  // not started yet: it waits for its first Start already
     c->started_ = false;
-    unstarted_.push_back(c->ref());
+    FrameHooksChanged(c);
+    ListToStart(c);
 }
 
 bool World::EntryDropped(const Entry& e) const {
@@ -175,35 +219,50 @@ double World::DueMoment(const Entry& e) const {
     return std::round(moment * 1e6);
 }
 
-void World::CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit) {
+void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
+    if (!t.incoming.empty()) {
+        std::sort(t.incoming.begin(), t.incoming.end(), TimedEarlier{});
+        t.merged.clear();
+        std::merge(t.items.begin() + static_cast<std::ptrdiff_t>(t.head), t.items.end(), t.incoming.begin(),
+                   t.incoming.end(), std::back_inserter(t.merged), TimedEarlier{});
+        t.items.swap(t.merged);
+        t.head = 0;
+        t.incoming.clear();
+    }
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
-    notYet_.clear();
     const std::uint64_t nowKey = DueKey(now);
-    while (!heap.empty() && heap.front().dueKey <= nowKey) {
-        std::pop_heap(heap.begin(), heap.end(), HeapLater{});
-        HeapItem item = heap.back();
-        heap.pop_back();
+    for (; t.head < t.items.size() && t.items[t.head].dueKey <= nowKey; ++t.head) {
+        const TimedItem item = t.items[t.head];
         Entry& e = pool_[item.index];
         if (EntryDropped(e)) {
             FreeEntry(item.index);
         } else if (e.seq >= limit || e.frame >= frameCount_) {
-            notYet_.push_back(item);  // scheduled in this frame: runs from the next one
+            t.incoming.push_back(item);  // scheduled in this frame: runs from the next one
         } else {
             due_.push_back({DueMoment(e), e.seq, item.index});
+            if (e.kind == Entry::Invoke && e.rate > 0) {
+                // A repeating call goes on at once at its next due time, and runs at most once a
+                // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
+                e.due += e.rate;  // drift-free
+                e.frame = frameCount_;
+                t.incoming.push_back({DueKey(e.due), e.seq, item.index});
+            }
         }
     }
-    for (auto& item : notYet_) {
-        heap.push_back(item);
-        std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    if (t.head == t.items.size()) {
+        t.items.clear();
+        t.head = 0;
     }
 }
 
 // The due entries arrive in runs that are in order already, or nearly: next-frame resumes and
-// ready predicates in order of scheduling (all due at the start of the frame), then each heap's
+// ready predicates in order of scheduling (all due at the start of the frame), then each timeline's
 // by (due, seq), whose moments rise with their due times (only two due times that round to the
 // same microsecond may want the other order, by seq). Each run is finished by insertion (linear
 // on a run in order), then neighbouring runs are merged until one is left.
 void World::OrderDue(std::vector<size_t>& runs) {
+    // Empty runs (often the predicates' and the real clock's) take no part in the merges.
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
     for (size_t r = 0; r + 1 < runs.size(); ++r) {
         DueItem* first = due_.data() + runs[r];
         DueItem* last = due_.data() + runs[r + 1];
@@ -271,9 +330,9 @@ void World::RunScheduler() {
     predicates_.erase(predicates_.begin() + static_cast<std::ptrdiff_t>(kept),
                       predicates_.begin() + static_cast<std::ptrdiff_t>(asked));
     dueRuns_.push_back(due_.size());
-    CollectDue(gameHeap_, Clock::Game, limit);
+    CollectDue(gameTimeline_, Clock::Game, limit);
     dueRuns_.push_back(due_.size());
-    CollectDue(realHeap_, Clock::Real, limit);
+    CollectDue(realTimeline_, Clock::Real, limit);
     dueRuns_.push_back(due_.size());
     OrderDue(dueRuns_);
     dueRuns_.clear();
@@ -281,21 +340,16 @@ void World::RunScheduler() {
     // just before it runs, and is read by index (the pool may grow).
     for (size_t i = 0; i < due_.size(); ++i) {
         const std::uint32_t idx = due_[i].index;
-        if (EntryDropped(pool_[idx])) {
-            FreeEntry(idx);
+        Entry& e = pool_[idx];
+        const bool goesOn = e.kind == Entry::Invoke && e.rate > 0;  // a repeating call, back in its timeline
+        if (EntryDropped(e)) {
+            if (!goesOn) FreeEntry(idx);
             continue;
         }
-        Entry& e = pool_[idx];
         if (e.kind == Entry::Invoke) {
             Component* o = e.invoker;
             const MethodId method = e.method;
-            if (e.rate > 0) {
-                e.due += e.rate;          // drift-free
-                e.frame = frameCount_;    // at most once a frame
-                PushTimed(idx);
-            } else {
-                FreeEntry(idx);
-            }
+            if (!goesOn) FreeEntry(idx);
             if (!o->CallMethod(method))
                 Log::Warning("Trying to Invoke method: " + MethodNames::Name(method) + " couldn't be called.");
         } else if (e.kind == Entry::DestroyLater) {
@@ -355,11 +409,13 @@ void World::CompactObjects(bool always) {
 void World::ComponentList::Add(Component* c) {
     c->listed_[which] = static_cast<std::uint32_t>(items.size());
     items.push_back(c);
+    runs.push_back(c->started_ && c->isActiveAndEnabled());
 }
 void World::ComponentList::Remove(Component* c) {
     std::uint32_t& at = c->listed_[which];
     if (at == Component::kNotListed) return;
     items[at] = nullptr;
+    runs[at] = 0;
     at = Component::kNotListed;
     ++holes;
 }
@@ -367,18 +423,21 @@ void World::ComponentList::Remove(Component* c) {
 void World::ComponentList::Compact(bool always) {
     if (!holes || (!always && holes * 8 < items.size())) return;
     size_t kept = 0;
-    for (Component* c : items)
-        if (c) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Component* c = items[i]) {
             c->listed_[which] = static_cast<std::uint32_t>(kept);
+            runs[kept] = runs[i];
             items[kept++] = c;
         }
     items.resize(kept);
+    runs.resize(kept);
     holes = 0;
 }
 void World::ComponentList::Clear() {
     for (Component* c : items)
         if (c) c->listed_[which] = Component::kNotListed;
     items.clear();
+    runs.clear();
     holes = 0;
 }
 void World::Unlist(Component* c) {
@@ -425,7 +484,7 @@ std::uint32_t World::NewEntry(Entry::Kind kind, Clock clock, double due) {
 void World::FreeEntry(std::uint32_t idx) {
     Entry& e = pool_[idx];
     if (!e.inUse) return;
-    if (e.cancelled && cancelledInHeaps_ > 0) --cancelledInHeaps_;
+    if (e.cancelled && cancelledInTimelines_ > 0) --cancelledInTimelines_;
     if (e.kind == Entry::Invoke && !e.cancelled) {
         auto& list = e.invoker->invokes_;  // live: see Entry::invoker
         list.erase(std::remove(list.begin(), list.end(), idx), list.end());
@@ -442,25 +501,25 @@ void World::FreeEntry(std::uint32_t idx) {
 
 void World::PushTimed(std::uint32_t idx) {
     const Entry& e = pool_[idx];
-    auto& heap = HeapOf(e.clock);
-    heap.push_back({DueKey(e.due), e.seq, idx});
-    std::push_heap(heap.begin(), heap.end(), HeapLater{});
+    TimelineOf(e.clock).incoming.push_back({DueKey(e.due), e.seq, idx});
 }
 
-// Cancelled calls wait in their heap until they fall due; when they are many, the heaps drop
-// them at once.
+// Cancelled calls wait in their timeline until they fall due; when they are many, the timelines
+// drop them at once.
 void World::PruneCancelled() {
-    const size_t total = gameHeap_.size() + realHeap_.size();
-    if (cancelledInHeaps_ < 64 || cancelledInHeaps_ * 2 < total) return;
-    for (auto* heap : {&gameHeap_, &realHeap_}) {
-        std::erase_if(*heap, [&](const HeapItem& item) {
-            if (!pool_[item.index].cancelled) return false;
-            FreeEntry(item.index);
-            return true;
-        });
-        std::make_heap(heap->begin(), heap->end(), HeapLater{});
+    const size_t total = gameTimeline_.size() + realTimeline_.size();
+    if (cancelledInTimelines_ < 64 || cancelledInTimelines_ * 2 < total) return;
+    auto cancelled = [&](const TimedItem& item) {
+        if (!pool_[item.index].cancelled) return false;
+        FreeEntry(item.index);
+        return true;
+    };
+    for (Timeline* t : {&gameTimeline_, &realTimeline_}) {
+        t->items.erase(std::remove_if(t->items.begin() + static_cast<std::ptrdiff_t>(t->head), t->items.end(), cancelled),
+                       t->items.end());
+        std::erase_if(t->incoming, cancelled);
     }
-    cancelledInHeaps_ = 0;
+    cancelledInTimelines_ = 0;
 }
 
 void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner) {
@@ -513,7 +572,7 @@ void World::CancelInvokesOf(Component* c, MethodId method) {
     for (std::uint32_t idx : list) {
         Entry& e = pool_[idx];
         if (method == 0 || e.method == method) {
-            if (!e.cancelled) ++cancelledInHeaps_;
+            if (!e.cancelled) ++cancelledInTimelines_;
             e.cancelled = true;
         } else {
             list[kept++] = idx;
@@ -582,7 +641,7 @@ void World::Register(Component* c) {
     if (c->hooks_ & detail::kHookUpdate) updaters_.Add(c);
     if (c->hooks_ & detail::kHookLateUpdate) lateUpdaters_.Add(c);
     if (c->hooks_ & detail::kHookFixedUpdate) fixedUpdaters_.Add(c);
-    unstarted_.push_back(c->ref());
+    ListToStart(c);
     if (instancing_ > 0) pendingAwake_.push_back(c->ref());
     else AwakeIfReady(c);
 }
@@ -602,7 +661,9 @@ void World::AwakeIfReady(Component* c) {
     c->awoken_ = true;
     auto r = c->ref();
     Safe("Awake", [c] { c->Awake(); });
-    if (!r || c->destroyPending_ || !c->enabled_ || c->enabledCalled_ || !c->gameObject_->activeInHierarchy()) return;
+    if (!r) return;
+    WakeToStart(c);
+    if (c->destroyPending_ || !c->enabled_ || c->enabledCalled_ || !c->gameObject_->activeInHierarchy()) return;
     c->enabledCalled_ = true;
     Safe("OnEnable", [c] { c->OnEnable(); });
 }
@@ -618,9 +679,12 @@ void World::ActivateTree(GameObject* go) {
         if (!c || c->destroyPending_ || !go->activeInHierarchy()) continue;
         if (!c->awoken_) {
             AwakeIfReady(c);
-        } else if (c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
-            Safe("OnEnable", [c] { c->OnEnable(); });
+        } else {
+            WakeToStart(c);
+            if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                Safe("OnEnable", [c] { c->OnEnable(); });
+            }
         }
     }
     treeComponents_.resize(from);
@@ -668,6 +732,7 @@ void World::StopRoutinesOf(Component* c) {
 // invokes are cancelled here, so that the scheduler need not ask an invoke's owner again.
 void World::Condemn(Component* c) {
     c->destroyPending_ = true;
+    FrameHooksChanged(c);
     c->gameObject_->ForgetLookups();
     StopRoutinesOf(c);
     if (!c->invokes_.empty()) CancelInvokesOf(c, 0);
@@ -818,7 +883,9 @@ void World::Clear() {
             if (auto* go = r.get(); go && !go->transform_.parent_) DestroyNow(go);
     }
     for (ComponentList* l : {&behaviours_, &updaters_, &lateUpdaters_, &fixedUpdaters_}) l->Clear();
-    unstarted_.clear();
+    startQueue_.clear();
+    startNextPass_.clear();
+    startWoken_ = false;
     objects_.clear();
     objectHoles_ = 0;
     pendingDestroy_.clear();

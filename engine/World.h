@@ -143,7 +143,7 @@ private:
     friend class Transform;
 
     // One scheduled entry, kept in a pool and referred to by index. Timed calls and invokes sit
-    // in a min-heap per clock keyed by (due, seq); next-frame resumes and predicates in lists in
+    // in a timeline per clock in (due, seq) order; next-frame resumes and predicates in lists in
     // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
     struct Entry {
         enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
@@ -165,10 +165,26 @@ private:
         std::function<bool()> ready;
         Ref<Object> target;  // what a DestroyLater entry destroys
     };
-    struct HeapItem {
+    struct TimedItem {
         std::uint64_t dueKey;  // DueKey(due)
         std::uint64_t seq;
         std::uint32_t index;
+    };
+    // The timed entries of one clock. `items` from `head` on are in (due, seq) order; entries
+    // scheduled since the last collection, and those collected that go on (a repeating call at
+    // its next due time, one scheduled in the frame it fell due), wait in `incoming` in any
+    // order and are merged in when the clock's entries are next collected. A battle frame finds
+    // a third of its entries due (repeating calls every 0.02 s): a merge of sorted runs moves
+    // each entry once, where a heap would sift each due one through its levels.
+    struct Timeline {
+        std::vector<TimedItem> items, incoming, merged;  // `merged`: the merge's scratch
+        size_t head = 0;
+        size_t size() const { return items.size() - head + incoming.size(); }
+        void Clear() {
+            items.clear();
+            incoming.clear();
+            head = 0;
+        }
     };
     // A due time as an integer of the same order: due times are never negative (nor NaN), and
     // the bits of such doubles order as the numbers do. Integers compare without branches.
@@ -182,12 +198,12 @@ private:
     std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
     void FreeEntry(std::uint32_t index);
     void PushTimed(std::uint32_t index);
-    std::vector<HeapItem>& HeapOf(Clock clock) { return clock == Clock::Game ? gameHeap_ : realHeap_; }
-    // Orders of the heaps (the earliest (due, seq) on top) and of the due list (moment, seq):
-    // function objects, so that the heap and merge algorithms inline them.
-    struct HeapLater {
-        bool operator()(const HeapItem& a, const HeapItem& b) const {
-            return (a.dueKey > b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq > b.seq));
+    Timeline& TimelineOf(Clock clock) { return clock == Clock::Game ? gameTimeline_ : realTimeline_; }
+    // Orders of the timelines (due, seq) and of the due list (moment, seq): function objects,
+    // so that the sort and merge algorithms inline them.
+    struct TimedEarlier {
+        bool operator()(const TimedItem& a, const TimedItem& b) const {
+            return (a.dueKey < b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq < b.seq));
         }
     };
     struct DueEarlier {
@@ -198,7 +214,7 @@ private:
     // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
     void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
-    void CollectDue(std::vector<HeapItem>& heap, Clock clock, std::uint64_t limit);
+    void CollectDue(Timeline& timeline, Clock clock, std::uint64_t limit);
     double DueMoment(const Entry& e) const;
     void PruneCancelled();
 
@@ -259,20 +275,44 @@ private:
     // Components in creation order, each list knowing its holes; a component knows its place in
     // each list (Component::listed_), so that removing one is a single write. Holes are closed
     // at the end of a frame once they are many (the loops step over them meanwhile).
+    // `runs[i]` says whether items[i] gets the list's hook now (started, active and enabled),
+    // so that the frame loops read one byte, not the component, for those that do not (hidden
+    // pooled instances, switched-off children). Kept by FrameHooksChanged, which every change of
+    // started_, enabled_, objectActive_ or destroyPending_ of a listed component calls.
     struct ComponentList {
         std::vector<Component*> items;
+        std::vector<std::uint8_t> runs;
         size_t holes = 0;
         int which = 0;  // index into Component::listed_
         void Add(Component* c);
         void Remove(Component* c);
         void Compact(bool always);
         void Clear();
+        void Set(const Component* c, bool on) {
+            if (const std::uint32_t at = c->listed_[which]; at != Component::kNotListed) runs[at] = on;
+        }
     };
-    ComponentList behaviours_{{}, 0, 0};   // every component
-    ComponentList updaters_{{}, 0, 1};     // those declaring Update
-    ComponentList lateUpdaters_{{}, 0, 2}; // LateUpdate
-    ComponentList fixedUpdaters_{{}, 0, 3};// FixedUpdate
-    std::vector<Ref<Component>> unstarted_;  // creation order; Start not yet run
+    ComponentList behaviours_{{}, {}, 0, 0};   // every component
+    ComponentList updaters_{{}, {}, 0, 1};     // those declaring Update
+    ComponentList lateUpdaters_{{}, {}, 0, 2}; // LateUpdate
+    ComponentList fixedUpdaters_{{}, {}, 0, 3};// FixedUpdate
+    // A listed component's started_, enabled_, objectActive_ or destroyPending_ changed.
+    void FrameHooksChanged(const Component* c);
+    template <class Hook>
+    void RunFrameHook(ComponentList& list, const char* what, Hook hook);
+    // Components that have not started and may be ready to (see RunStarts): listed in ticket
+    // order, except those woken since the last pass (startWoken_). A component found not ready
+    // is parked (Component::startParked_) until WakeToStart lists it again: every change that
+    // can make it ready (awoken, object activated, enabled) calls WakeToStart.
+    struct StartWaiter {
+        std::uint64_t ticket;
+        Ref<Component> component;
+    };
+    std::vector<StartWaiter> startQueue_, startNextPass_;
+    bool startWoken_ = false;
+    std::uint64_t nextStartTicket_ = 1;
+    void ListToStart(Component* c);
+    void WakeToStart(Component* c);
     void Unlist(Component* c);
     std::vector<Ref<Component>> pendingAwake_;
     int instancing_ = 0;
@@ -297,12 +337,11 @@ private:
 
     std::vector<Entry> pool_;
     std::vector<std::uint32_t> freeEntries_;
-    std::vector<HeapItem> gameHeap_, realHeap_;
+    Timeline gameTimeline_, realTimeline_;
     std::vector<std::uint32_t> frameEntries_, predicates_;
     std::vector<DueItem> due_, dueMerged_;  // scratch of RunScheduler
     std::vector<size_t> dueRuns_, dueRunsMerged_;
-    std::vector<HeapItem> notYet_;      // scratch: due but scheduled in this frame
-    size_t cancelledInHeaps_ = 0;
+    size_t cancelledInTimelines_ = 0;
     std::uint64_t nextSeq_ = 1;
 
     struct System {

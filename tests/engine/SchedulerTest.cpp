@@ -1,6 +1,7 @@
 // Waits, timed calls, routines and tasks against the virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 using engine::Component;
 using engine::GameObject;
+using engine::Object;
 using engine::Routine;
 using engine::testing::TestWorld;
 
@@ -118,6 +120,74 @@ TEST(Scheduler, RepeatingCallIsDriftFreeAndAtMostOnceAFrame) {
     EXPECT_TRUE(h->IsInvoking("Fast"));
     t.Step(60);
     EXPECT_EQ(slow, 33);
+}
+
+// A repeating call that falls due moves on to its next due time before the frame's calls run;
+// one that an earlier call of the same frame cancels (or whose component it destroys) must
+// still not run, must leave no entry behind that a newer call could be mistaken for, and a new
+// call of the same name must keep its own schedule.
+TEST(Scheduler, RepeatingCallCancelledByAnEarlierCallOfItsFrameNeitherRunsNorLingers) {
+    TestWorld t;
+    auto* a = MakeHost("a");
+    auto* b = MakeHost("b");
+    auto* c = MakeHost("c");
+    std::vector<std::pair<std::int64_t, std::string>> ran;  // (frame, what)
+    auto log = [&](const std::string& what) { ran.push_back({engine::Time::frameCount(), what}); };
+    a->RegisterMethod("Tick", [&] { log("a.Tick"); });
+    b->RegisterMethod("Tick", [&] { log("b.Tick"); });
+    c->RegisterMethod("Once", [&] { log("c.Once"); });
+    c->RegisterMethod("Kill", [&] {
+        log("c.Kill");
+        a->CancelInvoke("Tick");
+        Object::Destroy(b);
+        c->Invoke("Once", 0.51f);
+        a->InvokeRepeating("Tick", 0.26f, 0.26f);
+    });
+    // Scheduled after the cancelled calls were passed over: takes the places they leave in the
+    // pool first, while they are still in the heap.
+    c->RegisterMethod("Spawn", [&] {
+        log("c.Spawn");
+        for (float delay : {0.41f, 0.46f, 0.56f}) c->Invoke("Once", delay);
+    });
+    // All due in frame 7 (0.1 .. 0.1167 s): the Kill first, the Spawn last.
+    a->InvokeRepeating("Tick", 0.11f, 0.05f);
+    b->InvokeRepeating("Tick", 0.11f, 0.05f);
+    c->Invoke("Kill", 0.105f);
+    c->Invoke("Spawn", 0.115f);
+    t.Step(6);
+    EXPECT_TRUE(ran.empty());
+    t.Step(60);
+    // From the end of frame 7 (7/60 s): the Spawn's Onces at +0.41, +0.46, +0.56 (frames 32, 35,
+    // 41), the Kill's Once at +0.51 (frame 38), the new Tick at +0.26, +0.52, +0.78 (frames 23,
+    // 39, 54).
+    const std::vector<std::pair<std::int64_t, std::string>> want{
+        {7, "c.Kill"},  {7, "c.Spawn"}, {23, "a.Tick"}, {32, "c.Once"}, {35, "c.Once"},
+        {38, "c.Once"}, {39, "a.Tick"}, {41, "c.Once"}, {54, "a.Tick"}};
+    EXPECT_EQ(ran, want);
+    EXPECT_TRUE(a->IsInvoking("Tick"));
+    EXPECT_FALSE(c->IsInvoking());
+}
+
+// A timed call whose method replaces itself, and calls its successor, before it ends: it
+// finishes on its own closure (its captures alive until it returns, then freed).
+TEST(Scheduler, MethodReplacedWhileItRunsFinishesOnItsOwnClosure) {
+    TestWorld t;
+    auto* h = MakeHost();
+    std::vector<std::string> log;
+    auto state = std::make_shared<std::string>("first");
+    const std::weak_ptr<std::string> watch = state;
+    h->RegisterMethod("Go", [h, &log, state] {
+        h->RegisterMethod("Go", [&log] { log.push_back("second"); });
+        EXPECT_TRUE(h->CallMethod("Go"));
+        log.push_back(*state);
+    });
+    state.reset();
+    h->Invoke("Go", 0);
+    t.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(watch.expired());
+    h->gameObject()->SendMessage("Go");
+    EXPECT_EQ(log.back(), "second");
 }
 
 TEST(Scheduler, CancelThenInvokeAgainInOneFrameKeepsTheNewCall) {
