@@ -72,7 +72,10 @@ void Animator::AddState(AnimationClip clip) {
         if (states_[i].name == clip.name) {
             states_[i] = std::move(clip);
             frameIds_[i] = std::move(ids);
-            if (static_cast<int>(i) == current_) Reshow();  // show the new frames
+            if (static_cast<int>(i) == current_) {
+                CurrentChanged();
+                Reshow();  // show the new frames
+            }
             return;
         }
     }
@@ -81,10 +84,17 @@ void Animator::AddState(AnimationClip clip) {
     if (default_ < 0) default_ = 0;
     if (current_ < 0) {
         current_ = default_;
+        CurrentChanged();
         time_ = 0;
         Reshow();
         Show();
     }
+}
+
+void Animator::CurrentChanged() {
+    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
+    clipLength_ = clip.length;
+    clipSpeed_ = clip.speed;
 }
 
 bool Animator::LoadController(const std::string& resourcePath) {
@@ -143,6 +153,7 @@ bool Animator::LoadController(const std::string& resourcePath) {
             if (states_[i].name == defaultName) default_ = static_cast<int>(i);
         if (!hadState) {
             current_ = default_;
+            CurrentChanged();
             time_ = 0;
             Reshow();
             Show();
@@ -169,6 +180,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].name != state) continue;
         current_ = static_cast<int>(i);
+        CurrentChanged();
         const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
         time_ = static_cast<double>(start) * states_[i].length;
         Reshow();
@@ -185,13 +197,12 @@ const std::string& Animator::CurrentStateName(int layer) const {
 
 float Animator::normalizedTime(int layer) const {
     if (layer != 0 || current_ < 0) return 0;
-    return static_cast<float>(time_ / states_[static_cast<size_t>(current_)].length);
+    return static_cast<float>(time_ / clipLength_);
 }
 
 void Animator::Advance(double seconds) {
     if (current_ < 0) return;
-    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
-    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clip.speed);
+    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clipSpeed_);
     if (seconds > 0 && rate > 0) time_ += seconds * rate;
     Show();
 }
@@ -251,6 +262,7 @@ void Animator::OnEnable() {
     // Shown again after a pause in the hierarchy: the animator starts over in its default state.
     if (wasDisabled_ && default_ >= 0) {
         current_ = default_;
+        CurrentChanged();
         time_ = 0;
         Reshow();
     }

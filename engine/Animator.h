@@ -89,11 +89,18 @@ private:
         steadyUntil_ = -1e300;
     }
     int FrameIndex(double& steadyUntil) const;
+    // Copies the current state's length and speed into the animator (see clipLength_).
+    void CurrentChanged();
 
     std::vector<AnimationClip> states_;
     std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
     int default_ = -1;
     int current_ = -1;
+    // The current clip's length and speed, beside time_: a steady Advance reads only the animator
+    // itself, not the clip in states_. Copied by CurrentChanged whenever current_ changes or the
+    // current state is replaced (AddState); nothing else writes a clip once it is held.
+    float clipLength_ = 1;
+    float clipSpeed_ = 1;
     double time_ = 0;  // seconds played of the current state (already multiplied by the speeds)
     int shownFrame_ = -1;
     int shownState_ = -1;
