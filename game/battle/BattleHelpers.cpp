@@ -79,7 +79,8 @@ void ShownMemo::Set(const engine::Ref<engine::GameObject>& go, bool visible) {
 
 engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete) {
     co_await engine::WaitForSeconds{0.01f};
-    while (animator && animator->normalizedTime() <= 1.0f) co_await engine::NextFrame{};
+    for (engine::Animator* a = animator.get(); a && a->normalizedTime() <= 1.0f; a = animator.get())
+        co_await engine::NextFrame{};
     if (onComplete && animator && !animator->IsInTransition(0)) onComplete();
 }
 

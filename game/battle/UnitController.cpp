@@ -161,8 +161,8 @@ void UnitController::CheckIsCanShoot() {
     if (action.Dead || status.IsFreezing) return;
     bool result = false;
     LaneController* lanes = Master::Lane.get();
-    if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes &&
-        lanes->isExistCharacterByTagInLane(status.CurrentLane, "Enemy")) {
+    // One walk over the lane: with no enemy in it the loop finds nothing either.
+    if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes) {
         const engine::Vec3 me = transform()->position();
         lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Enemy", [&](engine::GameObject* enemy) {
             const engine::Vec3 p = enemy->transform()->position();
