@@ -72,7 +72,10 @@ void Animator::AddState(AnimationClip clip) {
         if (states_[i].name == clip.name) {
             states_[i] = std::move(clip);
             frameIds_[i] = std::move(ids);
-            if (static_cast<int>(i) == current_) Reshow();  // show the new frames
+            if (static_cast<int>(i) == current_) {
+                CurrentChanged();
+                Reshow();  // show the new frames
+            }
             return;
         }
     }
@@ -81,10 +84,23 @@ void Animator::AddState(AnimationClip clip) {
     if (default_ < 0) default_ = 0;
     if (current_ < 0) {
         current_ = default_;
+        CurrentChanged();
         time_ = 0;
         Reshow();
         Show();
+    } else {
+        CurrentChanged();  // the lists grew: the current frames may have moved
     }
+}
+
+void Animator::CurrentChanged() {
+    const size_t i = static_cast<size_t>(current_);
+    const AnimationClip& clip = states_[i];
+    clipLength_ = clip.length;
+    clipSpeed_ = clip.speed;
+    clipLoop_ = clip.loop;
+    clipFrameCount_ = static_cast<int>(frameIds_[i].size());
+    clipFrames_ = frameIds_[i].data();
 }
 
 bool Animator::LoadController(const std::string& resourcePath) {
@@ -143,6 +159,7 @@ bool Animator::LoadController(const std::string& resourcePath) {
             if (states_[i].name == defaultName) default_ = static_cast<int>(i);
         if (!hadState) {
             current_ = default_;
+            CurrentChanged();
             time_ = 0;
             Reshow();
             Show();
@@ -169,6 +186,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].name != state) continue;
         current_ = static_cast<int>(i);
+        CurrentChanged();
         const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
         time_ = static_cast<double>(start) * states_[i].length;
         Reshow();
@@ -185,33 +203,32 @@ const std::string& Animator::CurrentStateName(int layer) const {
 
 float Animator::normalizedTime(int layer) const {
     if (layer != 0 || current_ < 0) return 0;
-    return static_cast<float>(time_ / states_[static_cast<size_t>(current_)].length);
+    return static_cast<float>(time_ / clipLength_);
 }
 
 void Animator::Advance(double seconds) {
     if (current_ < 0) return;
-    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
-    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clip.speed);
+    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clipSpeed_);
     if (seconds > 0 && rate > 0) time_ += seconds * rate;
     Show();
 }
 
 int Animator::FrameIndex(double& steadyUntil) const {
-    const AnimationClip& clip = states_[static_cast<size_t>(current_)];
-    const int n = static_cast<int>(clip.frames.size());
+    const int n = clipFrameCount_;
+    const bool loop = clipLoop_;
     steadyUntil = INFINITY;
     if (n == 0) return -1;
     // A hair of tolerance (in frames): sums of frame deltas and lengths such as 0.8 in single
     // precision land a few ulps short of a frame's start.
-    const double t = time_ / clip.length;
-    const double frames = std::floor((clip.loop ? t : std::min(t, 1.0)) * n + 1e-5);
-    int index = clip.loop ? static_cast<int>(std::fmod(frames, n)) : static_cast<int>(frames);
+    const double t = time_ / clipLength_;
+    const double frames = std::floor((loop ? t : std::min(t, 1.0)) * n + 1e-5);
+    int index = loop ? static_cast<int>(std::fmod(frames, n)) : static_cast<int>(frames);
     // `frames` only grows with time_, and the index changes only when it does: not before time_
     // reaches (frames + 1 - 1e-5) / n × length. The margin (a billionth of that) is far wider
     // than the rounding of the line above, so below the bound the index is surely the same. A
     // clip with one frame, or one that does not loop on its last frame, shows it for good.
-    if (n > 1 && (clip.loop || frames < n - 1)) {
-        const double next = (frames + 1 - 1e-5) / n * clip.length;
+    if (n > 1 && (loop || frames < n - 1)) {
+        const double next = (frames + 1 - 1e-5) / n * clipLength_;
         steadyUntil = next - std::abs(next) * 1e-9;
     }
     return std::clamp(index, 0, n - 1);
@@ -226,7 +243,7 @@ void Animator::Show() {
     shownState_ = current_;
     if (index < 0) return;
     if (SpriteRenderer* r = target())
-        r->sprite = frameIds_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
+        r->sprite = clipFrames_[index];
 }
 
 // ---- target ----
@@ -251,6 +268,7 @@ void Animator::OnEnable() {
     // Shown again after a pause in the hierarchy: the animator starts over in its default state.
     if (wasDisabled_ && default_ >= 0) {
         current_ = default_;
+        CurrentChanged();
         time_ = 0;
         Reshow();
     }

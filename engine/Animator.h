@@ -89,9 +89,11 @@ private:
         steadyUntil_ = -1e300;
     }
     int FrameIndex(double& steadyUntil) const;
+    // Copies the current state's length and speed into the animator (see clipLength_).
+    void CurrentChanged();
 
-    std::vector<AnimationClip> states_;
-    std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
+    // What every frame's Advance and Show read comes first, together: a steady frame reads
+    // only these lines of the animator.
     int default_ = -1;
     int current_ = -1;
     double time_ = 0;  // seconds played of the current state (already multiplied by the speeds)
@@ -102,6 +104,18 @@ private:
     // rounding never lets it pass a change. Reset (far below any time) with shownFrame_ (Play, a new target
     // or new frames), so that Show then picks the frame from scratch.
     double steadyUntil_ = -1e300;
+    // The current clip's facts, copied beside time_ so that Advance and Show do not read the
+    // clip in states_: its length, speed, loop flag, frame count and interned frames. Copied by
+    // CurrentChanged whenever current_ changes or a state is added or replaced (AddState: the
+    // lists may move); nothing else writes a clip once it is held.
+    float clipLength_ = 1;
+    float clipSpeed_ = 1;
+    bool clipLoop_ = true;
+    int clipFrameCount_ = 0;
+    const SpriteId* clipFrames_ = nullptr;
+
+    std::vector<AnimationClip> states_;
+    std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
     Ref<SpriteRenderer> target_;
     bool targetSet_ = false;
     bool wasDisabled_ = false;

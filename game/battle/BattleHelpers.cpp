@@ -28,12 +28,14 @@ BarFill::BarFill(engine::GameObject* bar) {
         fill_ = engine::Ref<engine::GameObject>::From(fill->gameObject());
 }
 
-void BarFill::Set(float value) const {
+void BarFill::Set(float value) {
+    const float x = value < 0 ? 0 : (value > 1 ? 1 : value);
+    if (x == shown_) return;
     engine::GameObject* go = fill_.get();
     if (!go) return;
     engine::Transform* fill = go->transform();
     engine::Vec3 s = fill->localScale();
-    const float x = value < 0 ? 0 : (value > 1 ? 1 : value);
+    shown_ = x;
     if (s.x == x) return;
     s.x = x;
     fill->SetLocalScale(s);
@@ -69,9 +71,16 @@ void Show(const engine::Ref<engine::GameObject>& go, bool visible) {
     if (engine::GameObject* g = go.get()) g->SetActive(visible);
 }
 
+void ShownMemo::Set(const engine::Ref<engine::GameObject>& go, bool visible) {
+    if (last_ == static_cast<signed char>(visible)) return;
+    last_ = static_cast<signed char>(visible);
+    Show(go, visible);
+}
+
 engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete) {
     co_await engine::WaitForSeconds{0.01f};
-    while (animator && animator->normalizedTime() <= 1.0f) co_await engine::NextFrame{};
+    for (engine::Animator* a = animator.get(); a && a->normalizedTime() <= 1.0f; a = animator.get())
+        co_await engine::NextFrame{};
     if (onComplete && animator && !animator->IsInTransition(0)) onComplete();
 }
 

@@ -25,15 +25,19 @@ void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float s
 // Sets the bar child "Fill" of `bar` to show `value` (0..1) by its horizontal scale.
 void SetBarValue(engine::GameObject* bar, float value);
 // A bar's "Fill" child, looked up once, for bars set several times a second: Set does what
-// SetBarValue does without the search, and leaves an unchanged scale alone.
+// SetBarValue does without the search, and leaves an unchanged scale alone. The value last set
+// is remembered, so setting the same value again touches neither the handle nor the fill: the
+// BarFill must be the only writer of its fill's scale (a scale set elsewhere stays until the
+// value set here changes).
 class BarFill {
 public:
     BarFill() = default;
     explicit BarFill(engine::GameObject* bar);
-    void Set(float value) const;
+    void Set(float value);
 
 private:
     engine::Ref<engine::GameObject> fill_;
+    float shown_ = -1;  // the clamped value last written (or found there); -1: none yet
 };
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
@@ -59,6 +63,18 @@ engine::Ref<T> ChildComponent(engine::GameObject* root, const std::string& name)
 
 // Shows or hides an object held by a handle (nothing when it is gone).
 void Show(const engine::Ref<engine::GameObject>& go, bool visible);
+// The visibility an owner last chose for one of its pieces (a bar, an alert) that it shows or
+// hides several times a second: Set passes a choice on to the object only when it differs from
+// the last one, so a steady tick touches neither the handle nor the object. Every show and hide
+// of that piece must go through it (a SetActive elsewhere is not seen, and a later Set of the
+// same choice would leave it as that SetActive made it).
+class ShownMemo {
+public:
+    void Set(const engine::Ref<engine::GameObject>& go, bool visible);
+
+private:
+    signed char last_ = -1;  // -1: nothing set yet
+};
 
 // Waits 0.01 s, then until the animator's current clip has passed its end (normalized time above
 // 1), then calls `onComplete` unless the animator is in a transition. Start it on the owner.

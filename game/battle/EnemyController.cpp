@@ -53,7 +53,7 @@ void EnemyController::Awake() {
     healthValue_ = 1;
     healthFill_ = battle::BarFill(healthBar.get());
     healthFill_.Set(1);
-    Show(healthBar, false);
+    ShowHealthBar(false);
     pf_critical_ = Master::GetGameObjectInPrefabs("Critical");
     LoadClips();
     // Closures of `this` alone, in the argument-taking form: the timed calls copy them for free.
@@ -86,7 +86,8 @@ void EnemyController::Start() {
 void EnemyController::Update() {
     if (action.Walk && !status.IsFreezing && !status.IsAttacking)
         transform()->Translate({data.MoveSpeed * engine::Time::deltaTime() * -0.006f, 0, 0});
-    if (animator) {
+    // The handle is read only when there is something to set.
+    if ((status.IsFreezing || action.Dead) && animator) {
         if (status.IsFreezing) animator->SetSpeed(0);
         if (action.Dead) animator->SetSpeed(1);
     }
@@ -117,7 +118,8 @@ void EnemyController::AttackController() {
     if (stopAllAction || status.IsFreezing) return;
     bool can = false;
     LaneController* lanes = Master::Lane.get();
-    if (lanes && lanes->isExistCharacterByTagInLane(status.CurrentLane, "Unit")) {
+    // One walk over the lane: with no unit in it the loop finds nothing either.
+    if (lanes) {
         const engine::Vec3 me = transform()->position();
         lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Unit", [&](engine::GameObject* unit) {
             const engine::Vec3 p = unit->transform()->position();
@@ -147,7 +149,7 @@ void EnemyController::HealthController() {
     if (healthValue_ > h) healthValue_ = std::max(0.0f, healthValue_ - 2 * engine::Time::deltaTime());
     else healthValue_ = h;
     healthFill_.Set(healthValue_);
-    Show(healthBar, h != 1.0f);
+    ShowHealthBar(h != 1.0f);
     if (status.CurrentHealth <= 0) Dead();
 }
 
@@ -227,7 +229,7 @@ void EnemyController::Dead() {
     stopAllAction = true;
     Show(general, false);
     Show(weapon, false);
-    Show(healthBar, false);
+    ShowHealthBar(false);
     SetActionStatus("Dead");
     if (auto* box = GetComponent<engine::BoxCollider2D>()) engine::Object::Destroy(box);
     DropGoldController();

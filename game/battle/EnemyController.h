@@ -79,6 +79,8 @@ protected:
     virtual void Dead();
     virtual void DropGoldController();
     void PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete = nullptr);
+    // Shows or hides the health bar; every show and hide of it goes through here.
+    void ShowHealthBar(bool visible) { healthBarShown_.Set(healthBar, visible); }
 
 private:
     void CollisionController(engine::GameObject* other);
@@ -89,6 +91,7 @@ private:
     float healthValue_ = 1;
     battle::FrameSwap frameSwap_;
     battle::BarFill healthFill_;  // the health bar's fill, looked up once
+    battle::ShownMemo healthBarShown_;
     Prefab pf_critical_;          // the critical-hit marker
 };
 

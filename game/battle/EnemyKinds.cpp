@@ -128,7 +128,7 @@ void Enemy06::Dead() {
     if (stopAllAction) return;
     stopAllAction = true;
     Show(general, false);
-    Show(healthBar, false);
+    ShowHealthBar(false);
     DeathSteps([self = engine::Ref<Enemy06>::From(this)] {
         Enemy06* me = self.get();
         if (!me) return;
@@ -148,7 +148,7 @@ void Enemy07::Dead() {
     if (stopAllAction) return;
     stopAllAction = true;
     Show(freezeEffect, false);
-    Show(healthBar, false);
+    ShowHealthBar(false);
     DeathSteps([self = engine::Ref<Enemy07>::From(this)] {
         if (!self.get()) return;
         battle::PlaySound("snd_countdownBomb", 0.25f);

@@ -72,10 +72,10 @@ void UnitController::Awake() {
         upgradeBarSound_ = engine::Ref<engine::AudioSource>::From(bar->GetComponent<engine::AudioSource>());
     if (engine::GameObject* label = priceUpgrade.get())
         priceText_ = engine::Ref<engine::TextRenderer>::From(label->GetComponent<engine::TextRenderer>());
-    Show(healthShootBar, false);
-    Show(reloadAlert, false);
-    Show(upgradeAlert, false);
-    Show(upgradeBar, false);
+    healthShootBarShown_.Set(healthShootBar, false);
+    reloadAlertShown_.Set(reloadAlert, false);
+    upgradeAlertShown_.Set(upgradeAlert, false);
+    upgradeBarShown_.Set(upgradeBar, false);
     Show(freezeEffect, false);
     LoadClips();
 
@@ -161,8 +161,8 @@ void UnitController::CheckIsCanShoot() {
     if (action.Dead || status.IsFreezing) return;
     bool result = false;
     LaneController* lanes = Master::Lane.get();
-    if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes &&
-        lanes->isExistCharacterByTagInLane(status.CurrentLane, "Enemy")) {
+    // One walk over the lane: with no enemy in it the loop finds nothing either.
+    if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes) {
         const engine::Vec3 me = transform()->position();
         lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Enemy", [&](engine::GameObject* enemy) {
             const engine::Vec3 p = enemy->transform()->position();
@@ -259,7 +259,7 @@ void UnitController::HealthController() {
     else shootValue_ = std::max(0.0f, std::min(1.0f, s));
     healthFill_.Set(healthValue_);
     shootFill_.Set(shootValue_);
-    Show(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
+    healthShootBarShown_.Set(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
     if (status.CurrentHealth <= 0) Dead();
 }
 
@@ -304,7 +304,7 @@ void UnitController::Dead() {
     SetStatus("Dead");
     if (animator) animator->SetSpeed(1);
     Show(general, false);
-    Show(healthShootBar, false);
+    healthShootBarShown_.Set(healthShootBar, false);
     if (Master::IsLive(Master::Lane)) Master::Lane->RemoveCharacterAtLane(status.CurrentLane, gameObject());
     if (Master::IsLive(Master::Gameplay)) {
         Master::Gameplay->unitsDead += 1;

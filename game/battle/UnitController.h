@@ -124,6 +124,10 @@ private:
     battle::FrameSwap frameSwap_;
     // Looked up once in Awake: the bars and pieces the timed controllers touch every tick.
     battle::BarFill healthFill_, shootFill_, upgradeFill_;
+    // What the controllers last chose for the pieces they show and hide every tick; every show
+    // and hide of these pieces goes through them.
+    battle::ShownMemo healthShootBarShown_, reloadAlertShown_, upgradeAlertShown_, shootBarShown_, upgradeBarShown_;
+    signed char priceAffordable_ = -1;  // the price label's colour last set (-1: none yet)
     engine::Ref<engine::AudioSource> upgradeBarSound_;
     engine::Ref<engine::TextRenderer> priceText_;
     // A shot's bullet template and sound for one variant (normal, upgraded), composed and looked

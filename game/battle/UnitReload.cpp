@@ -38,7 +38,7 @@ engine::Vec3 AlertPoint(const engine::Transform* t) { return t->position() + eng
 void UnitController::ReloadController() {
     if (action.Dead || status.IsFreezing) return;
     if (status.CurrentAmmo < 1 && !action.Reload && data.NumberOfAmmoToReload != -1) {
-        Show(reloadAlert, true);
+        reloadAlertShown_.Set(reloadAlert, true);
         if (!isPlaySoundReload) {
             if (Master::IsLive(Master::Tutorial))
                 Master::Tutorial->CheckAndStartTutorial(Tutorials::ReloadUnit, AlertPoint(transform()), false, -1);
@@ -46,7 +46,7 @@ void UnitController::ReloadController() {
             isPlaySoundReload = true;
         }
     } else {
-        Show(reloadAlert, false);
+        reloadAlertShown_.Set(reloadAlert, false);
         isPlaySoundReload = false;
     }
 }
@@ -80,18 +80,18 @@ void UnitController::UpgradeController() {
     status.IsCanUpgrade = status.CurrentShoot >= data.NumberOfShootToUpgrade && !status.IsUpgraded;
     if (status.IsCanUpgrade && !status.IsUpgraded && !status.IsUpgrading) {
         if (Showing(reloadAlert)) {
-            Show(upgradeAlert, false);
-            Show(shootBar, true);
+            upgradeAlertShown_.Set(upgradeAlert, false);
+            shootBarShown_.Set(shootBar, true);
         } else {
-            Show(upgradeAlert, true);
-            Show(shootBar, false);
+            upgradeAlertShown_.Set(upgradeAlert, true);
+            shootBarShown_.Set(shootBar, false);
             if (Master::IsLive(Master::Tutorial) && !Master::Tutorial->isDoingTutorial)
                 Master::Tutorial->CheckAndStartTutorial(Tutorials::UpgradeUnitInGameplay, AlertPoint(transform()), true, 5);
         }
     } else {
-        Show(upgradeAlert, false);
+        upgradeAlertShown_.Set(upgradeAlert, false);
     }
-    if (status.IsUpgraded) Show(shootBar, false);
+    if (status.IsUpgraded) shootBarShown_.Set(shootBar, false);
 
     if (isHoldingTouch) {
         if (status.IsCanUpgrade && !status.IsUpgrading && !isStartedUpgrade) {
@@ -100,21 +100,25 @@ void UnitController::UpgradeController() {
         }
     } else {
         status.IsUpgrading = false;
-        Show(upgradeBar, false);
+        upgradeBarShown_.Set(upgradeBar, false);
         upgradeValue_ = 0;
         upgradeFill_.Set(0);
     }
 
     const int gold = Master::IsLive(Master::Gameplay) ? Master::Gameplay->gold : 0;
     isEnoughGoldToUpgarde = !(static_cast<float>(gold) < 2.0f * static_cast<float>(data.Price));
-    if (engine::TextRenderer* text = priceText_.get())
-        text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
+    // The label's colour is this controller's alone: it is written only when the answer changes.
+    if (priceAffordable_ != static_cast<signed char>(isEnoughGoldToUpgarde)) {
+        priceAffordable_ = static_cast<signed char>(isEnoughGoldToUpgarde);
+        if (engine::TextRenderer* text = priceText_.get())
+            text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
+    }
 }
 
 engine::Routine UnitController::StartUpgradingAfter(float delay) {
     co_await engine::WaitForSeconds{delay};
     status.IsUpgrading = true;
-    Show(upgradeBar, true);
+    upgradeBarShown_.Set(upgradeBar, true);
 }
 
 void UnitController::UpgradeHoldStep() {
@@ -131,8 +135,8 @@ void UnitController::UpgradeHoldStep() {
     status.IsUpgraded = true;
     status.IsUpgrading = false;
     status.IsCanUpgrade = false;
-    Show(upgradeBar, false);
-    Show(upgradeAlert, false);
+    upgradeBarShown_.Set(upgradeBar, false);
+    upgradeAlertShown_.Set(upgradeAlert, false);
     isStartedUpgrade = false;
     upgradeValue_ = 0;
     if (engine::GameObject* bar = healthBar.get()) {
@@ -151,13 +155,13 @@ void UnitController::IncreaseStats() {
 }
 
 void UnitController::OnTouching() {
-    if (status.IsActive) Show(healthShootBar, true);
+    if (status.IsActive) healthShootBarShown_.Set(healthShootBar, true);
 }
 
 void UnitController::OnTouchUp() {
     isStartedUpgrade = false;
     isHoldingTouch = false;
-    if (status.CurrentHealth == data.Health) Show(healthShootBar, false);
+    if (status.CurrentHealth == data.Health) healthShootBarShown_.Set(healthShootBar, false);
 }
 
 }  // namespace game

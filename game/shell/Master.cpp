@@ -206,6 +206,8 @@ std::shared_ptr<const FrameList> FramesOf(std::string_view folder) {
 
 struct AnimationRun {
     engine::Ref<engine::Component> target;
+    // The target's kind, found once when the run starts (a component's kind never changes).
+    bool targetIsSprite = false;
     std::shared_ptr<const FrameList> frames;  // in display order
     int startIndex = 0;
     int endIndex = 0;
@@ -217,7 +219,8 @@ struct AnimationRun {
 void ShowFrame(const AnimationRun& run, int index) {
     if (index < 0 || index >= static_cast<int>(run.frames->paths.size())) return;
     engine::Component* target = run.target.get();
-    if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(target)) sprite->sprite = run.frames->sprites[index];
+    if (!target) return;
+    if (run.targetIsSprite) static_cast<engine::SpriteRenderer*>(target)->sprite = run.frames->sprites[index];
     else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target)) texture->SetMainTexture(run.frames->paths[index]);
 }
 
@@ -269,6 +272,7 @@ void Master::PlayAnimation(engine::Component* imageComponent, std::string_view p
     run.frames = FramesOf(pathToTuxturesAnimation);
     if (!run.frames) return;
     run.target = imageComponent->ref();
+    run.targetIsSprite = dynamic_cast<engine::SpriteRenderer*>(imageComponent) != nullptr;
     run.startIndex = startIndex < 0 ? -1 : startIndex;
     run.endIndex = endIndex;
     run.delay = delay;

@@ -116,6 +116,37 @@ TEST_F(AnimatorTest, TheFrameShownIsTheFramePickedFromScratchOnEveryStep) {
     }
 }
 
+// The animator keeps the current clip's facts beside its time: a state replaced or added while
+// one plays must be seen at once, without a Play.
+TEST_F(AnimatorTest, AStateReplacedOrAddedWhilePlayingCountsFromTheNextStep) {
+    animator->AddState(Clip("Walk", 4, 1, true));
+    tw.Step(15);  // a quarter of a second: the second frame
+    ASSERT_EQ(sprite->sprite, "Textures/Test/Walk/Walk_1");
+    ASSERT_NEAR(animator->normalizedTime(), 0.25f, 1e-4f);
+
+    // Replaced while playing: twice the length, 8 frames, half the speed, no loop.
+    AnimationClip slow = Clip("Walk", 8, 2, false, 0.5f);
+    for (auto& f : slow.frames) f.replace(f.find("/Walk/"), 6, "/Slow/");
+    animator->AddState(slow);
+    EXPECT_NEAR(animator->normalizedTime(), 0.125f, 1e-4f) << "the time played over the new length";
+    tw.Step();
+    EXPECT_EQ(sprite->sprite, "Textures/Test/Slow/Walk_1") << "the new clip's frame for that time";
+    tw.Step(60);  // one second at half speed: 0.5 s more played of 2 s
+    EXPECT_NEAR(animator->normalizedTime(), (0.25f + 0.5f / 60 + 0.5f) / 2, 1e-3f);
+    EXPECT_EQ(sprite->sprite, "Textures/Test/Slow/Walk_3");
+    tw.Step(600);  // past the end of a clip that does not loop: its last frame stays
+    EXPECT_GT(animator->normalizedTime(), 1.0f);
+    EXPECT_EQ(sprite->sprite, "Textures/Test/Slow/Walk_7");
+
+    // Many states added while one plays (the lists grow and move): it goes on with its frames.
+    animator->AddState(Clip("Run", 4, 1, true));
+    animator->Play("Run");
+    for (int k = 0; k < 40; ++k) animator->AddState(Clip("Extra" + std::to_string(k), 3, 1, true));
+    tw.Step(30);
+    EXPECT_EQ(animator->CurrentStateName(), "Run");
+    EXPECT_EQ(sprite->sprite, "Textures/Test/Run/Run_2");
+}
+
 TEST_F(AnimatorTest, PlayRestartsAndStartsWhereItIsTold) {
     animator->AddState(Clip("Idle", 4, 1, true));
     animator->AddState(Clip("Dead", 4, 1, false));
