@@ -28,6 +28,9 @@ namespace detail {
 // (the renderer's exclusive root of a drawable) computed under an older count may be stale.
 // Objects made under a parent do not count: nothing was computed for them before.
 inline std::uint64_t parentEpoch = 1;
+// Counts Transform::SetSiblingIndex calls: an answer that depends on the order of an object's
+// children (the UI's draw order) computed under an older count may be stale.
+inline std::uint64_t siblingEpoch = 1;
 }  // namespace detail
 class Component;
 
