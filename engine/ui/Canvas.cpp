@@ -141,9 +141,9 @@ struct ArrangedChild {
 
 // The layout of the tree under one object LayoutTree was called on, kept from call to call.
 //
-// Invalidation rule: the layout runs again when uiEpoch or engine::detail::parentEpoch moved on
-// since it ran (UI components woken, switched, activated or destroyed; objects reparented), or
-// when a value it was computed from or wrote
+// Invalidation rule: the layout runs again when uiEpoch moved on since it ran (UI components
+// woken, switched, activated or destroyed), when engine::detail::parentEpoch moved on (objects
+// reparented) and the walk's shape is not the same any more (detail::SameShape), or when a value it was computed from or wrote
 // reads differently now: a rect transform's anchors, pivot and offsets, its parent rectangle
 // (the parent's rectangle, the root's screen rectangle, the parent widget's rectangle), its
 // object's local x and y, its widget's size and its collider's box; a layout group's settings,
@@ -157,6 +157,7 @@ struct LayoutCache {
     std::vector<Placed> placed;
     std::vector<Arranged> arranged;
     std::vector<ArrangedChild> children;
+    std::vector<detail::ShapeStep> shape;  // the objects the walk went through
 };
 
 std::vector<std::unique_ptr<LayoutCache>>& LayoutCaches() {
@@ -190,6 +191,7 @@ engine::Rect SourceRect(Source source, const Component* from) {
 
 void Walk(GameObject* go, LayoutCache* cache) {
     if (!go || go->destroyPending() || !go->activeSelf()) return;
+    if (cache) cache->shape.push_back({go->transform(), go->transform()->parent(), true});
     if (auto* rt = go->GetComponent<RectTransform>(); rt && rt->enabled()) {
         rt->Layout();
         if (cache) cache->placed.push_back({rt});
@@ -246,9 +248,13 @@ bool SameFields(const R& r, const RectTransform* rt) {
 }
 
 // The kept layout still holds (see the invalidation rule of LayoutCache).
-bool StillHolds(const LayoutCache& c) {
+bool StillHolds(LayoutCache& c) {
+    if (!c.valid || c.ui != detail::uiEpoch) return false;
     // The order of children matters only to layout groups, which compare their children.
-    if (!c.valid || c.ui != detail::uiEpoch || c.parents != engine::detail::parentEpoch) return false;
+    if (c.parents != engine::detail::parentEpoch) {
+        if (!detail::SameShape(c.top, c.shape)) return false;
+        c.parents = engine::detail::parentEpoch;
+    }
     for (const Placed& p : c.placed) {
         const RectTransform* rt = p.rt;
         if (rt->destroyPending() || !SameFields(p, rt)) return false;
@@ -295,6 +301,7 @@ void LayoutTree(GameObject* go) {
     c.placed.clear();
     c.arranged.clear();
     c.children.clear();
+    c.shape.clear();
     c.ui = detail::uiEpoch;
     c.parents = engine::detail::parentEpoch;
     Walk(go, &c);

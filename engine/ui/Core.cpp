@@ -15,9 +15,10 @@ namespace engine::ui {
 namespace detail {
 // The draw order of a top-level panel for one camera, kept from frame to frame.
 //
-// Invalidation rule: the order is built again when uiEpoch, engine::detail::parentEpoch or
-// engine::detail::siblingEpoch moved on since it was built (UI components woken, switched,
-// activated or destroyed; objects reparented or reordered), when the camera differs, or when one
+// Invalidation rule: the order is built again when uiEpoch moved on since it was built (UI
+// components woken, switched, activated or destroyed), when engine::detail::parentEpoch or
+// engine::detail::siblingEpoch moved on (objects reparented or reordered) and the walk's shape
+// is not the same any more (SameShape), when the camera differs, or when one
 // of the values the build read (the watches below: each drawn widget's depth and alpha, each
 // panel's depth, alpha, clipping switch and clip rectangle on screen, each canvas group's alpha
 // and touch switch) reads differently now, or when a component met by the build was marked for
@@ -50,9 +51,11 @@ struct OrderCache {
     std::vector<PanelWatch> panels;
     std::vector<GroupWatch> groups;
     std::vector<const Component*> met;  // every other component the build met (destroy marks)
+    std::vector<ShapeStep> shape;       // the objects the build walked
     std::vector<OrderEntry> order;
 
     void Clear() {
+        shape.clear();
         widgets.clear();
         panels.clear();
         groups.clear();
@@ -142,6 +145,7 @@ engine::Rect ScreenClip(const Panel* p, const Camera& cam) { return ScreenBox(p-
 std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree,
                          const Camera& cam, NodePool& pool, detail::OrderCache* watch) {
     if (go->destroyPending()) return std::nullopt;
+    if (watch) watch->shape.push_back({go->transform(), go->transform()->parent(), true});
     if (auto* g = go->GetComponent<CanvasGroup>()) {
         if (g->enabled()) {
             alphaAbove *= g->alpha;
@@ -155,7 +159,7 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
     float a = alphaAbove;
     if (auto* p = go->GetComponent<Panel>(); p && p != node.panel) {
         if (!p->enabled()) {  // a disabled panel hides its part of the tree
-            if (watch) watch->met.push_back(p);
+            if (watch) watch->met.push_back(p), watch->shape.back().descended = false;
             return std::nullopt;
         }
         Node* child = &pool.Take();
@@ -351,10 +355,13 @@ void Build(Panel* top, const Camera& camera, std::vector<OrderEntry>& out, detai
 }
 
 // The kept order still holds (see the invalidation rule of detail::OrderCache).
-bool StillHolds(const detail::OrderCache& c, const Camera& camera) {
-    if (!c.valid || c.ui != detail::uiEpoch || c.parents != engine::detail::parentEpoch ||
-        c.siblings != engine::detail::siblingEpoch)
-        return false;
+bool StillHolds(detail::OrderCache& c, const Panel* top, const Camera& camera) {
+    if (!c.valid || c.ui != detail::uiEpoch) return false;
+    if (c.parents != engine::detail::parentEpoch || c.siblings != engine::detail::siblingEpoch) {
+        if (!detail::SameShape(top->gameObject(), c.shape)) return false;
+        c.parents = engine::detail::parentEpoch;
+        c.siblings = engine::detail::siblingEpoch;
+    }
     for (const auto& w : c.widgets)
         if (w.widget->destroyPending() || w.widget->depth != w.depth || w.widget->color.a != w.alpha) return false;
     for (const auto& p : c.panels) {
@@ -390,6 +397,22 @@ detail::OrderCache& CacheFor(std::vector<std::unique_ptr<detail::OrderCache>>& c
 }
 }  // namespace
 
+namespace {
+bool SameFrom(const Transform* t, const std::vector<detail::ShapeStep>& shape, std::size_t& i) {
+    if (t->gameObject()->destroyPending()) return true;  // the walk passes it by
+    if (i == shape.size() || shape[i].transform != t || shape[i].parent != t->parent()) return false;
+    if (!shape[i++].descended) return true;
+    for (const Transform* c : t->children())
+        if (c->gameObject()->activeSelf() && !SameFrom(c, shape, i)) return false;
+    return true;
+}
+}  // namespace
+
+bool detail::SameShape(const GameObject* top, const std::vector<ShapeStep>& shape) {
+    std::size_t i = 0;
+    return SameFrom(top->transform(), shape, i) && i == shape.size();
+}
+
 void detail::ForgetKept() {
     for (Panel* p : PanelList())
         for (auto& c : p->orders_) c->valid = false;
@@ -401,7 +424,7 @@ const std::vector<OrderEntry>& KeptOrder(Panel* top, const Camera& camera) {
     if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return none;
     LayoutTree(top->gameObject());
     detail::OrderCache& c = CacheFor(top->orders_, camera);
-    if (StillHolds(c, camera)) return c.order;
+    if (StillHolds(c, top, camera)) return c.order;
     if (c.reading) {
         // Asked again while a draw walks this very order: answer from a list of the caller's
         // thread, built afresh, and leave the kept one alone.

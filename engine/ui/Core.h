@@ -66,6 +66,19 @@ public:
 };
 
 struct OrderCache;
+
+// One object a walk of a UI tree went through (in pre-order; with its parent, so that the steps
+// tell the tree), and whether the walk went on to its children.
+struct ShapeStep {
+    const Transform* transform;
+    const Transform* parent;
+    bool descended;
+};
+// A walk from `top` now meets the objects `shape` recorded, in the same order: below each object
+// descended into, the children that are active and not being destroyed. A cache whose tree kept
+// its shape outlives a reparenting or reordering elsewhere in the world.
+bool SameShape(const GameObject* top, const std::vector<ShapeStep>& shape);
+
 // Forgets every kept draw order and layout: the next ones are built afresh (tests compare kept
 // answers with fresh ones this way).
 void ForgetKept();

@@ -1129,6 +1129,18 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
         {"widget destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.b->GetComponent<ui::Sprite>()); }},
         {"collider destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.a->GetComponent<ui::Collider>()); }},
         {"object moved in", [](KeptScene& s, RecordingBackend&) { s.outside->transform()->SetParent(s.holder->transform()); }},
+        {"object moved down a level",
+         [](KeptScene& s, RecordingBackend&) {
+             // The last child of the list moves under the one before it: the walk meets the same
+             // objects in the same order, under other parents.
+             Transform* rows = s.list->transform();
+             rows->GetChild(2)->SetParent(rows->GetChild(1), false);
+         }},
+        {"panel moved into the part before it",
+         [](KeptScene& s, RecordingBackend&) {
+             // The same objects in the same order again; the front panel now clips with the box.
+             s.front->transform()->SetParent(s.group->transform(), false);
+         }},
         {"siblings reordered",
          [](KeptScene& s, RecordingBackend&) { s.list->transform()->GetChild(2)->SetAsFirstSibling(); }},
         {"clip scrolled", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->clipOffset = {30, 0}; }},
@@ -1161,6 +1173,11 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
         KeptScene s = Build();
         tw.Step();
         const Seen before = Look(s.root);
+        // Objects moved and reordered outside the root leave its kept order and layout alone.
+        GameObject* elsewhere = GameObject::Create("Elsewhere");
+        s.outside->transform()->SetParent(elsewhere->transform());
+        s.outside->transform()->SetAsFirstSibling();
+        EXPECT_TRUE(Look(s.root) == before);
         k.apply(s, backend);
         if (k.flags & kFrame) tw.Step();
         const Seen kept = Look(s.root);
@@ -1174,6 +1191,7 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
         EXPECT_TRUE(Look(s.root).order == fresh.order);
         Object::Destroy(s.root->gameObject());
         Object::Destroy(s.outside);
+        Object::Destroy(elsewhere);
         tw.Step();
     }
 }
