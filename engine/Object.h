@@ -31,6 +31,9 @@ namespace detail {
 // taken and put back): nothing in its tree shows, and what the renderer computed for it is
 // redone when an object there becomes active (detail::DrawOwnerChanged).
 inline std::uint64_t parentEpoch = 1;
+// Counts Transform::SetSiblingIndex calls: an answer that depends on the order of an object's
+// children (the UI's draw order) computed under an older count may be stale.
+inline std::uint64_t siblingEpoch = 1;
 }  // namespace detail
 class Component;
 

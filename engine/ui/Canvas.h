@@ -33,7 +33,7 @@ private:
     Ref<Camera> worldCamera_;
 };
 
-class RectTransform : public Component {
+class RectTransform : public detail::Tracked<Component> {
 public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -53,7 +53,7 @@ private:
     engine::Rect rect_{-50, -50, 100, 100};
 };
 
-class CanvasGroup : public Component, public Fadeable {
+class CanvasGroup : public detail::Tracked<Component>, public Fadeable {
 public:
     float alpha = 1;
     bool blocksRaycasts = true;  // false: colliders below take no touches
@@ -62,7 +62,7 @@ public:
     void SetAlpha(float a) override { alpha = a; }
 };
 
-class LayoutGroup : public Component {
+class LayoutGroup : public detail::Tracked<Component> {
 public:
     enum class Direction { Horizontal, Vertical };
     Direction direction = Direction::Vertical;
@@ -73,7 +73,14 @@ public:
     void Arrange();
 };
 
-// Lays out every RectTransform and LayoutGroup under `top` (parents first).
+// Lays out every RectTransform and LayoutGroup under `top` (parents first). The layout of an
+// active tree is kept from call to call and runs again only when something it depends on changed
+// (see LayoutCache in Canvas.cpp).
 void LayoutTree(GameObject* top);
+
+namespace detail {
+// Forgets every kept layout (detail::ForgetKept forgets the kept orders too).
+void ForgetKeptLayouts();
+}  // namespace detail
 
 }  // namespace engine::ui

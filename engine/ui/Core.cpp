@@ -12,6 +12,59 @@
 
 namespace engine::ui {
 
+namespace detail {
+// The draw order of a top-level panel for one camera, kept from frame to frame.
+//
+// Invalidation rule: the order is built again when uiEpoch moved on since it was built (UI
+// components woken, switched, activated or destroyed), when engine::detail::parentEpoch or
+// engine::detail::siblingEpoch moved on (objects reparented or reordered) and the walk's shape
+// is not the same any more (SameShape), when the camera differs, or when one
+// of the values the build read (the watches below: each drawn widget's depth and alpha, each
+// panel's depth, alpha, clipping switch and clip rectangle on screen, each canvas group's alpha
+// and touch switch) reads differently now, or when a component met by the build was marked for
+// destruction (which no hook reports before the end of the frame).
+struct OrderCache {
+    const Camera* camera = nullptr;
+    Ref<Camera> cameraRef;  // to tell a destroyed camera from a new one at the same address
+    std::uint64_t ui = 0, parents = 0, siblings = 0;
+    bool valid = false;
+    bool reading = false;  // a draw is walking `order` now
+
+    struct WidgetWatch {
+        Widget* widget;
+        int depth;
+        float alpha;
+    };
+    struct PanelWatch {
+        Panel* panel;
+        int depth;
+        float alpha;
+        bool clipping;
+        engine::Rect clip;  // the clip rectangle on screen, when clipping
+    };
+    struct GroupWatch {
+        CanvasGroup* group;
+        float alpha;
+        bool blocksRaycasts;
+    };
+    std::vector<WidgetWatch> widgets;
+    std::vector<PanelWatch> panels;
+    std::vector<GroupWatch> groups;
+    std::vector<const Component*> met;  // every other component the build met (destroy marks)
+    std::vector<ShapeStep> shape;       // the objects the build walked
+    std::vector<OrderEntry> order;
+
+    void Clear() {
+        shape.clear();
+        widgets.clear();
+        panels.clear();
+        groups.clear();
+        met.clear();
+        order.clear();
+    }
+};
+}  // namespace detail
+
 namespace {
 std::vector<Panel*>& PanelList() {
     static std::vector<Panel*> list;
@@ -84,24 +137,40 @@ NodePool& SharedPool() {
 
 // Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
 // subtree within the same panel.
+// The clip rectangle on screen of a clipping panel.
+engine::Rect ScreenClip(const Panel* p, const Camera& cam) { return ScreenBox(p->transform(), p->clipRect(), cam); }
+
+// Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
+// subtree within the same panel. With `watch`, notes what the order read for a kept order.
 std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree,
-                         const Camera& cam, NodePool& pool) {
+                         const Camera& cam, NodePool& pool, detail::OrderCache* watch) {
     if (go->destroyPending()) return std::nullopt;
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
-        alphaAbove *= g->alpha;
-        touchable = touchable && g->blocksRaycasts;
+    if (watch) watch->shape.push_back({go->transform(), go->transform()->parent(), true});
+    if (auto* g = go->GetComponent<CanvasGroup>()) {
+        if (g->enabled()) {
+            alphaAbove *= g->alpha;
+            touchable = touchable && g->blocksRaycasts;
+            if (watch) watch->groups.push_back({g, g->alpha, g->blocksRaycasts});
+        } else if (watch) {
+            watch->met.push_back(g);
+        }
     }
     Node* cur = &node;
     float a = alphaAbove;
     if (auto* p = go->GetComponent<Panel>(); p && p != node.panel) {
-        if (!p->enabled()) return std::nullopt;  // a disabled panel hides its part of the tree
+        if (!p->enabled()) {  // a disabled panel hides its part of the tree
+            if (watch) watch->met.push_back(p), watch->shape.back().descended = false;
+            return std::nullopt;
+        }
         Node* child = &pool.Take();
         child->panel = p;
         child->depth = p->depth;
         child->tree = tree++;
         child->alpha = alphaAbove * p->alpha;
         child->clip = node.clip;
-        if (p->clipping) child->clip = Intersect(node.clip, ScreenBox(go->transform(), p->clipRect(), cam));
+        engine::Rect box{};
+        if (p->clipping) child->clip = Intersect(node.clip, box = ScreenClip(p, cam));
+        if (watch) watch->panels.push_back({p, p->depth, p->alpha, p->clipping, box});
         cur = child;
         a = child->alpha;
         node.children.push_back(child);
@@ -113,6 +182,7 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
         auto* w = dynamic_cast<Widget*>(comp.get());
         if (!Usable(w)) continue;
         cur->items.push_back({w->depth, mine, 0, w, nullptr, a * w->color.a, static_cast<int>(cur->items.size())});
+        if (watch) watch->widgets.push_back({w, w->depth, w->color.a});
         childAlpha *= w->color.a;
         own = own ? std::max(*own, w->depth) : w->depth;
     }
@@ -120,10 +190,12 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
     for (Transform* ct : go->transform()->children()) {
         GameObject* c = ct->gameObject();
         if (!c->activeSelf()) continue;
-        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam, pool)) inCur = inCur ? std::max(*inCur, *d) : *d;
+        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam, pool, watch)) inCur = inCur ? std::max(*inCur, *d) : *d;
     }
     // A collider ranks with the widget on its object, else with the highest widget below it.
-    if (auto* col = go->GetComponent<Collider>(); touchable && Usable(col))
+    auto* col = go->GetComponent<Collider>();
+    if (col && watch) watch->met.push_back(col);
+    if (touchable && Usable(col))
         cur->items.push_back(
             {own ? *own : (inCur ? *inCur : INT_MIN), mine, 1, nullptr, col, a, static_cast<int>(cur->items.size())});
     return cur == &node ? inCur : std::nullopt;
@@ -204,8 +276,16 @@ engine::Rect Panel::clipRect() const {
 }
 
 Panel* Panel::parentPanel() const {
+    // Kept under the counts of UI component changes and reparenting (a panel appears above only
+    // by waking or by a move), and while the panel found is not being destroyed.
+    if (parentPanelUi_ == detail::uiEpoch && parentPanelParents_ == engine::detail::parentEpoch &&
+        (!parentPanel_ || !parentPanel_->destroyPending()))
+        return parentPanel_;
     Transform* t = transform()->parent();
-    return t ? t->gameObject()->GetComponentInParent<Panel>() : nullptr;
+    parentPanel_ = t ? t->gameObject()->GetComponentInParent<Panel>() : nullptr;
+    parentPanelUi_ = detail::uiEpoch;
+    parentPanelParents_ = engine::detail::parentEpoch;
+    return parentPanel_;
 }
 
 UIRoot* Panel::root() const {
@@ -216,8 +296,11 @@ UIRoot* Panel::root() const {
 
 // ---- panels ----
 
+Panel::Panel() = default;
+Panel::~Panel() = default;
+
 void Panel::Awake() {
-    DrawableComponent::Awake();
+    Tracked::Awake();
     auto& l = PanelList();
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
     detail::EnsureEventSystem();
@@ -226,7 +309,7 @@ void Panel::Awake() {
 void Panel::OnDestroy() {
     auto& l = PanelList();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    DrawableComponent::OnDestroy();
+    Tracked::OnDestroy();
 }
 
 std::vector<Panel*> TopLevelPanels() {
@@ -243,8 +326,14 @@ std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
 }
 
 void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out) {
+    out = KeptOrder(top, camera);
+}
+
+namespace {
+// Builds the order of an enabled, active top-level panel into `out` (cleared first), noting what
+// it read in `watch` when given.
+void Build(Panel* top, const Camera& camera, std::vector<OrderEntry>& out, detail::OrderCache* watch) {
     out.clear();
-    if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return;
     // An order built while another is being built (from a layout step) gets a pool of its own.
     NodePool& shared = SharedPool();
     std::optional<NodePool> own;
@@ -256,29 +345,122 @@ void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out) 
     root.depth = top->depth;
     root.tree = 0;
     root.alpha = top->alpha;
-    if (top->clipping) root.clip = ScreenBox(top->transform(), top->clipRect(), camera);
-    LayoutTree(top->gameObject());
+    engine::Rect box{};
+    if (top->clipping) root.clip = box = ScreenClip(top, camera);
+    if (watch) watch->panels.push_back({top, top->depth, top->alpha, top->clipping, box});
     int tree = 1;
-    Visit(top->gameObject(), root, root.alpha, true, tree, camera, pool);
+    Visit(top->gameObject(), root, root.alpha, true, tree, camera, pool, watch);
     Emit(root, out);
     pool.busy = false;
+}
+
+// The kept order still holds (see the invalidation rule of detail::OrderCache).
+bool StillHolds(detail::OrderCache& c, const Panel* top, const Camera& camera) {
+    if (!c.valid || c.ui != detail::uiEpoch) return false;
+    if (c.parents != engine::detail::parentEpoch || c.siblings != engine::detail::siblingEpoch) {
+        if (!detail::SameShape(top->gameObject(), c.shape)) return false;
+        c.parents = engine::detail::parentEpoch;
+        c.siblings = engine::detail::siblingEpoch;
+    }
+    for (const auto& w : c.widgets)
+        if (w.widget->destroyPending() || w.widget->depth != w.depth || w.widget->color.a != w.alpha) return false;
+    for (const auto& p : c.panels) {
+        const Panel* panel = p.panel;
+        if (panel->destroyPending() || panel->depth != p.depth || panel->alpha != p.alpha || panel->clipping != p.clipping)
+            return false;
+        if (p.clipping && ScreenClip(panel, camera) != p.clip) return false;
+    }
+    for (const auto& g : c.groups)
+        if (g.group->destroyPending() || g.group->alpha != g.alpha || g.group->blocksRaycasts != g.blocksRaycasts)
+            return false;
+    for (const Component* m : c.met)
+        if (m->destroyPending()) return false;
+    return true;
+}
+
+// The panel's kept order for `camera`, made when there is none (a few cameras per panel).
+detail::OrderCache& CacheFor(std::vector<std::unique_ptr<detail::OrderCache>>& caches, const Camera& camera) {
+    constexpr std::size_t kCameras = 4;
+    for (auto& c : caches)
+        if (c->camera == &camera && c->cameraRef.get() == &camera) return *c;
+    detail::OrderCache* slot = nullptr;
+    for (auto& c : caches)
+        if (!c->reading && (!c->cameraRef.get() || caches.size() >= kCameras)) {
+            slot = c.get();
+            break;
+        }
+    if (!slot) slot = caches.emplace_back(std::make_unique<detail::OrderCache>()).get();
+    slot->camera = &camera;
+    slot->cameraRef = Ref<Camera>::From(const_cast<Camera*>(&camera));
+    slot->valid = false;
+    return *slot;
+}
+}  // namespace
+
+namespace {
+bool SameFrom(const Transform* t, const std::vector<detail::ShapeStep>& shape, std::size_t& i) {
+    if (t->gameObject()->destroyPending()) return true;  // the walk passes it by
+    if (i == shape.size() || shape[i].transform != t || shape[i].parent != t->parent()) return false;
+    if (!shape[i++].descended) return true;
+    for (const Transform* c : t->children())
+        if (c->gameObject()->activeSelf() && !SameFrom(c, shape, i)) return false;
+    return true;
+}
+}  // namespace
+
+bool detail::SameShape(const GameObject* top, const std::vector<ShapeStep>& shape) {
+    std::size_t i = 0;
+    return SameFrom(top->transform(), shape, i) && i == shape.size();
+}
+
+void detail::ForgetKept() {
+    for (Panel* p : PanelList())
+        for (auto& c : p->orders_) c->valid = false;
+    ForgetKeptLayouts();
+}
+
+const std::vector<OrderEntry>& KeptOrder(Panel* top, const Camera& camera) {
+    static const std::vector<OrderEntry> none;
+    if (!top || !top->enabled() || !top->gameObject()->activeInHierarchy()) return none;
+    LayoutTree(top->gameObject());
+    detail::OrderCache& c = CacheFor(top->orders_, camera);
+    if (StillHolds(c, top, camera)) return c.order;
+    if (c.reading) {
+        // Asked again while a draw walks this very order: answer from a list of the caller's
+        // thread, built afresh, and leave the kept one alone.
+        static thread_local std::vector<OrderEntry> spare;
+        Build(top, camera, spare, nullptr);
+        return spare;
+    }
+    c.Clear();
+    c.ui = detail::uiEpoch;
+    c.parents = engine::detail::parentEpoch;
+    c.siblings = engine::detail::siblingEpoch;
+    Build(top, camera, c.order, &c);
+    c.valid = true;
+    return c.order;
 }
 
 void Panel::CollectDraw(DrawContext& ctx) {
     if (parentPanel()) return;  // drawn by the panel above
     const Camera& cam = ctx.camera();
-    if (auto* r = dynamic_cast<UIRoot*>(this); r && r->camera && r->camera.get() != &cam) return;
-    // Lists kept from frame to frame; a draw started from inside this one gets lists of its own.
-    static std::vector<OrderEntry> sharedOrder;
+    if (isRoot_) {
+        auto* r = static_cast<UIRoot*>(this);
+        if (r->camera && r->camera.get() != &cam) return;
+    }
+    // A list kept from frame to frame; a draw started from inside this one gets a list of its own.
     static std::vector<DrawItem> sharedItems;
     static bool busy = false;
-    std::vector<OrderEntry> ownOrder;
     std::vector<DrawItem> ownItems;
     const bool nested = busy;
-    auto& order = nested ? ownOrder : sharedOrder;
     auto& items = nested ? ownItems : sharedItems;
     busy = true;
-    BuildOrder(this, cam, order);
+    const std::vector<OrderEntry>& order = KeptOrder(this, cam);
+    // While this draw walks the kept order, asking for it again builds a list of its own.
+    detail::OrderCache* reading = nullptr;
+    for (auto& c : orders_)
+        if (&c->order == &order && !c->reading) reading = c.get();
+    if (reading) reading->reading = true;
     const CameraView& view = ctx.view();
     float ppu = view.pixelsPerUnit;
     int layer = sortingLayerName.index();
@@ -302,6 +484,7 @@ void Panel::CollectDraw(DrawContext& ctx) {
             ctx.Add(std::move(it));
         }
     }
+    if (reading) reading->reading = false;
     if (!nested) busy = false;
 }
 
@@ -340,12 +523,12 @@ engine::Rect UIRoot::screenRect() const {
 std::vector<UIRoot*> UIRoot::All() {
     std::vector<UIRoot*> out;
     for (Panel* p : PanelList())
-        if (auto* r = dynamic_cast<UIRoot*>(p); r && !r->destroyPending()) out.push_back(r);
+        if (p->isRoot_ && !p->destroyPending()) out.push_back(static_cast<UIRoot*>(p));
     return out;
 }
 
 const Camera* TouchCamera(Panel* top) {
-    if (auto* r = dynamic_cast<UIRoot*>(top); r && r->camera) {
+    if (auto* r = top->isRoot_ ? static_cast<UIRoot*>(top) : nullptr; r && r->camera) {
         Camera* c = r->camera.get();
         return c->isActiveAndEnabled() ? c : nullptr;
     }

@@ -16,6 +16,8 @@
 // (also for touches). Inactive objects, disabled widgets and disabled panels are not drawn.
 //
 // Touches reach only colliders (ui::Collider: a box and its enabled flag); see Events.h.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +31,58 @@ namespace engine::ui {
 
 class Panel;
 class UIRoot;
+struct OrderEntry;
 
 // The layer UI roots and their cameras use.
 constexpr int kUILayer = 5;
+
+namespace detail {
+// Moves on whenever a UI component that shapes a draw order or a layout (widget, panel, collider,
+// canvas group, rect transform, layout group) wakes, is enabled or disabled (by its own switch or
+// by its object's activity) or is destroyed. Orders and layouts kept under an older value are
+// built again.
+inline std::uint64_t uiEpoch = 1;
+
+// Base of those components: their lifecycle hooks move uiEpoch on.
+template <class Base>
+class Tracked : public Base {
+public:
+    void Awake() override {
+        ++uiEpoch;
+        Base::Awake();
+    }
+    void OnEnable() override {
+        ++uiEpoch;
+        Base::OnEnable();
+    }
+    void OnDisable() override {
+        ++uiEpoch;
+        Base::OnDisable();
+    }
+    void OnDestroy() override {
+        ++uiEpoch;
+        Base::OnDestroy();
+    }
+};
+
+struct OrderCache;
+
+// One object a walk of a UI tree went through (in pre-order; with its parent, so that the steps
+// tell the tree), and whether the walk went on to its children.
+struct ShapeStep {
+    const Transform* transform;
+    const Transform* parent;
+    bool descended;
+};
+// A walk from `top` now meets the objects `shape` recorded, in the same order: below each object
+// descended into, the children that are active and not being destroyed. A cache whose tree kept
+// its shape outlives a reparenting or reordering elsewhere in the world.
+bool SameShape(const GameObject* top, const std::vector<ShapeStep>& shape);
+
+// Forgets every kept draw order and layout: the next ones are built afresh (tests compare kept
+// answers with fresh ones this way).
+void ForgetKept();
+}  // namespace detail
 
 // Where the object's origin lies inside a widget's or a collider's rectangle.
 enum class Pivot { Center, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
@@ -40,7 +91,7 @@ Vec2 PivotOffset(Pivot pivot, Vec2 size);
 
 // Base of everything that is drawn: a rectangle of `width` x `height` local units placed by its
 // pivot, a colour (whose alpha is the widget's alpha) and a depth within its panel.
-class Widget : public Component, public Fadeable {
+class Widget : public detail::Tracked<Component>, public Fadeable {
 public:
     float width = 100, height = 100;
     Pivot pivot = Pivot::Center;
@@ -77,7 +128,7 @@ public:
 };
 
 // A group of widgets with a depth, an alpha multiplied down the tree and optional clipping.
-class Panel : public DrawableComponent, public Fadeable {
+class Panel : public detail::Tracked<DrawableComponent>, public Fadeable {
 public:
     int depth = 0;
     float alpha = 1;
@@ -106,9 +157,26 @@ public:
     // The root above (or this panel itself when it is one); nullptr outside any root.
     UIRoot* root() const;
 
+    Panel();
+    ~Panel() override;
     void Awake() override;
     void OnDestroy() override;
     void CollectDraw(DrawContext& ctx) override;
+
+protected:
+    bool isRoot_ = false;  // this is a UIRoot
+
+private:
+    friend const std::vector<OrderEntry>& KeptOrder(Panel* top, const Camera& camera);
+    friend const Camera* TouchCamera(Panel* top);
+    friend void detail::ForgetKept();
+    friend class UIRoot;
+    // The draw orders kept for the cameras that drew or touched this panel lately.
+    std::vector<std::unique_ptr<detail::OrderCache>> orders_;
+    // parentPanel() as last found, under these counts (uiEpoch, parentEpoch); kept while the
+    // counts stay and the panel found is not being destroyed.
+    mutable Panel* parentPanel_ = nullptr;
+    mutable std::uint64_t parentPanelUi_ = 0, parentPanelParents_ = 0;
 };
 
 // A top-level panel with its own camera; local units are design pixels. The camera shows the
@@ -117,6 +185,7 @@ public:
 // children (RectTransform) are laid out in screenRect(), the real screen's edges.
 class UIRoot : public Panel {
 public:
+    UIRoot() { isRoot_ = true; }
     float designWidth = 1280, designHeight = 720;
     // The root's camera (found on Awake: the child "Camera", else the first camera below).
     Ref<Camera> camera;
@@ -134,7 +203,7 @@ public:
 
 // The box that decides whether touches reach its object: centre and size in local units;
 // `enabled()` is the switch (Component::SetEnabled).
-class Collider : public Component {
+class Collider : public detail::Tracked<Component> {
 public:
     Vec2 center{0, 0};
     Vec2 size{100, 100};
@@ -157,6 +226,10 @@ struct OrderEntry {
 };
 // The widgets and colliders under a top-level panel, bottom first, as seen by `camera`.
 std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera);
+// The same order, kept by the panel from frame to frame and built again only when something it
+// depends on changed (see detail::OrderCache in Core.cpp). Valid until the next call for the
+// same panel and camera, or until the tree changes.
+const std::vector<OrderEntry>& KeptOrder(Panel* top, const Camera& camera);
 // The same into `out` (cleared first), whose room is kept: a caller that keeps the list from frame
 // to frame allocates nothing in the steady state.
 void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out);

@@ -30,7 +30,7 @@ std::vector<Hit> Hits(Vec2 screen) {
         if (!top->enabled() || !top->gameObject()->activeInHierarchy()) continue;
         const Camera* cam = TouchCamera(top);
         if (!cam) continue;
-        auto order = BuildOrder(top, *cam);
+        const auto& order = KeptOrder(top, *cam);
         Vec3 world = cam->ScreenToWorldPoint(screen);
         for (size_t r = 0; r < order.size(); ++r) {
             const auto& e = order[r];

@@ -48,7 +48,7 @@ void UIControllerGameplay::OnStart() {
 
 void UIControllerGameplay::OnUpdate() {
     // The HUD's anchored parts are placed now, not only when drawn, so touches find them where
-    // they show, on a headless run too.
+    // they show, on a headless run too. The layout is kept: a steady frame only checks it.
     if (engine::GameObject* root = uiRoot.get()) engine::ui::LayoutTree(root);
     SetUI();
 }

@@ -988,4 +988,212 @@ TEST_F(UiTest, LayoutGroupStacksTheChildRectsFromTheTopLeft) {
     EXPECT_EQ(rows[1]->transform()->localPosition().y, 200 - 20 - 30);
 }
 
+// ---- kept orders and layouts ----
+
+// What a root's kept order and layout say: the order's entries and, for every object below the
+// root, where it is and how large its widget, collider and rectangle are.
+struct Seen {
+    struct Entry {
+        const void* widget;
+        const void* collider;
+        float alpha;
+        bool clipped;
+        Rect clip;
+        bool operator==(const Entry&) const = default;
+    };
+    struct Placed {
+        std::string name;
+        Vec3 position;
+        Vec2 widgetSize, boxCenter, boxSize;
+        Rect rect;
+        bool operator==(const Placed&) const = default;
+    };
+    std::vector<Entry> order;
+    std::vector<Placed> layout;
+    bool operator==(const Seen&) const = default;
+};
+
+void Place(GameObject* go, std::vector<Seen::Placed>& out) {
+    Seen::Placed p{go->name(), go->transform()->localPosition(), {}, {}, {}, {}};
+    if (auto* w = go->GetComponent<ui::Widget>()) p.widgetSize = {w->width, w->height};
+    if (auto* c = go->GetComponent<ui::Collider>()) p.boxCenter = c->center, p.boxSize = c->size;
+    if (auto* rt = go->GetComponent<ui::RectTransform>()) p.rect = rt->rect();
+    out.push_back(p);
+    for (Transform* t : go->transform()->children()) Place(t->gameObject(), out);
+}
+
+Seen Look(ui::UIRoot* root) {
+    Seen seen;
+    for (const auto& e : ui::KeptOrder(root, *root->camera))
+        seen.order.push_back({e.widget, e.collider, e.alpha, e.clip.has_value(), e.clip.value_or(Rect{})});
+    Place(root->gameObject(), seen.layout);
+    return seen;
+}
+
+// The scene every change below starts from.
+struct KeptScene {
+    ui::UIRoot* root;
+    GameObject *box, *a, *b, *holder, *c, *group, *front, *corner, *list, *tag, *badge, *outside;
+};
+
+struct KeptCase {
+    const char* change;
+    void (*apply)(KeptScene&, RecordingBackend&);
+    // kUndone: the layout puts back what the change wrote; kFrame: the change shows from the
+    // next frame on (a frame runs before the look).
+    int flags = 0;
+};
+constexpr int kUndone = 1, kFrame = 2;
+
+class KeptTest : public UiTest {
+protected:
+    KeptScene Build() {
+        KeptScene s{};
+        s.root = Root();
+        GameObject* r = s.root->gameObject();
+        s.box = GameObject::Create("Box", r);
+        auto* box = s.box->AddComponent<ui::Panel>();
+        box->depth = 1;
+        box->SetClipping({0, 0}, {400, 300});
+        s.a = AddSprite(s.box, "A", "a", {40, 40}, {-100, 0}, 0)->gameObject();
+        s.a->AddComponent<ui::Collider>()->FitToWidget();
+        s.b = AddSprite(s.box, "B", "b", {40, 40}, {0, 0}, 1)->gameObject();
+        s.holder = GameObject::Create("Holder", s.box);
+        s.c = AddSprite(s.holder, "C", "c", {40, 40}, {100, 0}, 2)->gameObject();
+        s.c->AddComponent<ui::Collider>()->FitToWidget();
+        s.group = GameObject::Create("Group", s.box);
+        s.group->AddComponent<ui::CanvasGroup>();
+        AddSprite(s.group, "D", "d", {40, 40}, {0, 80}, 3)->gameObject()->AddComponent<ui::Collider>()->FitToWidget();
+        s.front = GameObject::Create("Front", r);
+        s.front->AddComponent<ui::Panel>()->depth = 2;
+        AddSprite(s.front, "E", "e", {40, 40}, {0, -200});
+        // Anchored parts: a corner button with a stretched inner part, a list, and a badge that
+        // sits at the corner of a label sized by its text.
+        s.corner = AddSprite(r, "Corner", "corner", {}, {}, 5)->gameObject();
+        s.corner->AddComponent<ui::Collider>();
+        auto* crt = s.corner->AddComponent<ui::RectTransform>();
+        crt->anchorMin = crt->anchorMax = crt->pivot = {1, 1};
+        crt->SetSizeDelta({100, 60});
+        crt->SetAnchoredPosition({-10, -10});
+        GameObject* inner = AddSprite(s.corner, "Inner", "inner", {}, {}, 6)->gameObject();
+        auto* irt = inner->AddComponent<ui::RectTransform>();
+        irt->anchorMin = {0, 0};
+        irt->anchorMax = {1, 1};
+        irt->offsetMin = {4, 4};
+        irt->offsetMax = {-4, -4};
+        s.list = GameObject::Create("List", r);
+        s.list->AddComponent<ui::RectTransform>()->SetSizeDelta({200, 300});
+        s.list->AddComponent<ui::LayoutGroup>()->spacing = 5;
+        // The first row is a gap: a plain object whose rect transform is switched off still takes
+        // its place in the list (and nothing on it reports being hidden).
+        auto* gap = GameObject::Create("Gap", s.list)->AddComponent<ui::RectTransform>();
+        gap->SetSizeDelta({100, 40});
+        gap->SetEnabled(false);
+        for (const char* name : {"Row1", "Row2"}) {
+            GameObject* row = AddSprite(s.list, name, name, {}, {}, 7)->gameObject();
+            row->AddComponent<ui::RectTransform>()->SetSizeDelta({100, 40});
+        }
+        s.tag = GameObject::Create("Tag", r);
+        s.tag->transform()->SetLocalPosition({-300, -250, 0});
+        auto* label = s.tag->AddComponent<ui::Label>();
+        label->text = "tag";
+        s.badge = AddSprite(s.tag, "Badge", "badge", {}, {}, 8)->gameObject();
+        auto* brt = s.badge->AddComponent<ui::RectTransform>();
+        brt->anchorMin = brt->anchorMax = {1, 1};
+        brt->SetSizeDelta({10, 10});
+        s.outside = AddSprite(nullptr, "Outside", "outside", {40, 40}, {}, 9)->gameObject();
+        return s;
+    }
+};
+
+// Every kind of change a kept order or layout depends on, made after a frame that drew the
+// scene and kept both: what is kept afterwards must be what a fresh build gives, and the change
+// must show in that fresh build.
+TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
+    using Rt = ui::RectTransform;
+    const KeptCase cases[] = {
+        {"widget depth", [](KeptScene& s, RecordingBackend&) { s.a->GetComponent<ui::Sprite>()->depth = 9; }},
+        {"panel depth", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->depth = 3; }},
+        {"widget alpha", [](KeptScene& s, RecordingBackend&) { s.b->GetComponent<ui::Sprite>()->color.a = 0.5f; }},
+        {"panel alpha", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->alpha = 0.25f; }},
+        {"group alpha", [](KeptScene& s, RecordingBackend&) { s.group->GetComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
+        {"group touches",
+         [](KeptScene& s, RecordingBackend&) { s.group->GetComponent<ui::CanvasGroup>()->blocksRaycasts = false; }},
+        {"widget switched off", [](KeptScene& s, RecordingBackend&) { s.b->GetComponent<ui::Sprite>()->SetEnabled(false); }},
+        {"collider switched off", [](KeptScene& s, RecordingBackend&) { s.a->GetComponent<ui::Collider>()->SetEnabled(false); }},
+        {"panel switched off", [](KeptScene& s, RecordingBackend&) { s.front->GetComponent<ui::Panel>()->SetEnabled(false); }},
+        {"container deactivated", [](KeptScene& s, RecordingBackend&) { s.holder->SetActive(false); }},
+        {"child made", [](KeptScene& s, RecordingBackend&) { AddSprite(s.holder, "New", "new", {10, 10}); }},
+        {"collider added", [](KeptScene& s, RecordingBackend&) { s.b->AddComponent<ui::Collider>(); }},
+        {"object destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.holder); }},
+        {"widget destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.b->GetComponent<ui::Sprite>()); }},
+        {"collider destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.a->GetComponent<ui::Collider>()); }},
+        {"object moved in", [](KeptScene& s, RecordingBackend&) { s.outside->transform()->SetParent(s.holder->transform()); }},
+        {"object moved down a level",
+         [](KeptScene& s, RecordingBackend&) {
+             // The last child of the list moves under the one before it: the walk meets the same
+             // objects in the same order, under other parents.
+             Transform* rows = s.list->transform();
+             rows->GetChild(2)->SetParent(rows->GetChild(1), false);
+         }},
+        {"panel moved into the part before it",
+         [](KeptScene& s, RecordingBackend&) {
+             // The same objects in the same order again; the front panel now clips with the box.
+             s.front->transform()->SetParent(s.group->transform(), false);
+         }},
+        {"siblings reordered",
+         [](KeptScene& s, RecordingBackend&) { s.list->transform()->GetChild(2)->SetAsFirstSibling(); }},
+        {"clip scrolled", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->clipOffset = {30, 0}; }},
+        {"clipping panel moved",
+         [](KeptScene& s, RecordingBackend&) { s.box->transform()->SetLocalPosition({0, 50, 0}); }},
+        {"anchors edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->anchorMin = {0.5f, 1}; }},
+        {"size edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->SetSizeDelta({120, 80}); }},
+        {"screen resized", [](KeptScene&, RecordingBackend& backend) { backend.SetSize(1680, 720); }, kFrame},
+        {"placed object moved away",
+         [](KeptScene& s, RecordingBackend&) { s.corner->transform()->SetLocalPosition({0, 0, 0}); }, kUndone},
+        {"placed widget resized", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Sprite>()->width = 7; },
+         kUndone},
+        {"placed collider resized",
+         [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Collider>()->size = {1, 1}; }, kUndone},
+        {"rect transform added", [](KeptScene& s, RecordingBackend&) { s.b->AddComponent<Rt>(); }},
+        {"rect moved to another parent",
+         [](KeptScene& s, RecordingBackend&) { s.badge->transform()->SetParent(s.corner->transform(), false); }},
+        {"list spacing", [](KeptScene& s, RecordingBackend&) { s.list->GetComponent<ui::LayoutGroup>()->spacing = 20; }},
+        {"list gap hidden",
+         [](KeptScene& s, RecordingBackend&) { s.list->transform()->GetChild(0)->gameObject()->SetActive(false); }},
+        {"list gap resized",
+         [](KeptScene& s, RecordingBackend&) {
+             s.list->transform()->GetChild(0)->gameObject()->GetComponent<Rt>()->SetSizeDelta({100, 90});
+         }},
+        {"text sizing a parent", [](KeptScene& s, RecordingBackend&) { s.tag->GetComponent<ui::Label>()->text = "a longer tag"; }},
+    };
+    for (const KeptCase& k : cases) {
+        SCOPED_TRACE(k.change);
+        backend.SetSize(1280, 720);
+        KeptScene s = Build();
+        tw.Step();
+        const Seen before = Look(s.root);
+        // Objects moved and reordered outside the root leave its kept order and layout alone.
+        GameObject* elsewhere = GameObject::Create("Elsewhere");
+        s.outside->transform()->SetParent(elsewhere->transform());
+        s.outside->transform()->SetAsFirstSibling();
+        EXPECT_TRUE(Look(s.root) == before);
+        k.apply(s, backend);
+        if (k.flags & kFrame) tw.Step();
+        const Seen kept = Look(s.root);
+        ui::detail::ForgetKept();
+        const Seen fresh = Look(s.root);
+        EXPECT_EQ(fresh == before, (k.flags & kUndone) != 0) << "the change shows as it should";
+        EXPECT_TRUE(kept.order == fresh.order) << "the kept order is stale";
+        EXPECT_TRUE(kept.layout == fresh.layout) << "the kept layout is stale";
+        // The next frame draws and keeps the fresh order too.
+        tw.Step();
+        EXPECT_TRUE(Look(s.root).order == fresh.order);
+        Object::Destroy(s.root->gameObject());
+        Object::Destroy(s.outside);
+        Object::Destroy(elsewhere);
+        tw.Step();
+    }
+}
+
 }  // namespace
