@@ -14,6 +14,7 @@
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
+#include "tests/game/StartUpSupport.h"
 
 namespace {
 
@@ -30,9 +31,14 @@ void StoreFullSave() {
     engine::Prefs::SetInt("Star", 99999);
     engine::Prefs::SetInt("Gem", 9999);
     engine::Prefs::Save();
+    startup_support::ReturningPlayer();
 }
 
-bool InMenu() { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu; }
+// Whether the menu runs; on the title screen on the way, its play button is pressed.
+bool InMenu() {
+    startup_support::PressPlayOnTitle();
+    return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
+}
 
 // From an empty world to the frame on which the menu is first drawn.
 void BM_MenuColdStartFullSave(benchmark::State& state) {
@@ -45,7 +51,10 @@ void BM_MenuColdStartFullSave(benchmark::State& state) {
         game::RegisterScenes(tw->world());
         game::RegisterPlayScene(tw->world());
         game::BuildFirstScene(tw->world());
-        if (!tw->StepUntil(InMenu, 600)) state.SkipWithError("the menu did not start");
+        if (!tw->StepUntil(InMenu, 600)) {
+            state.SkipWithError("the menu did not start");
+            break;
+        }
         tw->Step();  // the menu's first frame
         state.PauseTiming();
         tw.reset();
@@ -62,7 +71,10 @@ void BM_MenuFrame(benchmark::State& state) {
     StoreFullSave();
     game::RegisterScenes(tw.world());
     game::BuildFirstScene(tw.world());
-    if (!tw.StepUntil(InMenu, 600)) state.SkipWithError("the menu did not start");
+    if (!tw.StepUntil(InMenu, 600)) {
+        state.SkipWithError("the menu did not start");
+        return;
+    }
     tw.StepSeconds(2);
     for (auto _ : state) tw.Step();
     game::UIController::Dialog::Reset();
