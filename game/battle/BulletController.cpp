@@ -47,15 +47,10 @@ void BulletController::StopAtHit() {
 
 void BulletController::Vanish() { battle::ObjectPool::ReturnOrDestroy(gameObject()); }
 
-void BulletController::Remember() { template_ = {damage, isCrit, isChild, autoPlayAnimation, movement, moveSpeed}; }
+void BulletController::Remember() { template_.Keep(Tuned()); }
 
 void BulletController::Rearm() {
-    damage = template_.damage;
-    isCrit = template_.isCrit;
-    isChild = template_.isChild;
-    autoPlayAnimation = template_.autoPlayAnimation;
-    movement = template_.movement;
-    moveSpeed = template_.moveSpeed;
+    template_.Restore(Tuned());
     isHitEnemy = false;
 }
 

@@ -60,12 +60,8 @@ protected:
     bool isHitEnemy = false;
 
 private:
-    struct Tuning {
-        float damage;
-        bool isCrit, isChild, autoPlayAnimation;
-        Movement movement;
-        float moveSpeed;
-    } template_{};
+    auto Tuned() { return std::tie(damage, isCrit, isChild, autoPlayAnimation, movement, moveSpeed); }
+    battle::KeptValues<float, bool, bool, bool, Movement, float> template_;
 };
 
 // Rifle and rocket rounds: they fly faster by `speed` and break on their first enemy.

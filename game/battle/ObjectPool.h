@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Math.h"
@@ -38,6 +39,21 @@ public:
 
 protected:
     ~Reusable() = default;
+};
+
+// The template's values of a component's fields, kept by Remember and written back by Rearm. The
+// fields are passed as a std::tie in the same order each time:
+//     auto Tuned() { return std::tie(damage, speed); }
+//     KeptValues<float, float> template_;   // Remember: template_.Keep(Tuned());
+//                                           // Rearm:    template_.Restore(Tuned());
+template <class... T>
+class KeptValues {
+public:
+    void Keep(std::tuple<T&...> fields) { values_ = fields; }
+    void Restore(std::tuple<T&...> fields) const { fields = values_; }
+
+private:
+    std::tuple<T...> values_{};
 };
 
 class ObjectPool {

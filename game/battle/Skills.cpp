@@ -210,13 +210,10 @@ void Skill_03_Rocket::SetAttribute(float dmg, engine::Vec3 start, engine::Vec3 e
     templateRoot()->transform()->SetLocalPosition(startPos);
 }
 
-void Skill_03_Rocket::Remember() { template_ = {startPos, endPos, speed, damage}; }
+void Skill_03_Rocket::Remember() { template_.Keep(Tuned()); }
 
 void Skill_03_Rocket::Rearm() {
-    startPos = template_.startPos;
-    endPos = template_.endPos;
-    speed = template_.speed;
-    damage = template_.damage;
+    template_.Restore(Tuned());
     isCanMove = true;
 }
 

@@ -105,10 +105,8 @@ protected:
 private:
     float damage = 0;
     bool isCanMove = true;
-    struct Tuning {
-        engine::Vec3 startPos, endPos;
-        float speed, damage;
-    } template_{};
+    auto Tuned() { return std::tie(startPos, endPos, speed, damage); }
+    battle::KeptValues<engine::Vec3, engine::Vec3, float, float> template_;
 };
 
 }  // namespace game
