@@ -83,10 +83,7 @@ void Animator::AddState(AnimationClip clip) {
     frameIds_.push_back(std::move(ids));
     if (default_ < 0) default_ = 0;
     if (current_ < 0) {
-        current_ = default_;
-        CurrentChanged();
-        time_ = 0;
-        Reshow();
+        Enter(default_, 0);
         Show();
     } else {
         CurrentChanged();  // the lists grew: the current frames may have moved
@@ -101,6 +98,13 @@ void Animator::CurrentChanged() {
     clipLoop_ = clip.loop;
     clipFrameCount_ = static_cast<int>(frameIds_[i].size());
     clipFrames_ = frameIds_[i].data();
+}
+
+void Animator::Enter(int state, double time) {
+    current_ = state;
+    CurrentChanged();
+    time_ = time;
+    Reshow();
 }
 
 bool Animator::LoadController(const std::string& resourcePath) {
@@ -158,10 +162,7 @@ bool Animator::LoadController(const std::string& resourcePath) {
         for (size_t i = 0; i < states_.size(); ++i)
             if (states_[i].name == defaultName) default_ = static_cast<int>(i);
         if (!hadState) {
-            current_ = default_;
-            CurrentChanged();
-            time_ = 0;
-            Reshow();
+            Enter(default_, 0);
             Show();
         }
     }
@@ -185,11 +186,8 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     }
     for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].name != state) continue;
-        current_ = static_cast<int>(i);
-        CurrentChanged();
         const float start = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
-        time_ = static_cast<double>(start) * states_[i].length;
-        Reshow();
+        Enter(static_cast<int>(i), static_cast<double>(start) * states_[i].length);
         Show();
         return;
     }
@@ -266,12 +264,7 @@ void Animator::Awake() { System(*gameObject()->world()); }
 
 void Animator::OnEnable() {
     // Shown again after a pause in the hierarchy: the animator starts over in its default state.
-    if (wasDisabled_ && default_ >= 0) {
-        current_ = default_;
-        CurrentChanged();
-        time_ = 0;
-        Reshow();
-    }
+    if (wasDisabled_ && default_ >= 0) Enter(default_, 0);
     wasDisabled_ = false;
     System(*gameObject()->world())->Add(this);
     Show();

@@ -89,8 +89,10 @@ private:
         steadyUntil_ = -1e300;
     }
     int FrameIndex(double& steadyUntil) const;
-    // Copies the current state's length and speed into the animator (see clipLength_).
+    // Copies the current state's facts into the animator (see clipLength_).
     void CurrentChanged();
+    // Makes `state` the current one at `time` seconds into it, its frame picked afresh.
+    void Enter(int state, double time);
 
     // What every frame's Advance and Show read comes first, together: a steady frame reads
     // only these lines of the animator.

@@ -416,11 +416,10 @@ void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
     const std::uint32_t changes = r.go->transform()->changeCount(), version = r.go->componentsVersion();
     if (!r.fresh && !r.rb && changes == r.seenChanges && version == r.seenVersion) {
         // Where it stands, the same body and components: only a shape field may have changed.
-        bool reshaped = false;
-        for (auto* c : r.colliders) {
+        const bool reshaped = std::any_of(r.colliders.begin(), r.colliders.end(), [&](const Collider2D* c) {
             const ColliderSlot& s = slots[static_cast<size_t>(c->slot_)];
-            reshaped = reshaped || ShapeChanged(s, *c, s.builtScale);
-        }
+            return ShapeChanged(s, *c, s.builtScale);
+        });
         if (!reshaped) return;
     }
     const bool componentsMoved = r.fresh || version != r.seenVersion;
@@ -428,61 +427,59 @@ void PhysicsWorld2D::SyncRecord(BodyRecord& r) {
     r.seenVersion = version;
     r.fresh = false;
     if (r.go->destroyPending()) return RefreshFacts(r, true);
-    {
-        if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
-        const Pose pose = PoseOf(r.go->transform());
-        const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
-        if (moved) Teleport(r, pose.position, pose.rotation);
-        const Vec2 scale = pose.scale;
-        bool rebuilt = false;
-        for (auto* c : r.colliders) {
-            const auto slot = static_cast<std::uint32_t>(c->slot_);
-            ColliderSlot& s = slots[slot];
-            if (ShapeChanged(s, *c, scale)) {
-                DestroyFixture(r, *c);
-                BuildShape(s, scale);
-                Place(slot, r);
-                if (r.body) CreateFixture(r, *c);
-                rebuilt = true;
-            } else if (moved) {
-                Place(slot, r);
-            }
+    if (r.rb && KindOf(r.rb) != r.kind) UpdateBody(r);
+    const Pose pose = PoseOf(r.go->transform());
+    const bool moved = !(pose.position == r.lastPosition) || pose.rotation != r.lastRotation;
+    if (moved) Teleport(r, pose.position, pose.rotation);
+    const Vec2 scale = pose.scale;
+    bool rebuilt = false;
+    for (auto* c : r.colliders) {
+        const auto slot = static_cast<std::uint32_t>(c->slot_);
+        ColliderSlot& s = slots[slot];
+        if (ShapeChanged(s, *c, scale)) {
+            DestroyFixture(r, *c);
+            BuildShape(s, scale);
+            Place(slot, r);
+            if (r.body) CreateFixture(r, *c);
+            rebuilt = true;
+        } else if (moved) {
+            Place(slot, r);
         }
-        if (rebuilt) {
-            UpdateBody(r);
-            ApplyMass(r);
-        }
-        RefreshFacts(r, componentsMoved || rebuilt);
-        if (!r.rb || !r.body) return;
-        Rigidbody2D& rb = *r.rb;
-        b2Body* body = r.body;
-        if (r.kind == BodyRecord::Kind::Static) {
-            rb.pendingForce_ = rb.pendingImpulse_ = {};
-            return;
-        }
-        if (rb.velocitySet_) {
-            body->SetLinearVelocity(B2(rb.velocity_));
-            body->SetAwake(true);
-            rb.velocitySet_ = false;
-        }
-        if (r.kind == BodyRecord::Kind::Kinematic) {
-            rb.pendingForce_ = rb.pendingImpulse_ = {};
-            return;
-        }
-        if (rb.gravityScale != r.builtGravityScale) {
-            body->SetGravityScale(rb.gravityScale);
-            r.builtGravityScale = rb.gravityScale;
-            body->SetAwake(true);
-        }
-        if (rb.mass != r.builtMass) ApplyMass(r);
-        if (!(rb.pendingImpulse_ == Vec2{})) {
-            body->ApplyLinearImpulseToCenter(B2(rb.pendingImpulse_), true);
-            rb.pendingImpulse_ = {};
-        }
-        if (!(rb.pendingForce_ == Vec2{})) {
-            body->ApplyForceToCenter(B2(rb.pendingForce_), true);  // cleared by the step: one step only
-            rb.pendingForce_ = {};
-        }
+    }
+    if (rebuilt) {
+        UpdateBody(r);
+        ApplyMass(r);
+    }
+    RefreshFacts(r, componentsMoved || rebuilt);
+    if (!r.rb || !r.body) return;
+    Rigidbody2D& rb = *r.rb;
+    b2Body* body = r.body;
+    if (r.kind == BodyRecord::Kind::Static) {
+        rb.pendingForce_ = rb.pendingImpulse_ = {};
+        return;
+    }
+    if (rb.velocitySet_) {
+        body->SetLinearVelocity(B2(rb.velocity_));
+        body->SetAwake(true);
+        rb.velocitySet_ = false;
+    }
+    if (r.kind == BodyRecord::Kind::Kinematic) {
+        rb.pendingForce_ = rb.pendingImpulse_ = {};
+        return;
+    }
+    if (rb.gravityScale != r.builtGravityScale) {
+        body->SetGravityScale(rb.gravityScale);
+        r.builtGravityScale = rb.gravityScale;
+        body->SetAwake(true);
+    }
+    if (rb.mass != r.builtMass) ApplyMass(r);
+    if (!(rb.pendingImpulse_ == Vec2{})) {
+        body->ApplyLinearImpulseToCenter(B2(rb.pendingImpulse_), true);
+        rb.pendingImpulse_ = {};
+    }
+    if (!(rb.pendingForce_ == Vec2{})) {
+        body->ApplyForceToCenter(B2(rb.pendingForce_), true);  // cleared by the step: one step only
+        rb.pendingForce_ = {};
     }
 }
 
@@ -624,21 +621,20 @@ void PhysicsWorld2D::SweepTriggers() {
     const auto tall = [&](const b2AABB& box) { return rowOf(box.upperBound.y) - rowOf(box.lowerBound.y) >= kTallRows; };
     bandStart.assign(static_cast<size_t>(bands) + 1, 0);
     tallOnes.clear();
+    shortOnes.clear();
     for (std::uint32_t i : order) {
         const b2AABB& box = facts[i].box;
-        if (tall(box)) tallOnes.push_back({box, i, 0});
-        else eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
+        if (tall(box)) {
+            tallOnes.push_back({box, i, 0});
+            continue;
+        }
+        shortOnes.push_back({box, i, static_cast<std::uint32_t>(rowOf(box.lowerBound.y))});
+        eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
     }
     for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     bandFill.assign(bandStart.begin(), bandStart.end() - 1);
     banded.resize(bandStart.back());
-    shortOnes.clear();
-    for (std::uint32_t i : order) {
-        const SweepEntry e{facts[i].box, i, static_cast<std::uint32_t>(rowOf(facts[i].box.lowerBound.y))};
-        if (tall(e.box)) continue;
-        shortOnes.push_back(e);
-        eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
-    }
+    for (const SweepEntry& e : shortOnes) eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
 
     // Two boxes that overlap along x.
     const auto test = [&](const SweepEntry& ea, const SweepEntry& eb) {
@@ -656,7 +652,6 @@ void PhysicsWorld2D::SweepTriggers() {
             for (size_t j = i + 1; j < end; ++j) {
                 const SweepEntry& eb = banded[j];
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-                if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) continue;
                 if (bandOf(std::max(ea.row, eb.row)) != band) continue;  // the row of the higher lower edge
                 test(ea, eb);
             }
@@ -788,7 +783,7 @@ void PhysicsWorld2D::Deliver(const Ref<Collider2D>& own, unsigned id, GameObject
     const auto walk = [&](size_t from) {
         for (size_t k = from; k < comps.size(); ++k) {
             Component* c = comps[k].get();
-            if (c->destroyPending() || !(c->declaredHooks() & kHookContacts) || !(c->declaredHooks() & wanted)) continue;
+            if (c->destroyPending() || !(c->declaredHooks() & wanted)) continue;  // a stay hook is a contact hook
             if (!Live(own, id)) return;
             Call(c, kind, trigger, other);
         }
@@ -826,11 +821,12 @@ void PhysicsWorld2D::Dispatch() {
         // facts alone. Each side is asked just before its turn, as the other's hooks may have
         // changed its components.
         const bool stay = ev.kind == EventKind::Stay;
-        if (stay && DeafToStays(c.sa, c.ida) && DeafToStays(c.sb, c.idb)) continue;
+        const bool deafA = stay && DeafToStays(c.sa, c.ida);
+        if (deafA && DeafToStays(c.sb, c.idb)) continue;
         GameObject* ga = c.ga.get();
         GameObject* gb = c.gb.get();
         if (!ga || !gb) continue;
-        if (!stay || !DeafToStays(c.sa, c.ida)) Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
+        if (!deafA) Deliver(c.a, c.ida, ga, gb, ev.kind, c.trigger);
         if (!stay || !DeafToStays(c.sb, c.idb)) Deliver(c.b, c.idb, gb, ga, ev.kind, c.trigger);
     }
 }

@@ -245,7 +245,7 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
                 // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
                 e.due += e.rate;  // drift-free
                 e.frame = frameCount_;
-                t.incoming.push_back({DueKey(e.due), e.seq, item.index});
+                PushTimed(item.index);
             }
         }
     }

@@ -144,7 +144,9 @@ private:
 
     // One scheduled entry, kept in a pool and referred to by index. Timed calls and invokes sit
     // in a timeline per clock in (due, seq) order; next-frame resumes and predicates in lists in
-    // order of scheduling. Nothing is rebuilt per frame: only the due entries are touched.
+    // order of scheduling. A frame takes the due entries from the front of the timelines; what
+    // was scheduled since, or goes on repeating, is sorted and merged in when the clock's entries
+    // are next collected.
     struct Entry {
         enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
         Clock clock = Clock::Game;

@@ -135,8 +135,6 @@ NodePool& SharedPool() {
     return pool;
 }
 
-// Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
-// subtree within the same panel.
 // The clip rectangle on screen of a clipping panel.
 engine::Rect ScreenClip(const Panel* p, const Camera& cam) { return ScreenBox(p->transform(), p->clipRect(), cam); }
 

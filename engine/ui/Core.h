@@ -230,8 +230,8 @@ std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera);
 // depends on changed (see detail::OrderCache in Core.cpp). Valid until the next call for the
 // same panel and camera, or until the tree changes.
 const std::vector<OrderEntry>& KeptOrder(Panel* top, const Camera& camera);
-// The same into `out` (cleared first), whose room is kept: a caller that keeps the list from frame
-// to frame allocates nothing in the steady state.
+// A copy of KeptOrder into `out`, whose room is kept: a caller that keeps the list from frame to
+// frame allocates nothing in the steady state.
 void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out);
 
 // The camera that draws a top-level panel's touches: the root's camera, else the highest

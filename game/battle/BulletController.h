@@ -53,7 +53,8 @@ protected:
     virtual void OnUpdate() {}
     virtual void CollisionController(engine::GameObject* other);
     void PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete);
-    // Stops the bullet and removes its collider (it hits nothing more).
+    // Stops the bullet and switches its collider off (it hits nothing more); a bullet outside
+    // the pool loses the collider.
     void StopAtHit();
     // Gone: back to the pool, or destroyed.
     void Vanish();

@@ -86,7 +86,6 @@ void PooledObject::Return() {
         engine::Object::Destroy(go);
         return;
     }
-    ++life_;
     waiting_ = true;
     CancelInvoke();
     // Hidden first: the tree's routines stop and its colliders leave the physics world now, as

@@ -102,10 +102,6 @@ engine::GameObject* TakeFromBattlePool(const Prefab& prefab, engine::GameObject*
 // shelf. The pool adds it; nothing else should.
 class PooledObject : public engine::Component {
 public:
-    // How many times the instance has been returned.
-    std::uint32_t life() const { return life_; }
-    bool waiting() const { return waiting_; }
-
     void Awake() override;
 
 private:
@@ -133,7 +129,6 @@ private:
     std::weak_ptr<ObjectPool::Shelf> shelf_;
     std::vector<Node> nodes_;  // depth first, the root first
     std::vector<Part> parts_;  // components in the same order
-    std::uint32_t life_ = 0;
     bool waiting_ = false;
 };
 

@@ -198,9 +198,10 @@ std::shared_ptr<const FrameList> FramesOf(std::string_view folder) {
     }
     if (auto it = cache->lists.find(folder); it != cache->lists.end()) return it->second;
     auto list = std::make_shared<FrameList>();
-    if (!LoadFrames(std::string(folder), list->paths)) return nullptr;
+    std::string key(folder);
+    if (!LoadFrames(key, list->paths)) return nullptr;
     list->sprites.assign(list->paths.begin(), list->paths.end());
-    cache->lists.emplace(std::string(folder), list);
+    cache->lists.emplace(std::move(key), list);
     return list;
 }
 
