@@ -1,6 +1,7 @@
 #include "game/battle/BattleHelpers.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -46,24 +47,43 @@ std::string_view FrameName(const std::string& spritePath) {
     return slash == std::string::npos ? std::string_view(spritePath) : std::string_view(spritePath).substr(slash + 1);
 }
 
-engine::SpriteId FrameSwap::Resolve(engine::SpriteId shown, std::string_view prefix, const std::string& id,
-                                    std::string_view variant, std::string_view state) {
-    // The composed path ends in the frame name it was made from, so showing it reads as the same
-    // frame.
-    if (valid_ && (shown == in_ || shown == out_) && id == id_ && variant == variant_ && state == state_) return out_;
-    const std::string_view frame = FrameName(shown);
-    path_.assign(prefix);
-    path_.append(id);
-    path_.append(variant);
-    path_.append(state);
-    path_.push_back('/');
-    path_.append(frame);
+namespace {
+// Frame folders by their path, numbered from 1 in the order first seen, and the sprites composed
+// from a folder and a frame; both kept for the process's lifetime (a few folders per character
+// kind, a few frames per folder).
+struct FrameFolders {
+    std::unordered_map<std::string, std::uint32_t> numbers;
+    std::vector<std::string> paths{std::string()};
+    std::unordered_map<std::uint64_t, engine::SpriteId> composed;  // folder << 32 | frame id
+    std::string scratch;
+};
+FrameFolders& Folders() {
+    static FrameFolders folders;
+    return folders;
+}
+}  // namespace
+
+engine::SpriteId FrameSwap::Compose(engine::SpriteId shown, bool sameFolder, const char* prefix, const std::string& id,
+                                    const char* variant, const char* state) {
+    FrameFolders& f = Folders();
+    if (!sameFolder) {
+        f.scratch.assign(prefix).append(id).append(variant).append(state).push_back('/');
+        auto [it, added] = f.numbers.try_emplace(f.scratch, static_cast<std::uint32_t>(f.paths.size()));
+        if (added) f.paths.push_back(f.scratch);
+        folder_ = it->second;
+        prefix_ = prefix;
+        variant_ = variant;
+        state_ = state;
+        id_ = id;
+    }
     in_ = shown;
-    out_ = engine::SpriteId(path_);
-    id_ = id;
-    variant_.assign(variant);
-    state_.assign(state);
-    valid_ = true;
+    const std::uint64_t key = static_cast<std::uint64_t>(folder_) << 32 | shown.id();
+    auto it = f.composed.find(key);
+    if (it == f.composed.end()) {
+        f.scratch.assign(f.paths[folder_]).append(FrameName(shown.path()));
+        it = f.composed.emplace(key, engine::SpriteId(f.scratch)).first;
+    }
+    out_ = it->second;
     return out_;
 }
 

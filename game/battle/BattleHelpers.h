@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,18 +43,39 @@ private:
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
 // The sprite a character shows for its state: the animator's current frame name under the
-// folder `prefix + id + variant + state + "/"`. The path is composed and interned only when the
-// frame or the folder changes; a steady frame compares ids and a few short strings.
+// folder `prefix + id + variant + state + "/"`. `prefix`, `variant` and `state` must be strings
+// that never change while a FrameSwap may see them again (string literals): they are told apart
+// by address, so a steady frame compares three pointers, two sprite ids and the short id. A
+// path once composed is remembered for the whole process under its folder and frame (sprite ids
+// are never reused, so the answer cannot go stale); a frame or folder seen before is found by
+// one lookup, without composing or interning the path again.
 class FrameSwap {
 public:
-    engine::SpriteId Resolve(engine::SpriteId shown, std::string_view prefix, const std::string& id,
-                             std::string_view variant, std::string_view state);
+    engine::SpriteId Resolve(engine::SpriteId shown, const char* prefix, const std::string& id, const char* variant,
+                             const char* state) {
+        // The composed path ends in the frame name it was made from, so showing it reads as the
+        // same frame.
+        const bool sameFolder = prefix == prefix_ && variant == variant_ && state == state_ && SameId(id);
+        if (sameFolder && (shown == out_ || shown == in_)) return out_;
+        return Compose(shown, sameFolder, prefix, id, variant, state);
+    }
 
 private:
-    bool valid_ = false;
+    // Equal to `id_`, without a call for the few bytes of a character id.
+    bool SameId(const std::string& id) const {
+        if (id.size() != id_.size()) return false;
+        for (size_t i = 0; i < id.size(); ++i)
+            if (id[i] != id_[i]) return false;
+        return true;
+    }
+    engine::SpriteId Compose(engine::SpriteId shown, bool sameFolder, const char* prefix, const std::string& id,
+                             const char* variant, const char* state);
+    const char* prefix_ = nullptr;  // the folder last resolved; no prefix: none yet
+    const char* variant_ = nullptr;
+    const char* state_ = nullptr;
+    std::string id_;
+    std::uint32_t folder_ = 0;   // that folder's number in the process-wide table
     engine::SpriteId in_, out_;  // the frame last read and the sprite composed from it
-    std::string id_, variant_, state_;
-    std::string path_;
 };
 
 // The component T of the descendant named `name` (depth first, inactive ones included), as a

@@ -118,13 +118,13 @@ void EnemyController::AttackController() {
     if (stopAllAction || status.IsFreezing) return;
     bool can = false;
     LaneController* lanes = Master::Lane.get();
-    // One walk over the lane: with no unit in it the loop finds nothing either.
+    // One walk over the lane, up to the first unit in range.
     if (lanes) {
         const engine::Vec3 me = transform()->position();
-        lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Unit", [&](engine::GameObject* unit) {
+        can = lanes->AnyCharacterInLaneByTag(status.CurrentLane, "Unit", [&](engine::GameObject* unit) {
             const engine::Vec3 p = unit->transform()->position();
             const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
-            if (p.x <= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range) can = true;
+            return p.x <= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range;
         });
     }
     status.IsCanAttack = can;

@@ -61,9 +61,7 @@ std::vector<engine::GameObject*> LaneController::GetCharactersInLaneByTag(int la
 }
 
 bool LaneController::isExistCharacterByTagInLane(int lane, const std::string& tag) {
-    for (auto& r : listLanes.at(lane))
-        if (engine::GameObject* go = r.get(); Live(go) && go->tag() == tag) return true;
-    return false;
+    return AnyCharacterInLaneByTag(lane, tag, [](engine::GameObject*) { return true; });
 }
 
 bool LaneController::isExistCharacterByTagInAllLane(const std::string& tag) {

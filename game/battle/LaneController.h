@@ -38,6 +38,14 @@ public:
         for (auto& r : listLanes.at(lane))
             if (engine::GameObject* go = r.get(); go && !go->destroyPending() && go->tag() == tag) fn(go);
     }
+    // Whether pred(GameObject*) holds for a live member of the lane with the tag: the members are
+    // asked in list order until the first one for which it does.
+    template <class P>
+    bool AnyCharacterInLaneByTag(int lane, const std::string& tag, P&& pred) {
+        for (auto& r : listLanes.at(lane))
+            if (engine::GameObject* go = r.get(); go && !go->destroyPending() && go->tag() == tag && pred(go)) return true;
+        return false;
+    }
     bool isExistCharacterByTagInLane(int lane, const std::string& tag);
     bool isExistCharacterByTagInAllLane(const std::string& tag);
 

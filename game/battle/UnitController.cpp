@@ -161,13 +161,13 @@ void UnitController::CheckIsCanShoot() {
     if (action.Dead || status.IsFreezing) return;
     bool result = false;
     LaneController* lanes = Master::Lane.get();
-    // One walk over the lane: with no enemy in it the loop finds nothing either.
+    // One walk over the lane, up to the first enemy in range.
     if ((status.CurrentAmmo >= 1 || data.NumberOfAmmoToReload == -1) && !action.Reload && !action.Dead && lanes) {
         const engine::Vec3 me = transform()->position();
-        lanes->ForEachCharacterInLaneByTag(status.CurrentLane, "Enemy", [&](engine::GameObject* enemy) {
+        result = lanes->AnyCharacterInLaneByTag(status.CurrentLane, "Enemy", [&](engine::GameObject* enemy) {
             const engine::Vec3 p = enemy->transform()->position();
             const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
-            if (p.x >= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range) result = true;
+            return p.x >= me.x && std::sqrt(dx * dx + dy * dy + dz * dz) * 100 < data.Range;
         });
     }
     status.IsCanShoot = result;
