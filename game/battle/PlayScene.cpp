@@ -57,18 +57,23 @@ public:
     engine::Ref<GameObject> background;
     std::vector<engine::Ref<GameObject>> topRow;
 
+    // Sets only what differs from what stands: setting an equal value would still mark every
+    // descendant's world values stale, and a steady screen would have them all worked out again.
     void LateUpdate() override {
         engine::Camera* cam = camera.get();
         if (!cam) return;
         const engine::Vec2 view = cam->viewSize() * 100.0f;  // design pixels
         if (GameObject* bg = background.get()) {
             const float cover = std::max({1.0f, view.x / kBackgroundSize.x, view.y / kBackgroundSize.y});
-            bg->transform()->SetLocalScale({cover, cover, 1});
+            const engine::Vec3 scale{cover, cover, 1};
+            if (bg->transform()->localScale() != scale) bg->transform()->SetLocalScale(scale);
         }
         for (auto& row : topRow)
             if (GameObject* go = row.get()) {
                 engine::Vec3 p = go->transform()->localPosition();
-                p.y = view.y * 0.5f - kTopRowInset;
+                const float y = view.y * 0.5f - kTopRowInset;
+                if (p.y == y) continue;
+                p.y = y;
                 go->transform()->SetLocalPosition(p);
             }
     }
