@@ -537,15 +537,6 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return !Descends(ra, rb) && !Descends(rb, ra);
 }
 
-// Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const SweepEntry& a, const SweepEntry& b) {
-    using E = SweepEntry;
-    if (!((a.flags | b.flags) & E::kTrigger)) return false;
-    if (a.go == b.go) return false;  // one record per object
-    const std::uint8_t both = a.flags & b.flags;
-    return !(both & E::kStill) && (both & E::kLive);
-}
-
 PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const {
     Collider2D* x = slots[sx].collider;
     Collider2D* y = slots[sy].collider;
@@ -580,8 +571,9 @@ size_t PhysicsWorld2D::FindUntouchedPair(std::uint64_t key) const {
         const PairEntry& e = pairTable[h];
         if (e.stamp != pairStamp) return pairs.size();
         if (e.key != key) continue;
+        size_t p = e.position;  // the first contact of the key
+        if (!pairTouched[p]) return p;
         // Contacts of one key lie side by side in `pairs`: the first one not yet touched.
-        size_t p = e.position;
         while (p < pairs.size() && pairs[p].key == key && pairTouched[p]) ++p;
         return p < pairs.size() && pairs[p].key == key ? p : pairs.size();
     }
@@ -623,11 +615,6 @@ void PhysicsWorld2D::AddTouch(std::uint32_t sa, unsigned ida, std::uint32_t sb, 
 }
 
 void PhysicsWorld2D::TestPair(const SweepEntry& ea, const SweepEntry& eb) {
-    if (!MayTouch(ea, eb)) return;
-    const b2AABB &a = ea.box, &b = eb.box;
-    const bool boxesMeet = a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
-                           a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
-    if (!boxesMeet) return;
     // Two unrotated boxes overlap where their boxes do; other shapes need a closer look.
     if (!(ea.flags & eb.flags & SweepEntry::kPlainBox) && !Overlap(slots[ea.slot], slots[eb.slot])) return;
     if (Under(facts[ea.slot].parent, eb.go) || Under(facts[eb.slot].parent, ea.go)) return;
@@ -679,8 +666,19 @@ void PhysicsWorld2D::SweepTriggers() {
     const std::uint32_t bandMask = bands - 1;
 
     // Each box once, with its rows, into the tall ones or the short ones (both by left edge);
-    // a short box counts in each band it reaches (each band once).
-    bandStart.assign(bands + 1, 0);
+    // a short box counts in each band it reaches (each band once), among the triggers or the
+    // solid ones.
+    for (Bands* b : {&triggerBands, &solidBands}) b->start.assign(bands + 1, 0);
+    const auto bandsOf = [&](const SweepEntry& e) -> Bands& {
+        return (e.flags & SweepEntry::kTrigger) ? triggerBands : solidBands;
+    };
+    const auto eachBand = [&](const SweepEntry& e, auto&& fn) {
+        if (e.rows + 1 >= bands) {
+            for (std::uint32_t b = 0; b < bands; ++b) fn(b);
+        } else {
+            for (std::uint32_t r = e.row; r <= e.row + e.rows; ++r) fn(r & bandMask);
+        }
+    };
     tallOnes.resize(n);
     shortOnes.resize(n);
     tallCount = shortCount = 0;
@@ -694,57 +692,64 @@ void PhysicsWorld2D::SweepTriggers() {
             tallOnes[tallCount++] = e;
             continue;
         }
-        if (e.rows + 1 >= bands) {
-            for (std::uint32_t b = 0; b < bands; ++b) ++bandStart[b + 1];
-        } else {
-            for (std::uint32_t r = first; r <= last; ++r) ++bandStart[(r & bandMask) + 1];
-        }
+        std::vector<std::uint32_t>& counts = bandsOf(e).start;
+        eachBand(e, [&](std::uint32_t b) { ++counts[b + 1]; });
         shortOnes[shortCount++] = e;
     }
-    for (std::uint32_t b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
-    bandFill.assign(bandStart.begin(), bandStart.end() - 1);
-    banded.resize(bandStart.back());
+    for (Bands* b : {&triggerBands, &solidBands}) {
+        for (std::uint32_t k = 0; k < bands; ++k) b->start[k + 1] += b->start[k];
+        b->fill.assign(b->start.begin(), b->start.end() - 1);
+        b->entries.resize(b->start.back());
+    }
     for (size_t k = 0; k < shortCount; ++k) {
         const SweepEntry& e = shortOnes[k];
-        if (e.rows + 1 >= bands) {
-            for (std::uint32_t b = 0; b < bands; ++b) banded[bandFill[b]++] = e;
-        } else {
-            for (std::uint32_t r = e.row; r <= e.row + e.rows; ++r) banded[bandFill[r & bandMask]++] = e;
-        }
+        Bands& into = bandsOf(e);
+        eachBand(e, [&](std::uint32_t b) { into.entries[into.fill[b]++] = e; });
     }
 
-    for (std::uint32_t band = 0; band < bands; ++band) {
-        const size_t end = bandStart[band + 1];
-        for (size_t i = bandStart[band]; i < end; ++i) {
-            const SweepEntry& ea = banded[i];
-            for (size_t j = i + 1; j < end; ++j) {
-                const SweepEntry& eb = banded[j];
-                if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-                if ((std::max(ea.row, eb.row) & bandMask) != band) continue;  // the row of the higher lower edge
-                TestPair(ea, eb);
-            }
-        }
-    }
-    for (size_t i = 0; i < tallCount; ++i)
-        for (size_t j = i + 1; j < tallCount && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
-            TestPair(tallOnes[i], tallOnes[j]);
-    // Each tall box with the short ones whose left edges lie within its own (from its left edge
-    // on), and each short box with the tall ones whose left edges lie within its own (after its
-    // left edge): every such pair once. Both lists are by left edge.
-    const auto across = [&](const std::vector<SweepEntry>& from, size_t fromCount, const std::vector<SweepEntry>& to,
-                            size_t toCount, bool ties) {
+    // Each box of `from` with the boxes of `to` whose left edges lie within its own (from its
+    // left edge on with `ties`, else after it); both lists by left edge. Of two lists, once with
+    // and once without ties, every pair that overlaps along x once. In a band, only the pairs
+    // whose higher lower edge lies in one of its rows.
+    constexpr std::uint32_t kAnyBand = ~0u;
+    const auto across = [&](const SweepEntry* from, size_t fromCount, const SweepEntry* to, size_t toCount, bool ties,
+                            std::uint32_t band) {
         size_t first = 0;
         for (size_t k = 0; k < fromCount; ++k) {
             const SweepEntry& ea = from[k];
             const float left = ea.box.lowerBound.x;
             while (first < toCount && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
                 ++first;
-            for (size_t j = first; j < toCount && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j) TestPair(ea, to[j]);
+            for (size_t j = first; j < toCount && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j)
+                if ((band == kAnyBand || (std::max(ea.row, to[j].row) & bandMask) == band) && MayTouch(ea, to[j]))
+                    TestPair(ea, to[j]);
         }
     };
+    for (std::uint32_t band = 0; band < bands; ++band) {
+        const SweepEntry* triggers = triggerBands.entries.data() + triggerBands.start[band];
+        const size_t triggerCount = triggerBands.start[band + 1] - triggerBands.start[band];
+        if (triggerCount == 0) continue;
+        for (size_t i = 0; i < triggerCount; ++i) {
+            const SweepEntry& ea = triggers[i];
+            for (size_t j = i + 1; j < triggerCount; ++j) {
+                const SweepEntry& eb = triggers[j];
+                if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
+                if ((std::max(ea.row, eb.row) & bandMask) != band) continue;  // the row of the higher lower edge
+                if (MayTouch(ea, eb)) TestPair(ea, eb);
+            }
+        }
+        const SweepEntry* solids = solidBands.entries.data() + solidBands.start[band];
+        const size_t solidCount = solidBands.start[band + 1] - solidBands.start[band];
+        across(triggers, triggerCount, solids, solidCount, true, band);
+        across(solids, solidCount, triggers, triggerCount, false, band);
+    }
+    for (size_t i = 0; i < tallCount; ++i)
+        for (size_t j = i + 1; j < tallCount && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
+            if (MayTouch(tallOnes[i], tallOnes[j])) TestPair(tallOnes[i], tallOnes[j]);
+    // The tall boxes with the short ones.
     if (tallCount > 0) {
-        across(tallOnes, tallCount, shortOnes, shortCount, true);
-        across(shortOnes, shortCount, tallOnes, tallCount, false);
+        across(tallOnes.data(), tallCount, shortOnes.data(), shortCount, true, kAnyBand);
+        across(shortOnes.data(), shortCount, tallOnes.data(), tallCount, false, kAnyBand);
     }
 }
 

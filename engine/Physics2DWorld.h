@@ -114,19 +114,23 @@ struct PhysicsWorld2D final : b2ContactFilter {
         std::uint32_t rows;      // how many rows the box reaches into, less one
         std::uint8_t flags;      // kPlainBox: an unrotated box, which is its own bounding box
     };
-    // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
-    // (band k from bandStart[k]), each band by left edge; the tall boxes and the others, each by
-    // left edge; the boxes' heights.
+    // Boxes by band along y: band k's from start[k] on, each band by left edge.
+    struct Bands {
+        std::vector<SweepEntry> entries;
+        std::vector<std::uint32_t> start, fill;
+    };
+    // Scratch of SweepTriggers: the slots' left edges (sorted); the short boxes by band, the
+    // triggers apart from the others (two solid colliders never make a trigger contact); the
+    // tall boxes and the short ones, each by left edge; the boxes' heights.
     struct Edge {
         float x;
         std::uint32_t slot;
     };
     std::vector<Edge> edges;
-    std::vector<SweepEntry> banded;
+    Bands triggerBands, solidBands;
     std::vector<SweepEntry> tallOnes, shortOnes;  // the boxes out of the bands, and the rest
     size_t tallCount = 0, shortCount = 0;          // of each, in use (the vectors keep their room)
     std::vector<float> heights;
-    std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
     // Both sides of a contact, as the hooks need them (taken when the contact begins).
@@ -228,13 +232,22 @@ private:
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
     static bool Under(const Transform* from, const GameObject* ancestor);
-    static bool MayTouch(const SweepEntry& a, const SweepEntry& b);
+    // Whether two boxes of the sweep may make a trigger contact: one is a trigger (solid pairs
+    // are the b2World's), they are of two objects, not both on static bodies, both live, and
+    // their boxes meet. Asked in the sweep's inner loops, before TestPair.
+    static bool MayTouch(const SweepEntry& a, const SweepEntry& b) {
+        using E = SweepEntry;
+        const std::uint8_t both = a.flags & b.flags;
+        if (!((a.flags | b.flags) & E::kTrigger) || (both & E::kStill) || !(both & E::kLive) || a.go == b.go) return false;
+        return a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x &&
+               a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y;
+    }
 
     void CollectContacts();
     void SweepTriggers();
     // A touching pair: marks its contact of the last step as touched, or notes it as new.
     void AddTouch(std::uint32_t sa, unsigned ida, std::uint32_t sb, unsigned idb, bool trigger);
-    // Tests two boxes of the sweep that overlap along x, and adds their touch.
+    // Tests two boxes of the sweep that MayTouch, and adds their touch.
     void TestPair(const SweepEntry& ea, const SweepEntry& eb);
     // The position in `pairs` of the first contact with `key` that no touch found yet, or
     // pairs.size() when there is none.
