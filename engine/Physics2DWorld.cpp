@@ -284,8 +284,15 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
 // Puts the shape where its object is.
 void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
     ColliderSlot& s = slots[slot];
-    s.xf.Set({r.lastPosition.x, r.lastPosition.y}, r.lastRotation * kDegToRad);
+    const float angle = r.lastRotation * kDegToRad;
+    s.xf.p = {r.lastPosition.x, r.lastPosition.y};
     s.aligned = r.lastRotation == 0;
+    if (s.aligned) {  // sinf and cosf of a zero angle (of either sign), exactly
+        s.xf.q.s = angle;
+        s.xf.q.c = 1;
+    } else {
+        s.xf.q.Set(angle);
+    }
     if (s.circle) {
         s.centre = b2Mul(s.xf, s.round.m_p);
         s.radius = s.round.m_radius;
