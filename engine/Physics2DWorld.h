@@ -237,10 +237,12 @@ private:
     // their boxes meet. Asked in the sweep's inner loops, before TestPair.
     static bool MayTouch(const SweepEntry& a, const SweepEntry& b) {
         using E = SweepEntry;
+        // Heights first: most boxes the sweep meets are of a neighbouring lane.
+        if (!(a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y &&
+              a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x))
+            return false;
         const std::uint8_t both = a.flags & b.flags;
-        if (!((a.flags | b.flags) & E::kTrigger) || (both & E::kStill) || !(both & E::kLive) || a.go == b.go) return false;
-        return a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x &&
-               a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y;
+        return ((a.flags | b.flags) & E::kTrigger) && !(both & E::kStill) && (both & E::kLive) && a.go != b.go;
     }
 
     void CollectContacts();
