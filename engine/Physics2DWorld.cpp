@@ -706,6 +706,9 @@ void PhysicsWorld2D::SweepTriggers() {
     for (Bands* b : {&triggerBands, &solidBands}) {
         for (std::uint32_t k = 0; k < bands; ++k) b->start[k + 1] += b->start[k];
         b->fill.assign(b->start.begin(), b->start.end() - 1);
+        // Room for two bands' worth of every box (most boxes reach into two rows), so that
+        // boxes moving between the triggers' and the others' bands do not allocate.
+        if (b->entries.capacity() < 2 * n) b->entries.reserve(2 * n);
         b->entries.resize(b->start.back());
     }
     for (size_t k = 0; k < shortCount; ++k) {
@@ -762,7 +765,11 @@ void PhysicsWorld2D::SweepTriggers() {
 
 void PhysicsWorld2D::CollectContacts() {
     touches.clear();
-    pairTouched.assign(pairs.size(), 0);
+    // Room for as many new touches as there were touches at the last step, twice over: a step's
+    // new ones wander from few to many as colliders come and go, and should not allocate.
+    if (touches.capacity() < pairs.size()) touches.reserve(2 * pairs.size());
+    pairTouched.resize(pairs.size());  // (resize grows by doubling, where assign takes just the size)
+    std::fill(pairTouched.begin(), pairTouched.end(), 0);
     SweepTriggers();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
