@@ -66,11 +66,12 @@ struct ColliderSlot {
 
 // What the trigger sweep, the contact merge and the dispatch read of a slot every step, beside
 // those of the other slots (a ColliderSlot is several cache lines; this is a part of one).
-// Kept by PhysicsWorld2D: `box` and `plainBox` by Place; `id` and `go` when the collider enters or leaves the
-// table (so a side whose id no longer matches is gone at once, even during the dispatch); the
-// rest by RefreshFacts, which Sync calls for every record it reads in full (a changed transform
-// or componentsVersion, a new or removed collider or body); what comes from the colliders
-// themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the components.
+// Kept by PhysicsWorld2D: `box` and `plainBox` by Place; `id` and `go` when the collider enters
+// or leaves the table (so a side whose id no longer matches is gone at once, even during the
+// dispatch); the rest by RefreshFacts, which Sync calls for every record it reads in full (a
+// changed transform or componentsVersion, a new or removed collider or body); what comes from
+// the colliders themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the
+// components.
 struct SlotFacts {
     b2AABB box;
     GameObject* go = nullptr;
