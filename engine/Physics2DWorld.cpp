@@ -284,8 +284,15 @@ void PhysicsWorld2D::BuildShape(ColliderSlot& s, Vec2 scale) {
 // Puts the shape where its object is.
 void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
     ColliderSlot& s = slots[slot];
-    s.xf.Set({r.lastPosition.x, r.lastPosition.y}, r.lastRotation * kDegToRad);
+    const float angle = r.lastRotation * kDegToRad;
+    s.xf.p = {r.lastPosition.x, r.lastPosition.y};
     s.aligned = r.lastRotation == 0;
+    if (s.aligned) {  // sinf and cosf of a zero angle (of either sign), exactly
+        s.xf.q.s = angle;
+        s.xf.q.c = 1;
+    } else {
+        s.xf.q.Set(angle);
+    }
     if (s.circle) {
         s.centre = b2Mul(s.xf, s.round.m_p);
         s.radius = s.round.m_radius;
@@ -300,6 +307,7 @@ void PhysicsWorld2D::Place(std::uint32_t slot, const BodyRecord& r) {
         s.centre = s.box.GetCenter();
     }
     facts[slot].box = s.box;
+    facts[slot].plainBox = s.aligned && !s.circle;
 }
 
 // The facts of the record's slots that come from its object and its body; with `colliders`
@@ -536,14 +544,6 @@ bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return !Descends(ra, rb) && !Descends(rb, ra);
 }
 
-// Whether two colliders may make a trigger contact (solid pairs are the b2World's).
-bool PhysicsWorld2D::MayTouch(const SlotFacts& a, const SlotFacts& b) {
-    if (!a.trigger && !b.trigger) return false;
-    if (a.go == b.go) return false;  // one record per object
-    if (a.still && b.still) return false;
-    return a.live && b.live;
-}
-
 PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const {
     Collider2D* x = slots[sx].collider;
     Collider2D* y = slots[sy].collider;
@@ -564,26 +564,85 @@ PhysicsWorld2D::Contact PhysicsWorld2D::MakeContact(std::uint32_t sx, std::uint3
     return c;
 }
 
-void PhysicsWorld2D::AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger) {
-    const unsigned ida = facts[sa].id, idb = facts[sb].id;
-    if (ida > idb) touches.push_back({Key(idb, ida), sb, sa, trigger});
-    else touches.push_back({Key(ida, idb), sa, sb, trigger});
+namespace {
+// The home of a key in a table of 2^bits entries (Fibonacci hashing: the ids' low bits spread).
+size_t PairHome(std::uint64_t key, size_t mask) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+}  // namespace
+
+size_t PhysicsWorld2D::FindUntouchedPair(std::uint64_t key) const {
+    if (pairs.empty()) return pairs.size();
+    const size_t mask = pairTable.size() - 1;
+    for (size_t h = PairHome(key, mask);; h = (h + 1) & mask) {
+        const PairEntry& e = pairTable[h];
+        if (e.stamp != pairStamp) return pairs.size();
+        if (e.key != key) continue;
+        size_t p = e.position;  // the first contact of the key
+        if (!pairTouched[p]) return p;
+        // Contacts of one key lie side by side in `pairs`: the first one not yet touched.
+        while (p < pairs.size() && pairs[p].key == key && pairTouched[p]) ++p;
+        return p < pairs.size() && pairs[p].key == key ? p : pairs.size();
+    }
 }
 
-// Every trigger pair that touches, into `touches`.
+void PhysicsWorld2D::IndexPairs() {
+    size_t size = 16;
+    while (size < 2 * pairs.size()) size *= 2;
+    if (pairTable.size() < size) {
+        pairTable.assign(size, PairEntry{});
+        pairStamp = 0;
+    }
+    if (++pairStamp == 0) {  // the stamp went round: forget every entry at once
+        std::fill(pairTable.begin(), pairTable.end(), PairEntry{});
+        pairStamp = 1;
+    }
+    const size_t mask = pairTable.size() - 1;
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        const std::uint64_t key = pairs[p].key;
+        for (size_t h = PairHome(key, mask);; h = (h + 1) & mask) {
+            PairEntry& e = pairTable[h];
+            if (e.stamp != pairStamp) {
+                e = {key, static_cast<std::uint32_t>(p), pairStamp};
+                break;
+            }
+            if (e.key == key) break;  // the first position of the key is kept
+        }
+    }
+}
+
+void PhysicsWorld2D::AddTouch(std::uint32_t sa, unsigned ida, std::uint32_t sb, unsigned idb, bool trigger) {
+    if (ida > idb) std::swap(sa, sb);
+    const std::uint64_t key = ida > idb ? Key(idb, ida) : Key(ida, idb);
+    if (const size_t p = FindUntouchedPair(key); p < pairs.size()) {
+        pairTouched[p] = static_cast<std::uint8_t>(1 + trigger);
+        return;
+    }
+    touches.push_back({key, sa, sb, trigger});
+}
+
+void PhysicsWorld2D::TestPair(const SweepEntry& ea, const SweepEntry& eb) {
+    // Two unrotated boxes overlap where their boxes do; other shapes need a closer look.
+    if (!(ea.flags & eb.flags & SweepEntry::kPlainBox) && !Overlap(slots[ea.slot], slots[eb.slot])) return;
+    if (Under(facts[ea.slot].parent, eb.go) || Under(facts[eb.slot].parent, ea.go)) return;
+    AddTouch(ea.slot, ea.id, eb.slot, eb.id, true);
+}
+
+// Every trigger pair that touches, through AddTouch.
 void PhysicsWorld2D::SweepTriggers() {
     // The slots in the order of the last step (nearly right), insertion-sorted by their boxes'
     // left edges as small (edge, slot) keys.
-    edges.clear();
-    for (std::uint32_t i : order) edges.push_back({facts[i].box.lowerBound.x, i});
-    for (size_t i = 1; i < edges.size(); ++i) {
+    const size_t n = order.size();
+    edges.resize(n);
+    for (size_t i = 0; i < n; ++i) edges[i] = {facts[order[i]].box.lowerBound.x, order[i]};
+    for (size_t i = 1; i < n; ++i) {
         const Edge v = edges[i];
         size_t j = i;
         for (; j > 0 && edges[j - 1].x > v.x; --j) edges[j] = edges[j - 1];
         edges[j] = v;
     }
-    for (size_t i = 0; i < edges.size(); ++i) order[i] = edges[i].slot;
-    if (order.size() < 2) return;
+    for (size_t i = 0; i < n; ++i) order[i] = edges[i].slot;
+    if (n < 2) return;
 
     // Rows along y about one box high (the height three quarters of the boxes do not pass, so
     // that a few big ones, such as coins measured in the interface's units, do not set it), each
@@ -593,104 +652,148 @@ void PhysicsWorld2D::SweepTriggers() {
     // lower edge of their common part. Boxes reaching into more than kTallRows rows stay out of
     // the bands: they are swept along x against each other and against the rest.
     float low = INFINITY, high = -INFINITY;
-    heights.clear();
-    for (std::uint32_t i : order) {
-        const b2AABB& box = facts[i].box;
+    heights.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const b2AABB& box = facts[order[i]].box;
         low = std::min(low, box.lowerBound.y);
         high = std::max(high, box.upperBound.y);
-        heights.push_back(box.upperBound.y - box.lowerBound.y);
+        heights[i] = box.upperBound.y - box.lowerBound.y;
     }
-    const auto quarter = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() * 3 / 4);
+    const auto quarter = heights.begin() + static_cast<std::ptrdiff_t>(n * 3 / 4);
     std::nth_element(heights.begin(), quarter, heights.end());
     const float height = *quarter;
     const bool spread = std::isfinite(height) && height > 0 && std::isfinite(low) && std::isfinite(high);
     const float perRow = spread ? 1 / height : 0;
     constexpr float kLastRow = 1 << 24;  // exact in a float, and far more rows than bands
-    const auto rowOf = [&](float y) { return static_cast<long>(std::clamp((y - low) * perRow, 0.0f, kLastRow)); };
-    int bands = 1;  // a power of two
-    while (bands < std::min<long>(kMaxBands, rowOf(high) + 1)) bands *= 2;
-    const auto bandOf = [&](long row) { return static_cast<int>(row & (bands - 1)); };
-    const auto eachBand = [&](const b2AABB& box, auto&& fn) {
-        const long first = rowOf(box.lowerBound.y), last = rowOf(box.upperBound.y);
-        if (last - first + 1 >= bands) {
-            for (int b = 0; b < bands; ++b) fn(b);  // each band once
+    const auto rowOf = [&](float y) {
+        return static_cast<std::uint32_t>(std::clamp((y - low) * perRow, 0.0f, kLastRow));
+    };
+    std::uint32_t bands = 1;  // a power of two
+    while (bands < std::min<std::uint32_t>(kMaxBands, rowOf(high) + 1)) bands *= 2;
+    const std::uint32_t bandMask = bands - 1;
+
+    // Each box once, with its rows, into the tall ones or the short ones (both by left edge);
+    // a short box counts in each band it reaches (each band once), among the triggers or the
+    // solid ones.
+    for (Bands* b : {&triggerBands, &solidBands}) b->start.assign(bands + 1, 0);
+    const auto bandsOf = [&](const SweepEntry& e) -> Bands& {
+        return (e.flags & SweepEntry::kTrigger) ? triggerBands : solidBands;
+    };
+    const auto eachBand = [&](const SweepEntry& e, auto&& fn) {
+        if (e.rows + 1 >= bands) {
+            for (std::uint32_t b = 0; b < bands; ++b) fn(b);
         } else {
-            for (long r = first; r <= last; ++r) fn(bandOf(r));
+            for (std::uint32_t r = e.row; r <= e.row + e.rows; ++r) fn(r & bandMask);
         }
     };
-    const auto tall = [&](const b2AABB& box) { return rowOf(box.upperBound.y) - rowOf(box.lowerBound.y) >= kTallRows; };
-    bandStart.assign(static_cast<size_t>(bands) + 1, 0);
-    tallOnes.clear();
-    shortOnes.clear();
-    for (std::uint32_t i : order) {
-        const b2AABB& box = facts[i].box;
-        if (tall(box)) {
-            tallOnes.push_back({box, i, 0});
+    tallOnes.resize(n);
+    shortOnes.resize(n);
+    tallCount = shortCount = 0;
+    for (std::uint32_t slot : order) {
+        const SlotFacts& f = facts[slot];
+        const std::uint32_t first = rowOf(f.box.lowerBound.y), last = rowOf(f.box.upperBound.y);
+        SweepEntry e{f.box, f.go, slot, f.id, first, last - first,
+                     static_cast<std::uint8_t>((f.trigger ? SweepEntry::kTrigger : 0) | (f.still ? SweepEntry::kStill : 0) |
+                                               (f.live ? SweepEntry::kLive : 0) | (f.plainBox ? SweepEntry::kPlainBox : 0))};
+        if (e.rows >= kTallRows) {
+            tallOnes[tallCount++] = e;
             continue;
         }
-        shortOnes.push_back({box, i, static_cast<std::uint32_t>(rowOf(box.lowerBound.y))});
-        eachBand(box, [&](int b) { ++bandStart[static_cast<size_t>(b) + 1]; });
+        std::vector<std::uint32_t>& counts = bandsOf(e).start;
+        eachBand(e, [&](std::uint32_t b) { ++counts[b + 1]; });
+        shortOnes[shortCount++] = e;
     }
-    for (int b = 0; b < bands; ++b) bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
-    bandFill.assign(bandStart.begin(), bandStart.end() - 1);
-    banded.resize(bandStart.back());
-    for (const SweepEntry& e : shortOnes) eachBand(e.box, [&](int b) { banded[bandFill[static_cast<size_t>(b)]++] = e; });
+    for (Bands* b : {&triggerBands, &solidBands}) {
+        for (std::uint32_t k = 0; k < bands; ++k) b->start[k + 1] += b->start[k];
+        b->fill.assign(b->start.begin(), b->start.end() - 1);
+        // Room for two bands' worth of every box (most boxes reach into two rows), so that
+        // boxes moving between the triggers' and the others' bands do not allocate.
+        if (b->entries.capacity() < 2 * n) b->entries.reserve(2 * n);
+        b->entries.resize(b->start.back());
+    }
+    for (size_t k = 0; k < shortCount; ++k) {
+        const SweepEntry& e = shortOnes[k];
+        Bands& into = bandsOf(e);
+        eachBand(e, [&](std::uint32_t b) { into.entries[into.fill[b]++] = e; });
+    }
 
-    // Two boxes that overlap along x.
-    const auto test = [&](const SweepEntry& ea, const SweepEntry& eb) {
-        if (eb.box.lowerBound.y > ea.box.upperBound.y || ea.box.lowerBound.y > eb.box.upperBound.y) return;
-        const SlotFacts& fa = facts[ea.slot];
-        const SlotFacts& fb = facts[eb.slot];
-        if (!MayTouch(fa, fb)) return;  // solid pairs are the b2World's
-        if (!Overlap(slots[ea.slot], slots[eb.slot]) || Under(fa.parent, fb.go) || Under(fb.parent, fa.go)) return;
-        AddTouch(ea.slot, eb.slot, true);
+    // Each box of `from` with the boxes of `to` whose left edges lie within its own (from its
+    // left edge on with `ties`, else after it); both lists by left edge. Of two lists, once with
+    // and once without ties, every pair that overlaps along x once. In a band, only the pairs
+    // whose higher lower edge lies in one of its rows.
+    constexpr std::uint32_t kAnyBand = ~0u;
+    const auto across = [&](const SweepEntry* from, size_t fromCount, const SweepEntry* to, size_t toCount, bool ties,
+                            std::uint32_t band) {
+        size_t first = 0;
+        for (size_t k = 0; k < fromCount; ++k) {
+            const SweepEntry& ea = from[k];
+            const float left = ea.box.lowerBound.x;
+            while (first < toCount && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
+                ++first;
+            for (size_t j = first; j < toCount && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j)
+                if ((band == kAnyBand || (std::max(ea.row, to[j].row) & bandMask) == band) && MayTouch(ea, to[j]))
+                    TestPair(ea, to[j]);
+        }
     };
-    for (int band = 0; band < bands; ++band) {
-        const size_t end = bandStart[static_cast<size_t>(band) + 1];
-        for (size_t i = bandStart[static_cast<size_t>(band)]; i < end; ++i) {
-            const SweepEntry& ea = banded[i];
-            for (size_t j = i + 1; j < end; ++j) {
-                const SweepEntry& eb = banded[j];
+    for (std::uint32_t band = 0; band < bands; ++band) {
+        const SweepEntry* triggers = triggerBands.entries.data() + triggerBands.start[band];
+        const size_t triggerCount = triggerBands.start[band + 1] - triggerBands.start[band];
+        if (triggerCount == 0) continue;
+        for (size_t i = 0; i < triggerCount; ++i) {
+            const SweepEntry& ea = triggers[i];
+            for (size_t j = i + 1; j < triggerCount; ++j) {
+                const SweepEntry& eb = triggers[j];
                 if (eb.box.lowerBound.x > ea.box.upperBound.x) break;
-                if (bandOf(std::max(ea.row, eb.row)) != band) continue;  // the row of the higher lower edge
-                test(ea, eb);
+                if ((std::max(ea.row, eb.row) & bandMask) != band) continue;  // the row of the higher lower edge
+                if (MayTouch(ea, eb)) TestPair(ea, eb);
             }
         }
+        const SweepEntry* solids = solidBands.entries.data() + solidBands.start[band];
+        const size_t solidCount = solidBands.start[band + 1] - solidBands.start[band];
+        across(triggers, triggerCount, solids, solidCount, true, band);
+        across(solids, solidCount, triggers, triggerCount, false, band);
     }
-    for (size_t i = 0; i < tallOnes.size(); ++i)
-        for (size_t j = i + 1; j < tallOnes.size() && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
-            test(tallOnes[i], tallOnes[j]);
-    // Each tall box with the short ones whose left edges lie within its own (from its left edge
-    // on), and each short box with the tall ones whose left edges lie within its own (after its
-    // left edge): every such pair once. Both lists are by left edge.
-    const auto across = [&](const std::vector<SweepEntry>& from, const std::vector<SweepEntry>& to, bool ties) {
-        size_t first = 0;
-        for (const SweepEntry& ea : from) {
-            const float left = ea.box.lowerBound.x;
-            while (first < to.size() && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
-                ++first;
-            for (size_t j = first; j < to.size() && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j) test(ea, to[j]);
-        }
-    };
-    if (!tallOnes.empty()) {
-        across(tallOnes, shortOnes, true);
-        across(shortOnes, tallOnes, false);
+    for (size_t i = 0; i < tallCount; ++i)
+        for (size_t j = i + 1; j < tallCount && tallOnes[j].box.lowerBound.x <= tallOnes[i].box.upperBound.x; ++j)
+            if (MayTouch(tallOnes[i], tallOnes[j])) TestPair(tallOnes[i], tallOnes[j]);
+    // The tall boxes with the short ones.
+    if (tallCount > 0) {
+        across(tallOnes.data(), tallCount, shortOnes.data(), shortCount, true, kAnyBand);
+        across(shortOnes.data(), shortCount, tallOnes.data(), tallCount, false, kAnyBand);
     }
 }
 
 void PhysicsWorld2D::CollectContacts() {
     touches.clear();
+    // Room for as many new touches as there were touches at the last step, twice over: a step's
+    // new ones wander from few to many as colliders come and go, and should not allocate.
+    if (touches.capacity() < pairs.size()) touches.reserve(2 * pairs.size());
+    pairTouched.resize(pairs.size());  // (resize grows by doubling, where assign takes just the size)
+    std::fill(pairTouched.begin(), pairTouched.end(), 0);
     SweepTriggers();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         const auto sa = static_cast<std::uint32_t>(c->GetFixtureA()->GetUserData().pointer);
         const auto sb = static_cast<std::uint32_t>(c->GetFixtureB()->GetUserData().pointer);
         if (!facts[sa].live || !facts[sb].live) continue;  // a free slot is not live
-        AddTouch(sa, sb, false);
+        AddTouch(sa, facts[sa].id, sb, facts[sb].id, false);
     }
-    RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
+    // The new touches by key, equal keys in the order they were found (few in a step: an
+    // insertion sort, unless a whole field appears at once).
+    constexpr size_t kFewTouches = 32;
+    if (touches.size() > kFewTouches) {
+        RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
+    } else {
+        for (size_t i = 1; i < touches.size(); ++i) {
+            const Touch t = touches[i];
+            size_t k = i;
+            for (; k > 0 && touches[k - 1].key > t.key; --k) touches[k] = touches[k - 1];
+            touches[k] = t;
+        }
+    }
 
-    // Merge with the contacts of the last step: new ones enter, kept ones stay, missing ones exit.
+    // Merge with the contacts of the last step: new ones enter, touched ones stay, the others
+    // exit, in key order (of one key, the contacts of the last step first).
     nextPairs.clear();
     ended.clear();
     events.clear();
@@ -709,18 +812,19 @@ void PhysicsWorld2D::CollectContacts() {
             }
             events.push_back({EventKind::Enter, false, index});
             nextPairs.push_back({t.key, index});
-        } else if (i == touches.size() || pairs[j].key < touches[i].key) {
+        } else if (!pairTouched[j]) {
             const std::uint32_t index = pairs[j++].contact;
             events.push_back({EventKind::Exit, true, static_cast<std::uint32_t>(ended.size())});
             ended.push_back(std::move(contacts[index]));
             freeContacts.push_back(index);
         } else {
-            contacts[pairs[j].contact].trigger = touches[i++].trigger;
+            contacts[pairs[j].contact].trigger = pairTouched[j] == 2;
             events.push_back({EventKind::Stay, false, pairs[j].contact});
             nextPairs.push_back(pairs[j++]);
         }
     }
     std::swap(pairs, nextPairs);
+    IndexPairs();
 }
 
 // ---- dispatch ----

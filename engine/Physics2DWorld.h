@@ -66,11 +66,12 @@ struct ColliderSlot {
 
 // What the trigger sweep, the contact merge and the dispatch read of a slot every step, beside
 // those of the other slots (a ColliderSlot is several cache lines; this is a part of one).
-// Kept by PhysicsWorld2D: `box` by Place; `id` and `go` when the collider enters or leaves the
-// table (so a side whose id no longer matches is gone at once, even during the dispatch); the
-// rest by RefreshFacts, which Sync calls for every record it reads in full (a changed transform
-// or componentsVersion, a new or removed collider or body); what comes from the colliders
-// themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the components.
+// Kept by PhysicsWorld2D: `box` and `plainBox` by Place; `id` and `go` when the collider enters
+// or leaves the table (so a side whose id no longer matches is gone at once, even during the
+// dispatch); the rest by RefreshFacts, which Sync calls for every record it reads in full (a
+// changed transform or componentsVersion, a new or removed collider or body); what comes from
+// the colliders themselves (trigger, live, hearsStays) changes only with a rebuilt shape or the
+// components.
 struct SlotFacts {
     b2AABB box;
     GameObject* go = nullptr;
@@ -83,6 +84,7 @@ struct SlotFacts {
     bool still = false;           // on a static body
     bool live = false;            // the collider is not being destroyed
     bool hearsStays = true;       // a component of the object may answer a stay
+    bool plainBox = false;        // an unrotated box (kept by Place with `box`)
 };
 
 inline b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
@@ -101,23 +103,35 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<std::uint32_t> freeSlots;
     std::vector<SlotFacts> facts;      // by slot, as `slots`
     std::vector<std::uint32_t> order;  // slots in use, by their boxes' left edges
+    // A box of the trigger sweep with what the pair test reads of its slot, so that the sweep's
+    // inner loops read one array (made anew from the facts at every step).
     struct SweepEntry {
+        enum : std::uint8_t { kTrigger = 1, kStill = 2, kLive = 4, kPlainBox = 8 };
         b2AABB box;
+        const GameObject* go;
         std::uint32_t slot;
-        std::uint32_t row;  // of the lower edge (in the bands)
+        unsigned id;
+        std::uint32_t row;       // of the lower edge (in the bands)
+        std::uint32_t rows;      // how many rows the box reaches into, less one
+        std::uint8_t flags;      // kPlainBox: an unrotated box, which is its own bounding box
     };
-    // Scratch of SweepTriggers: the slots' left edges (sorted), and the boxes by band along y
-    // (band k from bandStart[k]), each band by left edge; the tall boxes and the others, each by
-    // left edge; the boxes' heights.
+    // Boxes by band along y: band k's from start[k] on, each band by left edge.
+    struct Bands {
+        std::vector<SweepEntry> entries;
+        std::vector<std::uint32_t> start, fill;
+    };
+    // Scratch of SweepTriggers: the slots' left edges (sorted); the short boxes by band, the
+    // triggers apart from the others (two solid colliders never make a trigger contact); the
+    // tall boxes and the short ones, each by left edge; the boxes' heights.
     struct Edge {
         float x;
         std::uint32_t slot;
     };
     std::vector<Edge> edges;
-    std::vector<SweepEntry> banded;
+    Bands triggerBands, solidBands;
     std::vector<SweepEntry> tallOnes, shortOnes;  // the boxes out of the bands, and the rest
+    size_t tallCount = 0, shortCount = 0;          // of each, in use (the vectors keep their room)
     std::vector<float> heights;
-    std::vector<std::uint32_t> bandStart, bandFill;
     unsigned nextId = 1;
 
     // Both sides of a contact, as the hooks need them (taken when the contact begins).
@@ -128,8 +142,8 @@ struct PhysicsWorld2D final : b2ContactFilter {
         std::uint32_t sa = 0, sb = 0;  // their slots while their ids match the slots' facts
         bool trigger = false;
     };
-    // What touches at this step, and the contacts that touched at the last one (sorted by key).
-    struct Touch {  // small, as it is sorted every step
+    // A touch of this step that no contact of the last step holds: a contact about to begin.
+    struct Touch {  // small, as the few of a step are sorted
         std::uint64_t key;
         std::uint32_t a;  // the slots of both sides, `a` the collider enabled first
         std::uint32_t b : 31;
@@ -140,8 +154,23 @@ struct PhysicsWorld2D final : b2ContactFilter {
         std::uint64_t key = 0;
         std::uint32_t contact = 0;
     };
-    std::vector<Touch> touches, touchScratch;
+    // The contacts that touched at the last step (sorted by key), and the new touches of this one.
     std::vector<Pair> pairs, nextPairs;
+    std::vector<Touch> touches, touchScratch;
+    // By position in `pairs`: 0 while no touch of this step found the pair, else 1 + its trigger flag.
+    std::vector<std::uint8_t> pairTouched;
+    // Where each key of `pairs` first sits: an open-address table (linear probing, at most half
+    // full) from key to position, filled as `pairs` is made at the end of CollectContacts and
+    // read by the next step's touches. Only CollectContacts changes `pairs`, so the table is
+    // stale exactly when `pairs` is replaced: its entries then carry an older stamp than
+    // `pairStamp` and read as empty.
+    struct PairEntry {
+        std::uint64_t key = 0;
+        std::uint32_t position = 0;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<PairEntry> pairTable;  // a power of two long
+    std::uint32_t pairStamp = 0;
     std::vector<Contact> contacts;
     std::vector<std::uint32_t> freeContacts;
 
@@ -204,11 +233,29 @@ private:
     static bool ShapeChanged(const ColliderSlot& s, const Collider2D& c, Vec2 scale);
     static bool Descends(const BodyRecord* child, const BodyRecord* ancestor);
     static bool Under(const Transform* from, const GameObject* ancestor);
-    static bool MayTouch(const SlotFacts& a, const SlotFacts& b);
+    // Whether two boxes of the sweep may make a trigger contact: one is a trigger (solid pairs
+    // are the b2World's), they are of two objects, not both on static bodies, both live, and
+    // their boxes meet. Asked in the sweep's inner loops, before TestPair.
+    static bool MayTouch(const SweepEntry& a, const SweepEntry& b) {
+        using E = SweepEntry;
+        // Heights first: most boxes the sweep meets are of a neighbouring lane.
+        if (!(a.box.lowerBound.y <= b.box.upperBound.y && b.box.lowerBound.y <= a.box.upperBound.y &&
+              a.box.lowerBound.x <= b.box.upperBound.x && b.box.lowerBound.x <= a.box.upperBound.x))
+            return false;
+        const std::uint8_t both = a.flags & b.flags;
+        return ((a.flags | b.flags) & E::kTrigger) && !(both & E::kStill) && (both & E::kLive) && a.go != b.go;
+    }
 
     void CollectContacts();
     void SweepTriggers();
-    void AddTouch(std::uint32_t sa, std::uint32_t sb, bool trigger);  // in key order of the ids
+    // A touching pair: marks its contact of the last step as touched, or notes it as new.
+    void AddTouch(std::uint32_t sa, unsigned ida, std::uint32_t sb, unsigned idb, bool trigger);
+    // Tests two boxes of the sweep that MayTouch, and adds their touch.
+    void TestPair(const SweepEntry& ea, const SweepEntry& eb);
+    // The position in `pairs` of the first contact with `key` that no touch found yet, or
+    // pairs.size() when there is none.
+    size_t FindUntouchedPair(std::uint64_t key) const;
+    void IndexPairs();  // fills pairTable from `pairs`
     Contact MakeContact(std::uint32_t sx, std::uint32_t sy, bool trigger) const;
     // The side in `slot` would take no call from a stay: its collider is the one with `id`, its
     // object's components are as the facts saw them, and none of them answers a stay (or the

@@ -106,6 +106,44 @@ TEST_F(PhysicsTest, CodeMovedTriggersEnterStayAndExitOnBothSides) {
     for (auto& line : log) EXPECT_EQ(line.find("Collision"), std::string::npos) << line;
 }
 
+// Contacts that go on are told as stays, step after step, while others end before them and new
+// ones begin after them; each step's hooks come in the order the colliders were enabled.
+TEST_F(PhysicsTest, StaysGoOnWhileOtherContactsEndAndBegin) {
+    Box("probe", {0, 0}, {4, 4});
+    std::vector<GameObject*> inside;
+    int made = 0;
+    const auto another = [&] {
+        const std::string name = "b" + std::to_string(made);
+        const int place = made % 30;  // on a grid inside the probe, apart from each other
+        inside.push_back(Box(name.c_str(), {-1.75f + 0.6f * static_cast<float>(place % 6), -1.5f + 0.6f * static_cast<float>(place / 6)},
+                             {0.5f, 0.5f}));
+        ++made;
+    };
+    for (int i = 0; i < 8; ++i) another();
+    StepPhysics();
+    log.clear();
+    for (int step = 0; step < 10; ++step) {
+        // The oldest leaves (its collider switched off) and two new ones come.
+        GameObject* leaving = inside.front();
+        inside.erase(inside.begin());
+        leaving->GetComponent<BoxCollider2D>()->SetEnabled(false);
+        Lines expected{"probe TriggerExit " + leaving->name()};
+        for (GameObject* go : inside) {
+            expected.push_back("probe TriggerStay " + go->name());
+            expected.push_back(go->name() + " TriggerStay probe");
+        }
+        another();
+        another();
+        for (size_t k = inside.size() - 2; k < inside.size(); ++k) {
+            expected.push_back("probe TriggerEnter " + inside[k]->name());
+            expected.push_back(inside[k]->name() + " TriggerEnter probe");
+        }
+        StepPhysics();
+        ASSERT_EQ(log, expected) << "step " << step;
+        log.clear();
+    }
+}
+
 TEST_F(PhysicsTest, ContactsFollowTheirRules) {
     // Two solid colliders moved by code pass through each other silently; a trigger needs no body.
     Box("solidA", {0, 0}, {1, 1}, false);
