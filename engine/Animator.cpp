@@ -259,7 +259,14 @@ void Animator::SetTarget(SpriteRenderer* t) {
 
 SpriteRenderer* Animator::target() const {
     if (targetSet_) return target_.get();
-    return gameObject() ? gameObject()->GetComponent<SpriteRenderer>() : nullptr;
+    const GameObject* go = gameObject();
+    if (!go) return nullptr;
+    if (!ownTargetKnown_ || ownTargetVersion_ != go->componentsVersion()) {
+        ownTarget_ = go->GetComponent<SpriteRenderer>();
+        ownTargetVersion_ = go->componentsVersion();
+        ownTargetKnown_ = true;
+    }
+    return ownTarget_;
 }
 
 // ---- lifecycle ----

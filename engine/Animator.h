@@ -14,6 +14,7 @@
 //
 // Clip files: {"states": {"Idle": {"frames": ["Textures/.../Idle_0", ...], "length": 0.8,
 // "loop": true, "speed": 1}, ...}, "default": "Idle"}.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,12 @@ private:
     std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
     Ref<SpriteRenderer> target_;
     bool targetSet_ = false;
+    // Without a target set, target() answers the renderer on the animator's own object, found
+    // when the object's componentsVersion() was `ownTargetVersion_`, and looks again once that
+    // moves on (a component added, marked for destruction or removed).
+    mutable bool ownTargetKnown_ = false;
+    mutable std::uint32_t ownTargetVersion_ = 0;
+    mutable SpriteRenderer* ownTarget_ = nullptr;
     bool wasDisabled_ = false;
 };
 

@@ -187,24 +187,26 @@ private:
     Vec3 WalkPosition() const;
     Vec3 WalkScale() const;
     float WalkRotation() const;
-    GameObject* owner_;
+    // What the per-frame reads of world values ask first, together: the parent, the kept world
+    // values and the local values (a frame's draw reads these bytes of a transform only).
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPosition_{};
-    Vec3 localScale_ = Vec3::one();
-    float localRotation_ = 0;
     // World position, lossy scale and rotation of a transform with a parent, each computed by
     // the walk up the ancestors when first asked (so they are the very floats the walk gives)
     // and kept until this transform or an ancestor changes a local value the walk reads, or its
-    // parent (WorldChanged). The position walk reads the ancestors' positions, scales and
+    // parent (WorldChanged). The position walk reads the ancestors' local positions, scales and
     // rotations and this transform's local position; the scale walk only scales and the rotation
     // walk only rotations, of this transform and its ancestors. `known_` says which are current
     // (kKnow* bits).
     mutable std::uint8_t known_ = 0;
     std::uint32_t changes_ = 0;
-    mutable float worldRotation_ = 0;
     mutable Vec3 worldPosition_{};
     mutable Vec3 worldScale_{};
+    mutable float worldRotation_ = 0;
+    float localRotation_ = 0;
+    Vec3 localPosition_{};
+    Vec3 localScale_ = Vec3::one();
+    std::vector<Transform*> children_;
+    GameObject* owner_;
 };
 
 class Component : public Object {
