@@ -259,14 +259,7 @@ void Animator::SetTarget(SpriteRenderer* t) {
 
 SpriteRenderer* Animator::target() const {
     if (targetSet_) return target_.get();
-    const GameObject* go = gameObject();
-    if (!go) return nullptr;
-    if (!ownTargetKnown_ || ownTargetVersion_ != go->componentsVersion()) {
-        ownTarget_ = go->GetComponent<SpriteRenderer>();
-        ownTargetVersion_ = go->componentsVersion();
-        ownTargetKnown_ = true;
-    }
-    return ownTarget_;
+    return gameObject() ? gameObject()->GetComponent<SpriteRenderer>() : nullptr;
 }
 
 // ---- lifecycle ----

@@ -14,7 +14,6 @@
 //
 // Clip files: {"states": {"Idle": {"frames": ["Textures/.../Idle_0", ...], "length": 0.8,
 // "loop": true, "speed": 1}, ...}, "default": "Idle"}.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,9 +111,9 @@ private:
     // or new frames), so that Show then picks the frame from scratch.
     double steadyUntil_ = -1e300;
     // The current clip's facts, copied beside time_ so that Advance and Show do not read the
-    // clip in states_: its length, speed (negative as 0), loop flag, frame count and interned frames. Copied by
-    // CurrentChanged whenever current_ changes or a state is added or replaced (AddState: the
-    // lists may move); nothing else writes a clip once it is held.
+    // clip in states_: its length, speed (negative as 0), loop flag, frame count and interned
+    // frames. Copied by CurrentChanged whenever current_ changes or a state is added or replaced
+    // (AddState: the lists may move); nothing else writes a clip once it is held.
     float clipLength_ = 1;
     double clipRate_ = 1;
     bool clipLoop_ = true;
@@ -125,12 +124,6 @@ private:
     std::vector<std::vector<SpriteId>> frameIds_;  // states_' frames, interned when added
     Ref<SpriteRenderer> target_;
     bool targetSet_ = false;
-    // Without a target set, target() answers the renderer on the animator's own object, found
-    // when the object's componentsVersion() was `ownTargetVersion_`, and looks again once that
-    // moves on (a component added, marked for destruction or removed).
-    mutable bool ownTargetKnown_ = false;
-    mutable std::uint32_t ownTargetVersion_ = 0;
-    mutable SpriteRenderer* ownTarget_ = nullptr;
     bool wasDisabled_ = false;
 };
 

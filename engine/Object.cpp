@@ -185,7 +185,6 @@ Component::~Component() {
     for (auto& [id, fn] : methods_) RetireMethod(std::move(fn));  // one of them may be running
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetEnabled(bool on) {

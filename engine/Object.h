@@ -215,7 +215,7 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const;  // in line, below GameObject
     const std::string& name() const;
     // Behaviour switch; OnEnable/OnDisable follow it while the object is active.
     bool enabled() const { return enabled_; }
@@ -460,6 +460,8 @@ private:
     mutable Lookup lookups_[kLookups];
     mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
 };
+
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 
 template <class T>
 T* Component::GetComponent() const {
