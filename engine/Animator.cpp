@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -94,7 +95,7 @@ void Animator::CurrentChanged() {
     const size_t i = static_cast<size_t>(current_);
     const AnimationClip& clip = states_[i];
     clipLength_ = clip.length;
-    clipSpeed_ = clip.speed;
+    clipRate_ = std::max(0.0f, clip.speed);
     clipLoop_ = clip.loop;
     clipFrameCount_ = static_cast<int>(frameIds_[i].size());
     clipFrames_ = frameIds_[i].data();
@@ -206,7 +207,7 @@ float Animator::normalizedTime(int layer) const {
 
 void Animator::Advance(double seconds) {
     if (current_ < 0) return;
-    const double rate = static_cast<double>(std::max(0.0f, speed)) * std::max(0.0f, clipSpeed_);
+    const double rate = static_cast<double>(std::max(0.0f, speed)) * clipRate_;
     if (seconds > 0 && rate > 0) time_ += seconds * rate;
     Show();
 }
@@ -220,7 +221,12 @@ int Animator::FrameIndex(double& steadyUntil) const {
     // precision land a few ulps short of a frame's start.
     const double t = time_ / clipLength_;
     const double frames = std::floor((loop ? t : std::min(t, 1.0)) * n + 1e-5);
-    int index = loop ? static_cast<int>(std::fmod(frames, n)) : static_cast<int>(frames);
+    // A looping clip's `frames` is a whole number: below 2^53 the integers' remainder is the one
+    // fmod gives (with the sign of `frames`), without the library call.
+    int index;
+    if (!loop) index = static_cast<int>(frames);
+    else if (std::abs(frames) < 0x1p53) index = static_cast<int>(static_cast<std::int64_t>(frames) % n);
+    else index = static_cast<int>(std::fmod(frames, n));
     // `frames` only grows with time_, and the index changes only when it does: not before time_
     // reaches (frames + 1 - 1e-5) / n × length. The margin (a billionth of that) is far wider
     // than the rounding of the line above, so below the bound the index is surely the same. A
@@ -232,9 +238,7 @@ int Animator::FrameIndex(double& steadyUntil) const {
     return std::clamp(index, 0, n - 1);
 }
 
-void Animator::Show() {
-    if (current_ < 0) return;
-    if (time_ < steadyUntil_ && current_ == shownState_) return;
+void Animator::ShowFrame() {
     const int index = FrameIndex(steadyUntil_);
     if (index == shownFrame_ && current_ == shownState_) return;
     shownFrame_ = index;

@@ -82,7 +82,11 @@ public:
 
 private:
     friend struct detail::AnimatorSystem;
-    void Show();
+    // Shows the frame time_ falls on, unless the frame shown is known to be still right.
+    void Show() {
+        if (current_ >= 0 && !(time_ < steadyUntil_ && current_ == shownState_)) ShowFrame();
+    }
+    void ShowFrame();
     // Forgets the frame shown: the next Show picks it from scratch.
     void Reshow() {
         shownFrame_ = -1;
@@ -107,11 +111,11 @@ private:
     // or new frames), so that Show then picks the frame from scratch.
     double steadyUntil_ = -1e300;
     // The current clip's facts, copied beside time_ so that Advance and Show do not read the
-    // clip in states_: its length, speed, loop flag, frame count and interned frames. Copied by
-    // CurrentChanged whenever current_ changes or a state is added or replaced (AddState: the
-    // lists may move); nothing else writes a clip once it is held.
+    // clip in states_: its length, speed (negative as 0), loop flag, frame count and interned
+    // frames. Copied by CurrentChanged whenever current_ changes or a state is added or replaced
+    // (AddState: the lists may move); nothing else writes a clip once it is held.
     float clipLength_ = 1;
-    float clipSpeed_ = 1;
+    double clipRate_ = 1;
     bool clipLoop_ = true;
     int clipFrameCount_ = 0;
     const SpriteId* clipFrames_ = nullptr;

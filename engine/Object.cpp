@@ -19,12 +19,13 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-Vec3 Rotate(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
+[[gnu::noinline]] Vec3 RotateBy(Vec3 v, float degrees) {
     float r = degrees * kDegToRad;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+// Most transforms are not rotated: they skip the sine and cosine in line.
+inline Vec3 Rotate(Vec3 v, float degrees) { return degrees == 0 ? v : RotateBy(v, degrees); }
 }  // namespace
 
 // ---- Object ----
@@ -115,12 +116,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
             localScale_.z != 0 ? p.z / localScale_.z : 0};
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    if (!(known_ & kKnowPosition)) {
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        known_ |= kKnowPosition;
-    }
+Vec3 Transform::WalkPosition() const {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    known_ |= kKnowPosition;
     return worldPosition_;
 }
 void Transform::SetPosition(Vec3 world) {
@@ -128,26 +126,20 @@ void Transform::SetPosition(Vec3 world) {
     // position, which may differ from `world` in the last bits.
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    if (!(known_ & kKnowScale)) {
-        Vec3 s = localScale_;
-        for (const Transform* t = parent_; t; t = t->parent_)
-            s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
-        worldScale_ = s;
-        known_ |= kKnowScale;
-    }
-    return worldScale_;
+Vec3 Transform::WalkScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
+    worldScale_ = s;
+    known_ |= kKnowScale;
+    return s;
 }
-float Transform::rotation() const {
-    if (!parent_) return 0 + localRotation_;
-    if (!(known_ & kKnowRotation)) {
-        float r = 0;
-        for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
-        worldRotation_ = r;
-        known_ |= kKnowRotation;
-    }
-    return worldRotation_;
+float Transform::WalkRotation() const {
+    float r = 0;
+    for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
+    worldRotation_ = r;
+    known_ |= kKnowRotation;
+    return r;
 }
 void Transform::SetRotation(float worldDegrees) {
     SetLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
@@ -166,7 +158,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = parent;
-    WorldChanged();
+    WorldChanged(kKnowAll);
     if (parent_) parent_->children_.push_back(this);
     owner_->UpdateActiveInHierarchy();
     if (worldPositionStays) {
@@ -193,7 +185,6 @@ Component::~Component() {
     for (auto& [id, fn] : methods_) RetireMethod(std::move(fn));  // one of them may be running
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetEnabled(bool on) {

@@ -129,26 +129,39 @@ public:
     Transform* root();
 
     Vec3 localPosition() const { return localPosition_; }
+    // A local position moves the world positions of this transform and its descendants only;
+    // a local scale also their lossy scales, a local rotation also their rotations.
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        WorldChanged();
+        WorldChanged(kKnowPosition);
     }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        WorldChanged();
+        WorldChanged(kKnowPosition | kKnowScale);
     }
     // Rotation about the z axis in degrees (the only rotation a 2D game needs).
     float localRotation() const { return localRotation_; }
     void SetLocalRotation(float degrees) {
         localRotation_ = degrees;
-        WorldChanged();
+        WorldChanged(kKnowPosition | kKnowRotation);
     }
 
-    Vec3 position() const;
+    // A root answers its local values; a child its kept world value, or the walk up its
+    // ancestors (out of line) when that is not known.
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        return (known_ & kKnowPosition) ? worldPosition_ : WalkPosition();
+    }
     void SetPosition(Vec3 world);
-    Vec3 lossyScale() const;
-    float rotation() const;
+    Vec3 lossyScale() const {
+        if (!parent_) return localScale_;
+        return (known_ & kKnowScale) ? worldScale_ : WalkScale();
+    }
+    float rotation() const {
+        if (!parent_) return 0 + localRotation_;
+        return (known_ & kKnowRotation) ? worldRotation_ : WalkRotation();
+    }
     void SetRotation(float worldDegrees);
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
 
@@ -162,28 +175,38 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    // The world values below are stale from now on, here and in every descendant.
-    void WorldChanged() {
-        known_ = 0;
+    enum : std::uint8_t { kKnowPosition = 1, kKnowScale = 2, kKnowRotation = 4, kKnowAll = 7 };
+    // The world values named by `stale` (kKnow* bits) are stale from now on, here and in every
+    // descendant; changeCount() moves on in all of them.
+    void WorldChanged(std::uint8_t stale) {
+        known_ &= static_cast<std::uint8_t>(~stale);
         ++changes_;
-        for (Transform* c : children_) c->WorldChanged();
+        for (Transform* c : children_) c->WorldChanged(stale);
     }
-    GameObject* owner_;
+    // The walks up the ancestors, which keep what they find.
+    Vec3 WalkPosition() const;
+    Vec3 WalkScale() const;
+    float WalkRotation() const;
+    // What the per-frame reads of world values ask first, together: the parent, the kept world
+    // values and the local values (a frame's draw reads these bytes of a transform only).
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPosition_{};
-    Vec3 localScale_ = Vec3::one();
-    float localRotation_ = 0;
     // World position, lossy scale and rotation of a transform with a parent, each computed by
     // the walk up the ancestors when first asked (so they are the very floats the walk gives)
-    // and kept until this transform or an ancestor changes its local values or its parent
-    // (WorldChanged). `known_` says which are current (kKnow* bits).
-    enum : std::uint8_t { kKnowPosition = 1, kKnowScale = 2, kKnowRotation = 4 };
+    // and kept until this transform or an ancestor changes a local value the walk reads, or its
+    // parent (WorldChanged). The position walk reads the ancestors' local positions, scales and
+    // rotations and this transform's local position; the scale walk only scales and the rotation
+    // walk only rotations, of this transform and its ancestors. `known_` says which are current
+    // (kKnow* bits).
     mutable std::uint8_t known_ = 0;
     std::uint32_t changes_ = 0;
-    mutable float worldRotation_ = 0;
     mutable Vec3 worldPosition_{};
     mutable Vec3 worldScale_{};
+    mutable float worldRotation_ = 0;
+    float localRotation_ = 0;
+    Vec3 localPosition_{};
+    Vec3 localScale_ = Vec3::one();
+    std::vector<Transform*> children_;
+    GameObject* owner_;
 };
 
 class Component : public Object {
@@ -192,7 +215,7 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const;  // in line, below GameObject
     const std::string& name() const;
     // Behaviour switch; OnEnable/OnDisable follow it while the object is active.
     bool enabled() const { return enabled_; }
@@ -437,6 +460,8 @@ private:
     mutable Lookup lookups_[kLookups];
     mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
 };
+
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 
 template <class T>
 T* Component::GetComponent() const {

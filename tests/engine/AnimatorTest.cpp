@@ -216,6 +216,24 @@ TEST_F(AnimatorTest, DrivesAChildSpriteThatLateUpdateMaySwap) {
     EXPECT_EQ(sprite->sprite, "") << "the object's own renderer is left alone";
 }
 
+// Without a target set, the animator shows its frames on the renderer its object has now: one
+// added later takes over, one being destroyed is let go at once.
+TEST_F(AnimatorTest, ShowsOnTheRendererItsObjectHasNow) {
+    GameObject* bare = GameObject::Create("Bare");
+    auto* a = bare->AddComponent<Animator>();
+    a->AddState(Clip("Idle", 4, 1, true));
+    tw.Step(5);
+    EXPECT_EQ(a->target(), nullptr);
+    auto* added = bare->AddComponent<SpriteRenderer>();
+    tw.Step(15);  // 1/3 s: the second of four frames, shown on the renderer added
+    EXPECT_EQ(added->sprite, "Textures/Test/Idle/Idle_1");
+    EXPECT_EQ(a->target(), added);
+    Object::Destroy(added);
+    a->Play("Idle", 0, 0.5f);  // shows a frame at once, but not on a renderer being destroyed
+    EXPECT_EQ(added->sprite, "Textures/Test/Idle/Idle_1");
+    EXPECT_EQ(a->target(), nullptr);
+}
+
 // ---- clip files ----
 
 class AnimatorFileTest : public AnimatorTest {
