@@ -294,7 +294,7 @@ bool Component::CallMethod(MethodId id, const std::any& arg) {
     const Method& fn = **found;
     MethodCalls& calls = Calls();
     ++calls.depth;
-    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
+    World::SafeNamed([id] { return MethodNames::Name(id).c_str(); }, [&] { fn(arg); });
     if (--calls.depth == 0 && !calls.retired.empty()) {
         // Moved out first: a retired closure's destructor may register or call methods.
         auto retired = std::move(calls.retired);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -436,6 +437,24 @@ TEST(Scheduler, ErrorInRoutineIsLoggedAndEndsIt) {
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(t.LogContains("routine failed"));
+}
+
+// A timed call that throws is logged under its method's name, with the error's text when it is
+// a std::exception, and its repeats go on.
+TEST(Scheduler, ErrorInATimedCallIsLoggedUnderItsNameAndTheRepeatsGoOn) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int calls = 0;
+    h->RegisterMethod("Volley", [&] {
+        ++calls;
+        if (calls == 1) throw std::runtime_error("jammed");
+        if (calls == 2) throw 7;
+    });
+    h->InvokeRepeating("Volley", 0, 1.0f / 60.0f);
+    t.Step(4);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(t.LogCount("unhandled error in Volley: jammed"), 1);
+    EXPECT_EQ(t.LogCount("unhandled error in Volley"), 2);
 }
 
 engine::Task<int> AddLater(engine::Task<int> a, int b) {
