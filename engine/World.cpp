@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -212,13 +213,29 @@ std::int64_t WholeMicros(double seconds) {
 // The first element of [first, last) for which `after` holds, where it holds for a suffix: probes
 // at 1, 2, 4, ... from the front, then a binary search within the last step, so that a short
 // block costs a few comparisons and a long one twice its logarithm.
-template <class T, class After>
-const T* Gallop(const T* first, const T* last, After after) {
-    const size_t n = static_cast<size_t>(last - first);
-    size_t bound = 1;
+template <class It, class After>
+It Gallop(It first, It last, After after) {
+    const auto n = last - first;
+    std::ptrdiff_t bound = 1;
     while (bound <= n && !after(first[bound - 1])) bound *= 2;
     return std::partition_point(first + bound / 2, first + std::min(bound - 1, n),
-                                [&](const T& x) { return !after(x); });
+                                [&](const auto& x) { return !after(x); });
+}
+
+// Insertion sort of a run that is nearly in order: an entry out of place finds its place by
+// galloping back from where it is, and the entries it passes move up at once. An entry far out of
+// place (in a block of equal moments that the timeline holds in the other order of scheduling)
+// costs the logarithm of the distance and one move, not a step per entry passed.
+template <class T, class Less>
+void InsertionSort(T* first, T* last, Less less) {
+    for (T* i = first + (first != last); i < last; ++i) {
+        if (!less(*i, *(i - 1))) continue;
+        const T item = *i;
+        using Back = std::reverse_iterator<T*>;
+        T* at = Gallop(Back(i), Back(first), [&](const T& x) { return !less(item, x); }).base();
+        std::move_backward(at, i, i + 1);
+        *at = item;
+    }
 }
 
 // std::merge of two sorted runs, block by block: the scheduler's runs interleave in long blocks
@@ -331,20 +348,11 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
 // ready predicates in order of scheduling (all due at the start of the frame), then each timeline's
 // by (due, seq), whose moments rise with their due times (only due times that round to the same
 // microsecond may want the other order, by seq). Each run is finished by insertion (linear on a
-// run in order), then neighbouring runs are merged until one is left.
+// run in order, see InsertionSort), then neighbouring runs are merged until one is left.
 void World::OrderDue(std::vector<size_t>& runs) {
     // Empty runs (often the predicates' and the real clock's) take no part in the merges.
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-    for (size_t r = 0; r + 1 < runs.size(); ++r) {
-        DueItem* first = due_.data() + runs[r];
-        DueItem* last = due_.data() + runs[r + 1];
-        for (DueItem* i = first; i != last; ++i) {
-            const DueItem item = *i;
-            DueItem* j = i;
-            for (; j != first && DueEarlier{}(item, *(j - 1)); --j) *j = *(j - 1);
-            *j = item;
-        }
-    }
+    for (size_t r = 0; r + 1 < runs.size(); ++r) InsertionSort(due_.data() + runs[r], due_.data() + runs[r + 1], DueEarlier{});
     MergeRuns(due_, dueMerged_, runs, DueEarlier{});
 }
 
