@@ -286,13 +286,20 @@ void MergeRuns(std::vector<T>& v, std::vector<T>& scratch, std::vector<size_t>& 
 // capped) from the start of the frame to its end, so a game due time maps onto that stretch of
 // real time; due times of both clocks are then one order. Whole microseconds: entries closer
 // than that run in order of scheduling.
-std::int64_t World::DueMoment(const Entry& e) const {
-    const DueClocks& c = dueClocks_;
-    if (e.kind == Entry::Frame || e.kind == Entry::Predicate) return WholeMicros(c.frameStart);  // due at the start of the frame
-    if (e.clock == Clock::Real) return WholeMicros(e.due);
-    const double late = c.gameNow - e.due;  // game seconds since it fell due
+namespace {
+// The moment of an entry of a timeline, due at `due` on `clock`, by the frame's clocks `c` (World::DueClocks).
+template <class DueClocks>
+std::int64_t TimedMoment(const DueClocks& c, Clock clock, double due) {
+    if (clock == Clock::Real) return WholeMicros(due);
+    const double late = c.gameNow - due;  // game seconds since it fell due
     if (c.bothRan) return WholeMicros(c.realNow - late * c.realPerGame);
     return WholeMicros(c.frameStart - std::max(0.0, late));  // a frozen clock: due before the frame
+}
+}  // namespace
+
+std::int64_t World::DueMoment(const Entry& e) const {
+    if (e.kind == Entry::Frame || e.kind == Entry::Predicate) return WholeMicros(dueClocks_.frameStart);  // due at the start of the frame
+    return TimedMoment(dueClocks_, e.clock, e.due);
 }
 
 // The incoming entries come in few runs that are in order already: the repeating calls went on
@@ -328,7 +335,7 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
         } else if (e.seq >= limit || e.frame >= frameCount_) {
             t.incoming.push_back(item);  // scheduled in this frame: runs from the next one
         } else {
-            due_.push_back({DueMoment(e), e.seq, item.index});
+            due_.push_back({TimedMoment(dueClocks_, clock, e.due), e.seq, item.index});  // a timeline holds its clock's entries
             if (e.kind == Entry::Invoke && e.rate > 0) {
                 // A repeating call goes on at once at its next due time, and runs at most once a
                 // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
