@@ -265,32 +265,35 @@ bool Component::CallMethod(const std::string& name, const std::any& arg) {
 // retired here instead of freed; the list is emptied when the outermost call returns. A call
 // that replaces nothing costs no reference count.
 namespace {
-struct MethodCalls {
-    int depth = 0;
-    std::vector<std::shared_ptr<const Component::Method>> retired;
-};
+// Plain values, set up before any code runs: every call reads them without a guard.
+constinit int g_callDepth = 0;             // calls running
+constinit bool g_methodsRetired = false;  // Retired() holds methods
 // Never destroyed: components of a world that outlives static destruction still ask it.
-MethodCalls& Calls() {
-    static MethodCalls& calls = *new MethodCalls;
-    return calls;
+std::vector<std::shared_ptr<const Component::Method>>& Retired() {
+    static auto& retired = *new std::vector<std::shared_ptr<const Component::Method>>;
+    return retired;
 }
 }  // namespace
 
 void Component::RetireMethod(std::shared_ptr<const Method> method) {
-    if (MethodCalls& calls = Calls(); calls.depth > 0) calls.retired.push_back(std::move(method));
+    if (g_callDepth == 0) return;
+    Retired().push_back(std::move(method));
+    g_methodsRetired = true;
 }
 bool Component::CallMethod(MethodId id, const std::any& arg) {
     const std::shared_ptr<const Method>* found = FindMethod(id);
     if (!found) return false;
     const Method& fn = **found;
-    MethodCalls& calls = Calls();
-    ++calls.depth;
-    World::Safe(MethodNames::Name(id).c_str(), [&] { fn(arg); });
-    if (--calls.depth == 0 && !calls.retired.empty()) {
+    ++g_callDepth;
+    World::SafeNamed([id] { return MethodNames::Name(id).c_str(); }, [&] { fn(arg); });
+    if (--g_callDepth == 0 && g_methodsRetired) {
         // Moved out first: a retired closure's destructor may register or call methods.
-        auto retired = std::move(calls.retired);
+        g_methodsRetired = false;
+        auto& list = Retired();
+        auto retired = std::move(list);
+        list.clear();
         retired.clear();
-        if (calls.retired.empty()) calls.retired = std::move(retired);  // keeps its room
+        if (list.empty()) list = std::move(retired);  // keeps its room
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -194,41 +196,135 @@ bool World::EntryDropped(const Entry& e) const {
     return !o || o->destroyPending_;
 }
 
+namespace {
+// Whole microseconds of `seconds`, halves away from zero as std::round does, without its library
+// call: the truncated part below 2^52 is exact, and so is the fraction left. Beyond the range of
+// the result (nearly 300 000 years) it saturates.
+std::int64_t WholeMicros(double seconds) {
+    const double x = seconds * 1e6;
+    if (!(std::abs(x) < 0x1p52)) return x < 0 ? std::numeric_limits<std::int64_t>::min()
+                                 : x < 0x1p63 ? static_cast<std::int64_t>(x)
+                                              : std::numeric_limits<std::int64_t>::max();
+    const auto whole = static_cast<std::int64_t>(x);  // toward zero
+    const double fraction = x - static_cast<double>(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
+// The first element of [first, last) for which `after` holds, where it holds for a suffix: probes
+// at 1, 2, 4, ... from the front, then a binary search within the last step, so that a short
+// block costs a few comparisons and a long one twice its logarithm.
+template <class It, class After>
+It Gallop(It first, It last, After after) {
+    const auto n = last - first;
+    std::ptrdiff_t bound = 1;
+    while (bound <= n && !after(first[bound - 1])) bound *= 2;
+    return std::partition_point(first + bound / 2, first + std::min(bound - 1, n),
+                                [&](const auto& x) { return !after(x); });
+}
+
+// Insertion sort of a run that is nearly in order: an entry out of place finds its place by
+// galloping back from where it is, and the entries it passes move up at once. An entry far out of
+// place (in a block of equal moments that the timeline holds in the other order of scheduling)
+// costs the logarithm of the distance and one move, not a step per entry passed.
+template <class T, class Less>
+void InsertionSort(T* first, T* last, Less less) {
+    for (T* i = first + (first != last); i < last; ++i) {
+        if (!less(*i, *(i - 1))) continue;
+        const T item = *i;
+        using Back = std::reverse_iterator<T*>;
+        T* at = Gallop(Back(i), Back(first), [&](const T& x) { return !less(item, x); }).base();
+        std::move_backward(at, i, i + 1);
+        *at = item;
+    }
+}
+
+// std::merge of two sorted runs, block by block: the scheduler's runs interleave in long blocks
+// (a group of calls of one rate, then one of another), so each block is found by galloping and
+// copied at once. Among equal entries those of `a` come first, as with std::merge.
+template <class T, class Less>
+T* MergeInto(const T* a, const T* aEnd, const T* b, const T* bEnd, T* out, Less less) {
+    while (a != aEnd && b != bEnd) {
+        const T* aStop = Gallop(a, aEnd, [&](const T& x) { return less(*b, x); });
+        out = std::copy(a, aStop, out);
+        a = aStop;
+        if (a == aEnd) break;
+        const T* bStop = Gallop(b, bEnd, [&](const T& y) { return !less(y, *a); });
+        out = std::copy(b, bStop, out);
+        b = bStop;
+    }
+    return std::copy(b, bEnd, std::copy(a, aEnd, out));
+}
+
+// Merges neighbouring sorted runs of `v` (`runs`: their starts, then v's size; none empty) until
+// one is left, each round from `v` into `scratch`, which then trade places. Runs that are in
+// order already cost one move per entry and round.
+template <class T, class Less>
+void MergeRuns(std::vector<T>& v, std::vector<T>& scratch, std::vector<size_t>& runs, Less less) {
+    const size_t n = v.size();
+    while (runs.size() > 2) {
+        if (scratch.size() < n) scratch.resize(n);
+        const T* in = v.data();
+        T* out = scratch.data();
+        size_t kept = 0, r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            MergeInto(in + runs[r], in + runs[r + 1], in + runs[r + 1], in + runs[r + 2], out + runs[r], less);
+            runs[kept++] = runs[r];
+        }
+        if (r + 1 < runs.size()) {  // an odd run left over
+            std::copy(in + runs[r], in + runs[r + 1], out + runs[r]);
+            runs[kept++] = runs[r];
+        }
+        runs[kept++] = n;
+        runs.resize(kept);
+        v.swap(scratch);
+        v.resize(n);
+    }
+}
+}  // namespace
+
 // Where in real time an entry fell due. The game clock ran at the frame's own rate (scaled and
 // capped) from the start of the frame to its end, so a game due time maps onto that stretch of
 // real time; due times of both clocks are then one order. Whole microseconds: entries closer
 // than that run in order of scheduling.
-double World::DueMoment(const Entry& e) const {
-    const double frameStart = realTime_ - realDelta_;
-    double moment = frameStart;
-    switch (e.kind) {
-        case Entry::Frame:
-        case Entry::Predicate: break;  // due at the start of the frame
-        case Entry::Timed:
-        case Entry::Invoke:
-        case Entry::DestroyLater:
-            if (e.clock == Clock::Real) {
-                moment = e.due;
-            } else {
-                const double late = gameTime_ - e.due;  // game seconds since it fell due
-                if (gameDelta_ > 0 && realDelta_ > 0) moment = realTime_ - late * (realDelta_ / gameDelta_);
-                else moment = frameStart - std::max(0.0, late);  // a frozen clock: due before the frame
-            }
-            break;
-    }
-    return std::round(moment * 1e6);
+namespace {
+// The moment of an entry of a timeline, due at `due` on `clock`, by the frame's clocks `c` (World::DueClocks).
+template <class DueClocks>
+std::int64_t TimedMoment(const DueClocks& c, Clock clock, double due) {
+    if (clock == Clock::Real) return WholeMicros(due);
+    const double late = c.gameNow - due;  // game seconds since it fell due
+    if (c.bothRan) return WholeMicros(c.realNow - late * c.realPerGame);
+    return WholeMicros(c.frameStart - std::max(0.0, late));  // a frozen clock: due before the frame
+}
+}  // namespace
+
+std::int64_t World::DueMoment(const Entry& e) const {
+    if (e.kind == Entry::Frame || e.kind == Entry::Predicate) return WholeMicros(dueClocks_.frameStart);  // due at the start of the frame
+    return TimedMoment(dueClocks_, e.clock, e.due);
+}
+
+// The incoming entries come in few runs that are in order already: the repeating calls went on
+// in the order they fell due, each at its due time plus its rate, so the calls of one rate keep
+// their order; those deferred to the next frame keep theirs too. The runs are merged (a sort of
+// the whole would not see them), then the result into the rest of the timeline.
+void World::MergeIncoming(Timeline& t) {
+    std::vector<TimedItem>& in = t.incoming;
+    incomingRuns_.assign(1, 0);
+    for (size_t i = 1; i < in.size(); ++i)
+        if (TimedEarlier{}(in[i], in[i - 1])) incomingRuns_.push_back(i);
+    incomingRuns_.push_back(in.size());
+    MergeRuns(in, incomingScratch_, incomingRuns_, TimedEarlier{});
+    const size_t n = t.items.size() - t.head + in.size();
+    if (t.merged.size() < n) t.merged.resize(n);
+    MergeInto(t.items.data() + t.head, t.items.data() + t.items.size(), in.data(), in.data() + in.size(),
+              t.merged.data(), TimedEarlier{});
+    t.items.swap(t.merged);
+    t.items.resize(n);
+    t.head = 0;
+    in.clear();
 }
 
 void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
-    if (!t.incoming.empty()) {
-        std::sort(t.incoming.begin(), t.incoming.end(), TimedEarlier{});
-        t.merged.clear();
-        std::merge(t.items.begin() + static_cast<std::ptrdiff_t>(t.head), t.items.end(), t.incoming.begin(),
-                   t.incoming.end(), std::back_inserter(t.merged), TimedEarlier{});
-        t.items.swap(t.merged);
-        t.head = 0;
-        t.incoming.clear();
-    }
+    if (!t.incoming.empty()) MergeIncoming(t);
     const double now = (clock == Clock::Game ? gameTime_ : realTime_) + kEps;
     const std::uint64_t nowKey = DueKey(now);
     for (; t.head < t.items.size() && t.items[t.head].dueKey <= nowKey; ++t.head) {
@@ -239,13 +335,13 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
         } else if (e.seq >= limit || e.frame >= frameCount_) {
             t.incoming.push_back(item);  // scheduled in this frame: runs from the next one
         } else {
-            due_.push_back({DueMoment(e), e.seq, item.index});
+            due_.push_back({TimedMoment(dueClocks_, clock, e.due), e.seq, item.index});  // a timeline holds its clock's entries
             if (e.kind == Entry::Invoke && e.rate > 0) {
                 // A repeating call goes on at once at its next due time, and runs at most once a
                 // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
                 e.due += e.rate;  // drift-free
                 e.frame = frameCount_;
-                PushTimed(item.index);
+                t.incoming.push_back({DueKey(e.due), e.seq, item.index});  // this clock's: PushTimed
             }
         }
     }
@@ -257,41 +353,21 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
 
 // The due entries arrive in runs that are in order already, or nearly: next-frame resumes and
 // ready predicates in order of scheduling (all due at the start of the frame), then each timeline's
-// by (due, seq), whose moments rise with their due times (only two due times that round to the
-// same microsecond may want the other order, by seq). Each run is finished by insertion (linear
-// on a run in order), then neighbouring runs are merged until one is left.
+// by (due, seq), whose moments rise with their due times (only due times that round to the same
+// microsecond may want the other order, by seq). Each run is finished by insertion (linear on a
+// run in order, see InsertionSort), then neighbouring runs are merged until one is left.
 void World::OrderDue(std::vector<size_t>& runs) {
     // Empty runs (often the predicates' and the real clock's) take no part in the merges.
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-    for (size_t r = 0; r + 1 < runs.size(); ++r) {
-        DueItem* first = due_.data() + runs[r];
-        DueItem* last = due_.data() + runs[r + 1];
-        for (DueItem* i = first; i != last; ++i) {
-            const DueItem item = *i;
-            DueItem* j = i;
-            for (; j != first && DueEarlier{}(item, *(j - 1)); --j) *j = *(j - 1);
-            *j = item;
-        }
-    }
-    while (runs.size() > 2) {
-        dueMerged_.clear();
-        dueRunsMerged_.clear();
-        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
-            dueRunsMerged_.push_back(dueMerged_.size());
-            const auto a = due_.begin() + static_cast<std::ptrdiff_t>(runs[r]);
-            const auto b = due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
-            const auto c = r + 2 < runs.size() ? due_.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]) : b;
-            std::merge(a, b, b, c, std::back_inserter(dueMerged_), DueEarlier{});
-        }
-        dueRunsMerged_.push_back(dueMerged_.size());
-        due_.swap(dueMerged_);
-        runs.swap(dueRunsMerged_);
-    }
+    for (size_t r = 0; r + 1 < runs.size(); ++r) InsertionSort(due_.data() + runs[r], due_.data() + runs[r + 1], DueEarlier{});
+    MergeRuns(due_, dueMerged_, runs, DueEarlier{});
 }
 
 void World::RunScheduler() {
     const std::uint64_t limit = nextSeq_;
     inScheduler_ = true;
+    dueClocks_ = {realTime_ - realDelta_, realTime_, gameTime_, gameDelta_ > 0 ? realDelta_ / gameDelta_ : 0,
+                  gameDelta_ > 0 && realDelta_ > 0};
     due_.clear();
     dueRuns_.assign(1, 0);
     // Next-frame resumes and predicates, in order of scheduling, compacted in place. By index,

@@ -24,6 +24,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -175,11 +176,14 @@ private:
     // The timed entries of one clock. `items` from `head` on are in (due, seq) order; entries
     // scheduled since the last collection, and those collected that go on (a repeating call at
     // its next due time, one scheduled in the frame it fell due), wait in `incoming` in any
-    // order and are merged in when the clock's entries are next collected. A battle frame finds
-    // a third of its entries due (repeating calls every 0.02 s): a merge of sorted runs moves
-    // each entry once, where a heap would sift each due one through its levels.
+    // order and are merged in when the clock's entries are next collected: `incoming` comes in a
+    // few runs in order already (the repeating calls of one rate go on in the order they fell
+    // due), which are merged, then the result with the rest. A battle frame finds a third of its
+    // entries due (repeating calls every 0.02 s): the merges copy whole blocks that lie between
+    // entries of the other side, where a heap would sift each due one through its levels.
     struct Timeline {
-        std::vector<TimedItem> items, incoming, merged;  // `merged`: the merge's scratch
+        // `merged`: the merge's scratch, of any size (only grown); `items` trades places with it.
+        std::vector<TimedItem> items, incoming, merged;
         size_t head = 0;
         size_t size() const { return items.size() - head + incoming.size(); }
         void Clear() {
@@ -192,7 +196,7 @@ private:
     // the bits of such doubles order as the numbers do. Integers compare without branches.
     static std::uint64_t DueKey(double due) { return std::bit_cast<std::uint64_t>(due); }
     struct DueItem {
-        double moment;  // the real time at which the entry fell due, in whole microseconds
+        std::int64_t moment;  // the real time at which the entry fell due, in whole microseconds
         std::uint64_t seq;
         std::uint32_t index;
     };
@@ -210,14 +214,24 @@ private:
     };
     struct DueEarlier {
         bool operator()(const DueItem& a, const DueItem& b) const {
-            return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
+            return (a.moment < b.moment) | ((a.moment == b.moment) & (a.seq < b.seq));
         }
     };
     // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
     void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
+    // Sorts a timeline's incoming entries and merges them into the rest of it.
+    void MergeIncoming(Timeline& timeline);
     void CollectDue(Timeline& timeline, Clock clock, std::uint64_t limit);
-    double DueMoment(const Entry& e) const;
+    // What DueMoment needs of the frame's clocks, taken once a frame.
+    struct DueClocks {
+        double frameStart;  // real time at the start of the frame
+        double realNow, gameNow;
+        double realPerGame;  // real seconds per game second in this frame, when both clocks ran
+        bool bothRan;
+    };
+    DueClocks dueClocks_{};
+    std::int64_t DueMoment(const Entry& e) const;
     void PruneCancelled();
 
     void RunStage(Stage stage);
@@ -250,13 +264,19 @@ private:
     // Runs a hook; an error it throws is logged and ends only that hook.
     template <class F>
     static bool Safe(const char* what, F&& fn) {
+        return SafeNamed([what] { return what; }, std::forward<F>(fn));
+    }
+    // The same, where the hook's name costs a look-up (a named method's): `name()` gives it, and
+    // is asked only when the hook threw.
+    template <class Name, class F>
+    static bool SafeNamed(Name&& name, F&& fn) {
         try {
             fn();
             return true;
         } catch (const std::exception& e) {
-            ReportError(what, e.what());
+            ReportError(name(), e.what());
         } catch (...) {
-            ReportError(what, nullptr);
+            ReportError(name(), nullptr);
         }
         return false;
     }
@@ -342,7 +362,8 @@ private:
     Timeline gameTimeline_, realTimeline_;
     std::vector<std::uint32_t> frameEntries_, predicates_;
     std::vector<DueItem> due_, dueMerged_;  // scratch of RunScheduler
-    std::vector<size_t> dueRuns_, dueRunsMerged_;
+    std::vector<size_t> dueRuns_, incomingRuns_;
+    std::vector<TimedItem> incomingScratch_;  // MergeIncoming's, for the runs of either clock
     size_t cancelledInTimelines_ = 0;
     std::uint64_t nextSeq_ = 1;
 

@@ -1,7 +1,10 @@
 // Waits, timed calls, routines and tasks against the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -364,6 +367,47 @@ TEST(Scheduler, ManyCallsRunInDueOrderAndCancelledOnesNever) {
     for (auto* h : hosts) EXPECT_FALSE(h->IsInvoking());
 }
 
+// Repeating calls of several rates and first times interleave in the timeline frame after
+// frame: each frame runs those due (each at most once), in the order of the real moment they
+// fell due in whole microseconds, then of scheduling. Calls of one rate but begun at other
+// times reach equal moments by other sums, so ties of both kinds occur.
+TEST(Scheduler, RepeatingCallsOfManyRatesRunInDueOrderFrameAfterFrame) {
+    TestWorld t;
+    struct Repeat {
+        int id;
+        double due, rate;
+    };
+    const float rates[] = {1.0f / 60.0f, 0.02f, 0.05f, 0.1f, 0.013f, 0.25f};
+    const float firsts[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.0333f};
+    std::vector<Repeat> model;
+    std::vector<std::pair<std::int64_t, int>> ran;  // (frame, id)
+    std::uint32_t state = 777;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 90; ++i) {
+        auto* h = MakeHost("r" + std::to_string(i));
+        const float rate = rates[next() % 6], first = firsts[next() % 6];
+        h->RegisterMethod("Tick", [&ran, i] { ran.push_back({engine::Time::frameCount(), i}); });
+        h->InvokeRepeating("Tick", first, rate);
+        model.push_back({i, first, rate});
+    }
+    std::vector<std::pair<std::int64_t, int>> expected;
+    double now = 0;
+    for (std::int64_t frame = 1; frame <= 150; ++frame) {
+        now += 1.0 / 60.0;
+        std::vector<std::pair<double, int>> due;  // (moment in microseconds, id = order of scheduling)
+        for (auto& r : model)
+            if (r.due <= now + 1e-7) {
+                due.push_back({std::round((now - (now - r.due)) * 1e6), r.id});
+                r.due += r.rate;
+            }
+        std::sort(due.begin(), due.end());
+        for (auto& [moment, id] : due) expected.push_back({frame, id});
+    }
+    t.Step(150);
+    ASSERT_GT(expected.size(), 3000u);
+    EXPECT_EQ(ran, expected);
+}
+
 TEST(Scheduler, RoutinesEndWithTheirOwnerAndOnDeactivation) {
     TestWorld t;
     auto* a = MakeHost("a");
@@ -436,6 +480,24 @@ TEST(Scheduler, ErrorInRoutineIsLoggedAndEndsIt) {
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(t.LogContains("routine failed"));
+}
+
+// A timed call that throws is logged under its method's name, with the error's text when it is
+// a std::exception, and its repeats go on.
+TEST(Scheduler, ErrorInATimedCallIsLoggedUnderItsNameAndTheRepeatsGoOn) {
+    TestWorld t;
+    auto* h = MakeHost();
+    int calls = 0;
+    h->RegisterMethod("Volley", [&] {
+        ++calls;
+        if (calls == 1) throw std::runtime_error("jammed");
+        if (calls == 2) throw 7;
+    });
+    h->InvokeRepeating("Volley", 0, 1.0f / 60.0f);
+    t.Step(4);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(t.LogCount("unhandled error in Volley: jammed"), 1);
+    EXPECT_EQ(t.LogCount("unhandled error in Volley"), 2);
 }
 
 engine::Task<int> AddLater(engine::Task<int> a, int b) {
