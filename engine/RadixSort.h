@@ -22,11 +22,30 @@ void CountDigits(const std::vector<T>& items, KeyOf& keyOf, const unsigned (&shi
 }
 }  // namespace detail
 
+// Lists up to this long are sorted by insertion instead.
+inline constexpr std::size_t kInsertionSortMost = 64;
+
 // Sorts `items` by `keyOf(item)` (a std::uint64_t), equal keys keeping their order.
 template <class T, class KeyOf>
 void RadixSortByKey(std::vector<T>& items, std::vector<T>& scratch, KeyOf keyOf) {
     const std::size_t n = items.size();
     if (n < 2) return;
+    // A short list is sorted in place by insertion (stable, as each item goes after its equals):
+    // cheaper than the passes' 256 buckets a byte.
+    if (n <= kInsertionSortMost) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::uint64_t key = keyOf(items[i]);
+            std::size_t j = i;
+            if (keyOf(items[j - 1]) <= key) continue;
+            T moving = items[i];
+            do {
+                items[j] = items[j - 1];
+                --j;
+            } while (j > 0 && keyOf(items[j - 1]) > key);
+            items[j] = moving;
+        }
+        return;
+    }
     // The bits in which some key differs from the first: a byte without any is the same in every
     // key and needs no pass.
     const std::uint64_t first = keyOf(items.front());

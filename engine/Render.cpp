@@ -638,11 +638,6 @@ Camera* Camera::main() {
 
 // ---- sprites and text ----
 
-Vec2 SpriteRenderer::size() const {
-    if (auto pixels = Renderer::SpriteSize(sprite)) return *pixels / pixelsPerUnit;
-    return placeholderSize;
-}
-
 void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     const CameraView& view = ctx.view();
     const Vec2 s = size();

@@ -393,7 +393,10 @@ public:
 
     void CollectDraw(DrawContext& ctx) override;
     // World size of the sprite (the placeholder size when missing).
-    Vec2 size() const;
+    Vec2 size() const {
+        if (auto pixels = Renderer::SpriteSize(sprite)) return *pixels / pixelsPerUnit;
+        return placeholderSize;
+    }
     // The frame name: the last component of the sprite path ("Idle_3" of ".../Idle/Idle_3").
     std::string_view spriteName() const {
         std::string_view s = sprite.path();

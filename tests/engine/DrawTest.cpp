@@ -39,7 +39,7 @@ TEST(RadixSort, SortsLikeAStableSortWhicheverBytesTheKeysDifferIn) {
     std::vector<Item> items, scratch;
     for (const Case& c : {Case{"one byte, many equal", 0x7, 0, 500}, Case{"low and high bytes", 0xFF000000000003FFull, 0, 700},
                           Case{"packed pairs", 0x000003FF000003FFull, 1, 600}, Case{"every byte", ~0ull, 0, 900},
-                          Case{"all equal", 0, 0xABCDEFull, 50}, Case{"just above a byte", 0xF, 250, 300}, Case{"one", ~0ull, 0, 1},
+                          Case{"all equal", 0, 0xABCDEFull, 50}, Case{"short: by insertion", 0x3F, 0, 64}, Case{"just above a byte", 0xF, 250, 300}, Case{"one", ~0ull, 0, 1},
                           Case{"none", ~0ull, 0, 0}}) {
         items.clear();
         for (std::size_t i = 0; i < c.count; ++i) items.push_back({c.base + (random() & c.mask), static_cast<std::uint32_t>(i)});
