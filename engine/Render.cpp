@@ -19,8 +19,7 @@ namespace engine {
 namespace {
 struct SpriteEntry {
     std::string path;
-    bool sizeKnown = false, borderKnown = false;
-    std::optional<Vec2> size;
+    bool borderKnown = false;
     SliceBorder border;
 };
 struct SpriteTable {
@@ -170,6 +169,9 @@ namespace {
 // A draw item's place in the frame: (sorting layer, order in layer) packed into one integer, and
 // the item's index (its submission order).
 struct SortKey {
+    // Left as it is: the frame's list is resized to its items' count and every key then written.
+    SortKey() {}  // NOLINT(modernize-use-equals-default): `= default` would clear them on resize
+    SortKey(std::uint64_t k, std::uint32_t i) : key(k), index(i) {}
     std::uint64_t key;
     std::uint32_t index;
 };
@@ -359,7 +361,7 @@ void Renderer::Attach(World& world, Backend* backend) {
     r.world = &world;
     // Another kind of backend may size images differently; one of the same kind sizes them alike.
     if (std::string kind = B().name(); kind != r.sizedBy) {
-        for (auto& e : Sprites().entries) e.sizeKnown = false;
+        sizes_.clear();
         r.sizedBy = std::move(kind);
     }
     auto guard = std::make_shared<AttachGuard>(&world);
@@ -399,16 +401,20 @@ void Renderer::Unregister(Drawable* d) {
 }
 Color Renderer::clearColor() { return R().clear; }
 void Renderer::SetClearColor(Color c) { R().clear = c; }
-std::optional<Vec2> Renderer::SpriteSize(SpriteId sprite) {
-    if (sprite.empty()) return std::nullopt;
-    SpriteEntry& e = Sprites().entries[sprite.id()];
-    if (!e.sizeKnown) {
-        e.size = B().SpriteSize(e.path);
-        e.sizeKnown = true;
-        // Once per image and backend: the image is drawn as a labelled placeholder from now on.
-        if (!e.size) Log::Warning("missing resource: image " + e.path);
+std::optional<Vec2> Renderer::AskSpriteSize(SpriteId sprite) {
+    if (sizes_.size() <= sprite.id()) {
+        sizes_.resize(std::max<std::size_t>(sprite.id(), SpriteId::count()) + 1);
+        sizes_[0].state = SizeCell::Missing;
     }
-    return e.size;
+    SizeCell& c = sizes_[sprite.id()];
+    if (c.state != SizeCell::Unasked) return c.state == SizeCell::Known ? std::optional<Vec2>(c.pixels) : std::nullopt;
+    const std::string& path = sprite.path();
+    const std::optional<Vec2> size = B().SpriteSize(path);
+    c.state = size ? SizeCell::Known : SizeCell::Missing;
+    if (size) c.pixels = *size;
+    // Once per image and backend: the image is drawn as a labelled placeholder from now on.
+    if (!size) Log::Warning("missing resource: image " + path);
+    return size;
 }
 
 SliceBorder Renderer::SpriteBorder(SpriteId sprite) {
@@ -632,26 +638,20 @@ Camera* Camera::main() {
 
 // ---- sprites and text ----
 
-Vec2 SpriteRenderer::size() const {
-    // The sprite table is small and read by every sprite of the frame: asking it costs less than
-    // a size remembered here, on a line of its own.
-    if (auto pixels = Renderer::SpriteSize(sprite)) return *pixels / pixelsPerUnit;
-    return placeholderSize;
-}
-
 void SpriteRenderer::CollectDraw(DrawContext& ctx) {
     const CameraView& view = ctx.view();
-    Vec2 s = size();
-    Vec3 scale = transform()->lossyScale();
-    float ppu = view.pixelsPerUnit;
-    float w = s.x * std::abs(scale.x) * ppu, h = s.y * std::abs(scale.y) * ppu;
-    Vec2 centre = view.WorldToScreen(transform()->position());
+    const Vec2 s = size();
+    const Transform* t = transform();
+    const Vec3 scale = t->lossyScale();
+    const float ppu = view.pixelsPerUnit;
+    const float w = s.x * std::abs(scale.x) * ppu, h = s.y * std::abs(scale.y) * ppu;
+    const Vec2 centre = view.WorldToScreen(t->position());
     DrawItem& it = ctx.Add();
     it.kind = DrawItem::Kind::Sprite;
     it.sprite = sprite;
     it.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
     it.color = color;
-    it.rotation = transform()->rotation();
+    it.rotation = t->rotation();
     it.flipX = flipX != (scale.x < 0);
     it.flipY = flipY != (scale.y < 0);
     it.sortingLayer = sortingLayerName.index();

@@ -270,12 +270,34 @@ public:
     static Color clearColor();
     static void SetClearColor(Color c);
     // Sprite size in pixels from the backend (or the image header), asked once per image;
-    // nothing when missing.
-    static std::optional<Vec2> SpriteSize(SpriteId sprite);
+    // nothing when missing (logged once per image and kind of backend as missing). Every sprite
+    // of every frame asks, so the answer is read inline from a table by sprite id.
+    static std::optional<Vec2> SpriteSize(SpriteId sprite) {
+        if (sprite.id() < sizes_.size()) {
+            const SizeCell& c = sizes_[sprite.id()];
+            if (c.state == SizeCell::Known) return c.pixels;
+            if (c.state == SizeCell::Missing) return std::nullopt;
+        }
+        return AskSpriteSize(sprite);
+    }
     // The nine-slice borders of an image, read once from its sidecar (Resources::LoadSpriteMeta:
     // "<image path>.9.json"); empty when it has none or it is damaged.
     static SliceBorder SpriteBorder(SpriteId sprite);
     static Vec2 MeasureText(const std::string& text, float fontSize, FontStyle style = FontStyle::Regular);
+
+private:
+    struct SizeCell {
+        enum State : std::uint32_t { Unasked, Known, Missing };  // 16 bytes a cell: found by a shift
+        Vec2 pixels;
+        State state = Unasked;
+        std::uint32_t unused = 0;
+    };
+    // Image sizes by sprite id (id 0, no image, reads as missing), filled as each image is first
+    // asked for. Attaching a backend of another kind (it may size images differently) forgets
+    // them all; interning a path needs nothing here, as ids past the end are asked for.
+    static inline std::vector<SizeCell> sizes_;
+    // Asks the backend for an image's size, notes it in sizes_ and returns it.
+    static std::optional<Vec2> AskSpriteSize(SpriteId sprite);
 };
 
 class Screen {
@@ -371,7 +393,10 @@ public:
 
     void CollectDraw(DrawContext& ctx) override;
     // World size of the sprite (the placeholder size when missing).
-    Vec2 size() const;
+    Vec2 size() const {
+        if (auto pixels = Renderer::SpriteSize(sprite)) return *pixels / pixelsPerUnit;
+        return placeholderSize;
+    }
     // The frame name: the last component of the sprite path ("Idle_3" of ".../Idle/Idle_3").
     std::string_view spriteName() const {
         std::string_view s = sprite.path();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,53 @@ public:
 // activity in the hierarchy, layer or pending destroy, or of the switch's enabled flag must reach
 // it, whenever it happens (between frames, in a hook, or while an earlier drawable is being
 // collected), and also after the renderer compacted its entries.
+namespace {
+// Another kind of backend, which sizes every image, even one that has no file, at 7 x 9 pixels.
+class SizingBackend : public engine::NullBackend {
+public:
+    int asked = 0;
+    std::string name() const override { return "sizing"; }
+    std::optional<engine::Vec2> SpriteSize(const std::string&) override {
+        ++asked;
+        return engine::Vec2{7, 9};
+    }
+};
+}  // namespace
+
+TEST(Renderer, ImageSizesAreAskedOncePerImageAndKindOfBackend) {
+    TestWorld t;
+    engine::NullBackend null;
+    SizingBackend sizing;
+    const engine::SpriteId square = "Textures/UI/Common/Button_Back";  // 96 x 96
+    const engine::SpriteId missing = "Sprites/NoSuchImageForSizes";
+    const std::string warning = "missing resource: image Sprites/NoSuchImageForSizes";
+    using Size = std::optional<engine::Vec2>;
+    struct Case {
+        engine::Backend* backend;
+        Size square, missing;
+        int warnings;  // the missing image's warnings so far
+    };
+    // Each backend attached in turn, each image asked twice: the sizes are those of the backend
+    // attached, and the missing image is logged once each time a null backend comes back.
+    for (const Case& c : {Case{&null, engine::Vec2{96, 96}, std::nullopt, 1}, Case{&sizing, engine::Vec2{7, 9}, engine::Vec2{7, 9}, 1},
+                          Case{&null, engine::Vec2{96, 96}, std::nullopt, 2}}) {
+        engine::Renderer::Attach(t.world(), c.backend);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(engine::Renderer::SpriteSize(square), c.square) << c.backend->name();
+            EXPECT_EQ(engine::Renderer::SpriteSize(missing), c.missing) << c.backend->name();
+        }
+        EXPECT_EQ(t.LogCount(warning), c.warnings) << c.backend->name();
+    }
+    EXPECT_EQ(sizing.asked, 2) << "once per image";
+    // A path interned after the table was filled is asked for as well.
+    engine::Renderer::Attach(t.world(), &sizing);
+    const engine::SpriteId later = "Sprites/InternedAfterTheSizes" + std::to_string(engine::SpriteId::count());
+    EXPECT_EQ(engine::Renderer::SpriteSize(later), (Size{engine::Vec2{7, 9}}));
+    EXPECT_EQ(sizing.asked, 3);
+    EXPECT_FALSE(engine::Renderer::SpriteSize(engine::SpriteId{}).has_value()) << "no image";
+    engine::Renderer::Detach(t.world());
+}
+
 TEST(Renderer, ADrawableShowsExactlyWhileItsObjectIsActiveLiveAndItIsEnabled) {
     TestWorld t;
     RecordingBackend backend;
