@@ -778,19 +778,9 @@ void PhysicsWorld2D::CollectContacts() {
         if (!facts[sa].live || !facts[sb].live) continue;  // a free slot is not live
         AddTouch(sa, facts[sa].id, sb, facts[sb].id, false);
     }
-    // The new touches by key, equal keys in the order they were found (few in a step: an
-    // insertion sort, unless a whole field appears at once).
-    constexpr size_t kFewTouches = 32;
-    if (touches.size() > kFewTouches) {
-        RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
-    } else {
-        for (size_t i = 1; i < touches.size(); ++i) {
-            const Touch t = touches[i];
-            size_t k = i;
-            for (; k > 0 && touches[k - 1].key > t.key; --k) touches[k] = touches[k - 1];
-            touches[k] = t;
-        }
-    }
+    // The new touches by key, equal keys in the order they were found (a step's few are sorted
+    // by insertion there, a whole field appearing at once by radix passes).
+    RadixSortByKey(touches, touchScratch, [](const Touch& t) { return t.key; });
 
     // Merge with the contacts of the last step: new ones enter, touched ones stay, the others
     // exit, in key order (of one key, the contacts of the last step first).

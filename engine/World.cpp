@@ -341,7 +341,7 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
                 // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
                 e.due += e.rate;  // drift-free
                 e.frame = frameCount_;
-                t.incoming.push_back({DueKey(e.due), e.seq, item.index});  // this clock's: PushTimed
+                PushTimed(item.index);
             }
         }
     }
@@ -573,11 +573,6 @@ void World::FreeEntry(std::uint32_t idx) {
     e.ready = nullptr;
     e.target.reset();
     freeEntries_.push_back(idx);
-}
-
-void World::PushTimed(std::uint32_t idx) {
-    const Entry& e = pool_[idx];
-    TimelineOf(e.clock).incoming.push_back({DueKey(e.due), e.seq, idx});
 }
 
 // Cancelled calls wait in their timeline until they fall due; when they are many, the timelines

@@ -203,8 +203,13 @@ private:
 
     std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
     void FreeEntry(std::uint32_t index);
-    void PushTimed(std::uint32_t index);
     Timeline& TimelineOf(Clock clock) { return clock == Clock::Game ? gameTimeline_ : realTimeline_; }
+    // Puts a timed entry into its clock's timeline (among the incoming ones); in line, as every
+    // repeating call goes on through it each time it falls due.
+    void PushTimed(std::uint32_t index) {
+        const Entry& e = pool_[index];
+        TimelineOf(e.clock).incoming.push_back({DueKey(e.due), e.seq, index});
+    }
     // Orders of the timelines (due, seq) and of the due list (moment, seq): function objects,
     // so that the sort and merge algorithms inline them.
     struct TimedEarlier {

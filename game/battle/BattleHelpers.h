@@ -1,9 +1,9 @@
 #pragma once
 // Small pieces shared by the battle's characters.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 

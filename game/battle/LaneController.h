@@ -35,8 +35,10 @@ public:
     // building a list (the per-tick target tests use it).
     template <class F>
     void ForEachCharacterInLaneByTag(int lane, const std::string& tag, F&& fn) {
-        for (auto& r : listLanes.at(lane))
-            if (engine::GameObject* go = r.get(); go && !go->destroyPending() && go->tag() == tag) fn(go);
+        AnyCharacterInLaneByTag(lane, tag, [&](engine::GameObject* go) {
+            fn(go);
+            return false;
+        });
     }
     // Whether pred(GameObject*) holds for a live member of the lane with the tag: the members are
     // asked in list order until the first one for which it does.
