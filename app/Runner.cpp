@@ -280,6 +280,9 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
     return status;
 }
 
+// The window's frame rate while the game sets none and the display's refresh does not pace it.
+constexpr int kUnpacedFrameRate = 60;
+
 int RunWindow(const RunOptions& o, engine::World& world) {
     std::string error;
     engine::SdlOptions so;
@@ -314,6 +317,8 @@ int RunWindow(const RunOptions& o, engine::World& world) {
             break;
         }
         int fps = engine::Application::targetFrameRate();
+        // A frame whose picture stood still presented nothing, so no vsync held it back.
+        if (fps <= 0 && backend->frameStats().pictures == 0) fps = kUnpacedFrameRate;
         if (fps > 0) {
             auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);

@@ -150,6 +150,12 @@ TextRef::TextRef(std::string_view text) {
     t.Insert(slot);
     id_ = TextId(Pack(slot, e.generation));
 }
+TextRef::TextRef(TextId id) {
+    if (TextEntry* e = EntryOf(id.value())) {
+        ++e->refs;
+        id_ = id;
+    }
+}
 TextRef::TextRef(const TextRef& o) : id_(o.id_) {
     if (TextEntry* e = EntryOf(id_.value())) ++e->refs;
 }

@@ -72,6 +72,8 @@ class TextRef {
 public:
     TextRef() = default;
     explicit TextRef(std::string_view text);
+    // One more reference to the text an id names (none when the id reads empty).
+    explicit TextRef(TextId id);
     TextRef(const TextRef& o);
     TextRef(TextRef&& o) noexcept : id_(o.id_) { o.id_ = {}; }
     TextRef& operator=(TextRef o) noexcept {
@@ -212,9 +214,13 @@ public:
         int draws = 0;           // items drawn
         int textureLoads = 0;    // images read from disk and uploaded
         int textUploads = 0;     // texts rendered and uploaded
+        // Pictures made of the frame: 0 when a window's last picture still shows the same list,
+        // or when no one asked an offscreen frame for its pixels (yet).
+        int pictures = 0;
     };
     virtual FrameStats frameStats() const { return {}; }
-    // Reads one pixel of the last finished frame (tests); {0,0,0,0} when unsupported.
+    // Reads one pixel of the last finished frame (tests); {0,0,0,0} when unsupported. An
+    // offscreen SDL backend makes the frame's picture when first asked (here or SaveScreenshot).
     virtual Color ReadPixel(int x, int y) = 0;
 };
 

@@ -5,10 +5,17 @@
 // is rendered once per (text, size, face, outline) and kept while it is drawn (entries unused
 // for a few seconds are dropped); each font face (regular, bold) is opened once and set to the
 // size it is asked for. A steady frame therefore uploads nothing.
+//
+// A frame's items are kept as they arrive, with a running hash of them, and drawn into pixels
+// only when someone looks: a window draws and presents a frame only when its hash, size or clear
+// colour differ from the last presented one's, or the window was exposed or resized since (the
+// picture on screen stays otherwise); the offscreen target draws the last frame when its pixels
+// are first asked for (SaveScreenshot, ReadPixel), holding the texts of its items till then.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -36,6 +43,47 @@ constexpr int kFaces = 2;
 constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+// A running hash of what a frame draws: equal hashes, equal pictures.
+class FrameHash {
+public:
+    void Add(std::uint64_t v) { h_ = std::rotl(h_ ^ (v * 0x9E3779B97F4A7C15ull), 29) * 0xBF58476D1CE4E5B9ull; }
+    void Add(float a, float b) {
+        Add((static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(a)) << 32) | std::bit_cast<std::uint32_t>(b));
+    }
+    void Add(const Rect& r) {
+        Add(r.x, r.y);
+        Add(r.width, r.height);
+    }
+    void Add(const Color& c) {
+        Add(c.r, c.g);
+        Add(c.b, c.a);
+    }
+    // Every field that changes a pixel (the sorting fields are the order the items come in).
+    void Add(const DrawItem& it) {
+        static_assert(sizeof(DrawItem) == 152, "a new DrawItem field goes into the frame hash too");
+        const auto bit = [](bool b, int at) { return static_cast<std::uint64_t>(b) << at; };
+        Add(static_cast<std::uint64_t>(it.kind) | bit(it.flipX, 8) | bit(it.flipY, 9) | bit(it.outline, 10) |
+            bit(it.sliced, 11) | bit(it.clip.has_value(), 12) | static_cast<std::uint64_t>(it.align) << 16 |
+            static_cast<std::uint64_t>(it.fontStyle) << 24 | static_cast<std::uint64_t>(it.effect) << 32 |
+            static_cast<std::uint64_t>(it.sprite.id()) << 40);
+        Add(it.text.value());
+        Add(it.dst);
+        Add(it.uv);
+        Add(it.color);
+        Add(it.rotation, it.fontSize);
+        Add(it.effectColor);
+        Add(it.effectDistance.x, it.effectDistance.y);
+        Add(it.border.left, it.border.right);
+        Add(it.border.top, it.border.bottom);
+        Add(it.borderScale, 0);
+        if (it.clip) Add(*it.clip);
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0x243F6A8885A308D3ull;
+};
 
 class SdlBackend : public Backend {
 public:
@@ -139,7 +187,10 @@ public:
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
                         UpdateOutputSize();
+                    if (Spoils(ev.window.event)) damaged_ = true;  // the next frame draws again
                     break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET: damaged_ = true; break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) e.backPressed = true;
                     else if (ev.key.keysym.sym == SDLK_BACKSPACE) ++e.backspaces;
@@ -157,31 +208,31 @@ public:
         ++frame_;
         stats_ = {};
         if (frame_ % 60 == 0) DropUnusedTexts();
-        SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
+        clear_ = c;
+        items_.clear();
+        held_.clear();
+        painted_ = false;
+        hash_ = {};
+        hash_.Add(static_cast<float>(w_), static_cast<float>(h_));
+        hash_.Add(Color{c.r, c.g, c.b, 1});
     }
 
     void Draw(const DrawItem& it) override {
         ++stats_.draws;
-        if (it.clip) {
-            SDL_Rect cr = ToSdl(*it.clip);
-            SDL_RenderSetClipRect(renderer_, &cr);
-        } else {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-        }
-        switch (it.kind) {
-            case DrawItem::Kind::Rect: DrawRect(it); break;
-            case DrawItem::Kind::Sprite: DrawSprite(it); break;
-            case DrawItem::Kind::Text: DrawText(it); break;
-        }
+        items_.push_back(it);
+        hash_.Add(it);
+        // The text stays readable until the picture is made, even if its label lets it go.
+        if (it.kind == DrawItem::Kind::Text && !it.text.empty()) held_.emplace_back(it.text);
     }
 
     void EndFrame() override {
+        if (offscreen_) return;  // drawn when its pixels are asked for
+        const bool same = presented_ && !damaged_ && hash_.value() == presentedHash_;
+        if (same && (lastFrame_ || !keepFrame_)) return;  // the picture on screen is this frame's
+        Paint();
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
         lastFrame_ = nullptr;
-        // Offscreen, the target surface itself holds the finished frame until the next one.
-        if (!offscreen_ && keepFrame_) {
+        if (keepFrame_) {
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(renderer_, &ow, &oh);
             lastFrame_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -192,19 +243,25 @@ public:
             }
         }
         SDL_RenderPresent(renderer_);
+        presented_ = true;
+        damaged_ = false;
+        presentedHash_ = hash_.value();
     }
 
     FrameStats frameStats() const override { return stats_; }
 
     bool SaveScreenshot(const std::filesystem::path& file) override {
-        if (offscreen_) return frame_ > 0 && IMG_SavePNG(target_, file.c_str()) == 0;
+        if (offscreen_) {
+            if (frame_ == 0) return false;
+            PaintOffscreen();
+            return IMG_SavePNG(target_, file.c_str()) == 0;
+        }
         if (!lastFrame_) {
             keepFrame_ = true;  // from the next frame on
             return false;
         }
         return IMG_SavePNG(lastFrame_, file.c_str()) == 0;
     }
-
     std::optional<Vec2> SpriteSize(const std::string& path) override {
         const Tex& t = Texture(SpriteId(path));
         if (!t.tex) return std::nullopt;
@@ -223,6 +280,7 @@ public:
     }
 
     Color ReadPixel(int x, int y) override {
+        if (offscreen_ && frame_ > 0) PaintOffscreen();
         SDL_Surface* s = offscreen_ ? (frame_ > 0 ? target_ : nullptr) : lastFrame_;
         if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return Color::clear();
         // Screen y is bottom-up; surface rows are top-down.
@@ -260,6 +318,50 @@ private:
         TTF_Font* font = nullptr;
         int size = 0, outline = 0;
     };
+
+    // Window events after which the picture on screen may be gone or the wrong size.
+    static bool Spoils(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+            default: return false;
+        }
+    }
+
+    // The frame's items into the renderer's target, from the clear on.
+    void Paint() {
+        ++stats_.pictures;
+        SDL_SetRenderDrawColor(renderer_, ToByte(clear_.r), ToByte(clear_.g), ToByte(clear_.b), 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        for (const DrawItem& it : items_) DrawNow(it);
+    }
+    // Offscreen, the target surface holds the frame once drawn, until the next frame.
+    void PaintOffscreen() {
+        if (painted_) return;
+        Paint();
+        SDL_RenderPresent(renderer_);
+        painted_ = true;
+    }
+
+    void DrawNow(const DrawItem& it) {
+        if (it.clip) {
+            SDL_Rect cr = ToSdl(*it.clip);
+            SDL_RenderSetClipRect(renderer_, &cr);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        switch (it.kind) {
+            case DrawItem::Kind::Rect: DrawRect(it); break;
+            case DrawItem::Kind::Sprite: DrawSprite(it); break;
+            case DrawItem::Kind::Text: DrawText(it); break;
+        }
+    }
 
     void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
         Face& face = fonts_[static_cast<int>(style)];
@@ -507,6 +609,14 @@ private:
     SDL_Surface* lastFrame_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen drawing target
     bool offscreen_ = false, keepFrame_ = false, pressed_ = false;
+    // The frame being drawn: its clear colour, items, their texts and hash.
+    Color clear_;
+    std::vector<DrawItem> items_;
+    std::vector<TextRef> held_;
+    FrameHash hash_;
+    bool painted_ = false;                       // offscreen: the target holds this frame
+    bool presented_ = false, damaged_ = false;   // window: a picture shows; it may be spoilt
+    std::uint64_t presentedHash_ = 0;
     int w_ = 1280, h_ = 720;
     std::uint64_t frame_ = 0;
     FrameStats stats_;

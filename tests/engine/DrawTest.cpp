@@ -223,11 +223,13 @@ TEST_F(OffscreenTest, ASteadyFrameUploadsNothing) {
         label->effect = engine::TextEffect::Outline;
     }
     tw.Step();
+    At(0, 0);  // the picture is made when its pixels are asked for
     auto first = backend->frameStats();
     EXPECT_EQ(first.textureLoads, 2);
     EXPECT_GE(first.textUploads, 20);
     for (int i = 0; i < 5; ++i) {
         tw.Step();
+        At(0, 0);
         auto s = backend->frameStats();
         EXPECT_EQ(s.textureLoads, 0);
         EXPECT_EQ(s.textUploads, 0);
