@@ -1,7 +1,9 @@
 // Drawing cost: a frame of 500 sprites from 20 images and 100 labels into a window-sized target,
 // on the offscreen SDL backend (software rasteriser) and on the null backend (the engine's own
 // collecting and sorting alone). Counters: images and texts uploaded per frame (zero in the
-// steady state).
+// steady state), pictures made per frame. The offscreen target makes a frame's pixels only when
+// they are asked for: a frame nobody reads costs its collecting alone, and a headless run of
+// 600 frames with one screenshot pays for one picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -51,35 +53,89 @@ void BuildScene() {
     }
 }
 
-void Run(benchmark::State& state, engine::testing::TestWorld& t, engine::Backend& backend) {
+// Frames of the scene; with `look`, each frame's pixels are asked for (as a test reading pixels
+// every frame does).
+void Run(benchmark::State& state, engine::testing::TestWorld& t, engine::Backend& backend, bool look) {
     BuildScene();
-    for (int i = 0; i < 3; ++i) t.world().Tick(1.0 / 60.0);  // warm: every image and text once
-    double uploads = 0, draws = 0;
+    for (int i = 0; i < 3; ++i) {  // warm: every image and text once
+        t.world().Tick(1.0 / 60.0);
+        backend.ReadPixel(0, 0);
+    }
+    double uploads = 0, draws = 0, pictures = 0;
     for (auto _ : state) {
         t.world().Tick(1.0 / 60.0);
+        if (look) backend.ReadPixel(0, 0);
         auto s = backend.frameStats();
         uploads += s.textureLoads + s.textUploads;
         draws += s.draws;
+        pictures += s.pictures;
     }
     state.counters["uploads/frame"] = benchmark::Counter(uploads, benchmark::Counter::kAvgIterations);
     state.counters["draws/frame"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
+    state.counters["pictures/frame"] = benchmark::Counter(pictures, benchmark::Counter::kAvgIterations);
 }
 
-void BM_DrawFrameOffscreen(benchmark::State& state) {
-    engine::testing::TestWorld t;
+std::unique_ptr<engine::Backend> Offscreen(benchmark::State& state, int width = 1280, int height = 720) {
     std::string error;
     engine::SdlOptions o;
     o.offscreen = true;
+    o.width = width;
+    o.height = height;
     auto backend = engine::CreateSdlBackend(o, error);
-    if (!backend) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!backend) state.SkipWithError(error.c_str());
+    return backend;
+}
+
+// Every frame's pixels asked for: the software rasteriser's cost of one picture.
+void BM_DrawFrameOffscreen(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    auto backend = Offscreen(state);
+    if (!backend) return;
     engine::Renderer::Attach(t.world(), backend.get());
-    Run(state, t, *backend);
+    Run(state, t, *backend, true);
     engine::Renderer::Detach(t.world());
 }
 BENCHMARK(BM_DrawFrameOffscreen)->Unit(benchmark::kMicrosecond);
+
+// The same frames with nobody looking: no picture is made.
+void BM_DrawFrameOffscreenUnread(benchmark::State& state) {
+    engine::testing::TestWorld t;
+    auto backend = Offscreen(state);
+    if (!backend) return;
+    engine::Renderer::Attach(t.world(), backend.get());
+    Run(state, t, *backend, false);
+    engine::Renderer::Detach(t.world());
+}
+BENCHMARK(BM_DrawFrameOffscreenUnread)->Unit(benchmark::kMicrosecond);
+
+// A headless run with a screenshot at its end: 600 frames of the scene, then the last frame's
+// pixels, at the target size given (1280x720, 3840x2160).
+void BM_Headless600FramesOneScreenshot(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    double pictures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<engine::testing::TestWorld>();
+        auto backend = Offscreen(state, width, height);
+        if (!backend) return;
+        engine::Renderer::Attach(t->world(), backend.get());
+        BuildScene();
+        state.ResumeTiming();
+        for (int f = 0; f < 600; ++f) {
+            t->world().Tick(1.0 / 60.0);
+            pictures += backend->frameStats().pictures;
+        }
+        benchmark::DoNotOptimize(backend->ReadPixel(width / 2, height / 2));
+        pictures += backend->frameStats().pictures;
+        state.PauseTiming();
+        engine::Renderer::Detach(t->world());
+        backend.reset();
+        t.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pictures/run"] = benchmark::Counter(pictures, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Headless600FramesOneScreenshot)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 // The engine's side only: the same scene collected and sorted, handed to a backend that draws
 // nothing.
@@ -87,7 +143,7 @@ void BM_DrawFrameCollectOnly(benchmark::State& state) {
     engine::testing::TestWorld t;
     engine::NullBackend backend;
     engine::Renderer::Attach(t.world(), &backend);
-    Run(state, t, backend);
+    Run(state, t, backend, false);
     engine::Renderer::Detach(t.world());
 }
 BENCHMARK(BM_DrawFrameCollectOnly)->Unit(benchmark::kMicrosecond);
