@@ -262,6 +262,7 @@ public:
         }
         return IMG_SavePNG(lastFrame_, file.c_str()) == 0;
     }
+
     std::optional<Vec2> SpriteSize(const std::string& path) override {
         const Tex& t = Texture(SpriteId(path));
         if (!t.tex) return std::nullopt;
