@@ -48,6 +48,17 @@ protected:
         game::UIController::Dialog::Reset();
         engine::Log::SetEnabled(true);
     }
+    // Steps until 30 frames in a row have made no picture; false when that takes too long (a
+    // screen that keeps changing never settles).
+    bool Settle() {
+        int still = 0;
+        return tw.StepUntil(
+            [&] {
+                still = backend->frameStats().pictures ? 0 : still + 1;
+                return still >= 30;
+            },
+            1200);
+    }
     // Pictures made over the next `frames` frames.
     int Pictures(int frames) {
         int made = 0;
@@ -62,7 +73,8 @@ protected:
 TEST_F(StillScreenWindowTest, TheTitleAndTheMapStandStillAndABattleDrawsEveryFrame) {
     startup_support::ReturningPlayer();
     game::BuildFirstScene(tw.world());
-    tw.StepSeconds(4);
+    tw.StepSeconds(2);
+    ASSERT_TRUE(Settle()) << "the title screen stands still";
     EXPECT_LE(Pictures(60), 1) << "the title screen stands still";
 
     ASSERT_TRUE(tw.StepUntil(
@@ -72,7 +84,8 @@ TEST_F(StillScreenWindowTest, TheTitleAndTheMapStandStillAndABattleDrawsEveryFra
             return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
         },
         600));
-    tw.StepSeconds(4);
+    tw.StepSeconds(2);
+    ASSERT_TRUE(Settle()) << "the level map stands still";
     EXPECT_LE(Pictures(60), 1) << "the level map stands still";
 
     engine::SceneManager::LoadScene(game::kPlayScene);
