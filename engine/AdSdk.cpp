@@ -26,6 +26,7 @@ struct State {
     bool medInitialized = false;
     std::weak_ptr<MediationRewardedListener> medListener;
     std::set<std::string> medReady;
+    MediationSdk::ConsentLevel medConsent = MediationSdk::ConsentLevel::Unknown;
     Ref<GameObject> overlay;
 };
 
@@ -402,9 +403,14 @@ void MediationSdk::ShowAd(const std::string& placementId) {
     });
 }
 
+MediationSdk::ConsentLevel MediationSdk::GetConsentLevel() { return S().medConsent; }
+void MediationSdk::SetConsentLevel(ConsentLevel level) { S().medConsent = level; }
+void MediationSdk::ShowConsentDialog() { ++S().script.consentDialogCalls; }
+
 void MediationSdk::Reset() {
     State& s = S();
     s.medInitialized = false;
+    s.medConsent = ConsentLevel::Unknown;
     s.medReady.clear();
     s.medListener.reset();
 }

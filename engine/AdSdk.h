@@ -36,6 +36,7 @@ struct FakeScript {
     std::deque<ShowOutcome> shows;            // outcomes of the next shows, in order
     std::optional<ShowOutcome> show;          // after the queue; unset: "AdSdkFakeShow"
     int initCalls = 0, loadCalls = 0, showCalls = 0;  // what the SDKs were asked, for tests
+    int consentDialogCalls = 0;                        // consent dialogs the mediation SDK was asked for
 };
 
 // The fake's script, shared by both SDKs; Reset() clears it (the test harness does per world).
@@ -95,8 +96,26 @@ public:
     virtual void onReward(const std::string& placementId, const std::string& info) = 0;
 };
 
+// The mediation SDK's user-location listener: told where the SDK placed the user.
+class MediationLocationListener {
+public:
+    virtual ~MediationLocationListener() = default;
+    virtual void didGetUserLocation(int location) = 0;
+};
+
 class MediationSdk {
 public:
+    // Where the SDK places the user: unknown, inside the EU, outside it.
+    static constexpr int kUserLocationUnknown = 0;
+    static constexpr int kUserLocationInEU = 1;
+    static constexpr int kUserLocationOutOfEU = 2;
+    // The user's data consent as the SDK keeps it; unknown until the user answers.
+    enum class ConsentLevel { Personalized, Nonpersonalized, Unknown };
+    static ConsentLevel GetConsentLevel();
+    static void SetConsentLevel(ConsentLevel level);
+    // Asks the user for consent (the stand-in records the request in Script()).
+    static void ShowConsentDialog();
+
     static void SetLogDebug(bool on);
     static void InitSDK(const std::string& appId, const std::string& appKey);
     // The listener is held weakly: gone listeners get nothing.

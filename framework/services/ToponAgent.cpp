@@ -97,4 +97,10 @@ void L::onRewardedVideoAdPlayClicked(const std::string&, const std::string&) {
 }
 void L::onReward(const std::string&, const std::string&) { Log::Info("Topon 穿山甲 Developer onReward------"); }
 
+void ToponAgent::GetLocationListener::didGetUserLocation(int location) {
+    Log::Info("Developer callback didGetUserLocation(): " + std::to_string(location));
+    if (location == MediationSdk::kUserLocationInEU && MediationSdk::GetConsentLevel() == MediationSdk::ConsentLevel::Unknown)
+        MediationSdk::ShowConsentDialog();
+}
+
 }  // namespace framework

@@ -42,6 +42,13 @@ public:
         }
     };
 
+    // The SDK's user-location listener: a user placed in the EU whose consent is still unknown
+    // is shown the SDK's consent dialog. Nothing creates or registers one.
+    class GetLocationListener : public engine::ads::MediationLocationListener {
+    public:
+        void didGetUserLocation(int location) override;
+    };
+
     std::shared_ptr<ATCallbackListener> callbackListener;
     std::string rewardVideoPlacementId;
     ShowCallback showResultCallback;

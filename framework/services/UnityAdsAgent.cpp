@@ -28,6 +28,11 @@ void UnityAdsAgent::OnInitializationFailed(InitializationError error, const std:
     engine::Log::Info(std::string("Unity Ads Initialization Failed: ") + Name(error) + " - " + message);
 }
 
+engine::Routine UnityAdsAgent::DelayInit() {
+    co_await engine::WaitForSeconds{1};
+    RewardedVideoSdk::Initialize(_gameId, _testMode, this);
+}
+
 void UnityAdsAgent::LoadAd() {
     isReady = false;
     engine::Log::Info("Loading Ad: " + _adUnitId);

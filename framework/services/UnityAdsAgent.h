@@ -2,7 +2,7 @@
 // UnityAdsAgent: the agent of the rewarded-video SDK (EnAdType::Unity). It keeps one advert
 // loaded ahead: it loads after initialisation, after every finished show and, after a failure,
 // again once loadRetryDelay seconds of game time have passed (1 s, 2 s, 3 s ... for failures in
-// a row; a successful load resets the wait). It is also the SDK's listener; the SDK calls it on
+// a row; a successful load resets the wait). A failed initialisation is not retried. It is also the SDK's listener; the SDK calls it on
 // the main thread on a later frame.
 #include <string>
 
@@ -46,6 +46,9 @@ public:
     void OnShowComplete(const std::string& adUnitId, engine::ads::CompletionState state) override;
 
     void LoadAd();
+    // Waits 1 s of game time, then initialises the SDK again. Nothing starts it: a failed
+    // initialisation is only logged.
+    engine::Routine DelayInit();
 
 private:
     engine::Routine DelayReload();

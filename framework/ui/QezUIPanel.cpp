@@ -126,9 +126,12 @@ void LoaderRotation::Update() {
 
 void QezHFillBar::SetValue(float fNormalValue) {
     if (!mBackground || !mFill) return;
+    mBackground->Layout();  // the width as it stands now, also before the first draw
     const int full = static_cast<int>(mBackground->rect().width);
     const int width = static_cast<int>(static_cast<float>(full) * fNormalValue);
     mFill->SetSizeDelta({static_cast<float>(width), mFill->sizeDelta().y});
+    // An image of width 0 would draw at its own pixel size: an empty fill draws nothing.
+    if (auto* image = mFill->GetComponent<engine::ui::Widget>()) image->SetEnabled(width > 0);
 }
 
 void DisableCameraOnMobile::Start() { gameObject()->SetActive(false); }

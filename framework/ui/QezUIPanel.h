@@ -105,7 +105,8 @@ public:
     void Update() override;
 };
 
-// A horizontal bar: the fill is the background's width (truncated) times the value, truncated.
+// A horizontal bar: the fill is the background's width (truncated) times the value, truncated;
+// a fill of width 0 is not drawn.
 class QezHFillBar : public engine::Component {
 public:
     engine::Ref<engine::ui::RectTransform> mBackground;

@@ -7,7 +7,9 @@
 #include "game/menus/LibraryPanelController.h"
 #include "game/menus/MenuLayout.h"
 #include "game/menus/QuestPanelController.h"
+#include "game/menus/UIEnemyInfoDialogPanel.h"
 #include "game/menus/UnitPanelController.h"
+#include "game/menus/ValuesWidget.h"
 
 namespace game {
 
@@ -124,6 +126,8 @@ void RegisterMenuTemplates() {
     engine::Resources::RegisterTemplate("Prefabs/UI/StatsUpgradeItem", MakeStatsUpgradeItem);
     engine::Resources::RegisterTemplate("Prefabs/UI/QuestItem", MakeQuestItem);
     engine::Resources::RegisterTemplate("Prefabs/UI/ZombieCard", MakeZombieCard);
+    RegisterEnemyInfoPanelTemplate();
+    RegisterValuesWidgetTemplate();
 }
 
 }  // namespace game

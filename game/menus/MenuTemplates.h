@@ -11,6 +11,8 @@
 //                                      "ProgressBar", "ProgressValue", "StarValueLabel",
 //                                      "GemValueLabel" (QuestItemController)
 //   "Prefabs/UI/ZombieCard"            a library card: "Picture", "Frame", "Touch" (EnemyCard)
+// and the framework kit's enemy-info panel and values widget (UIEnemyInfoDialogPanel.h,
+// ValuesWidget.h).
 namespace game {
 
 void RegisterMenuTemplates();

@@ -15,6 +15,7 @@
 #include "framework/core/BadWordsDetection.h"
 #include "framework/core/QezUtils.h"
 #include "framework/core/Utf16.h"
+#include "game/menus/WebRecords.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
 #include "game/shell/Models.h"
@@ -76,6 +77,21 @@ void PlayerNameDialog::YesButton_OnClick() {
     }
     Models::Inst()->playerData->SetName(name);
     Close();
+}
+
+void PlayerNameDialog::UploadPlayerName(const std::string& playerName) {
+    SetStata(false);
+    auto self = engine::Ref<PlayerNameDialog>::From(this);
+    PostPlayerName(playerName, [self, playerName](bool ok) {
+        if (!self || self->destroyPending()) return;
+        if (!ok) {
+            self->SetStata(true);
+            if (Master::IsLive(Master::UI)) Master::UI->MessageBox("服务器连接失败，请重试");
+            return;
+        }
+        Models::Inst()->playerData->SetName(playerName);
+        self->Close();
+    });
 }
 
 void PrivacyDialog::YesButton_OnClick() {

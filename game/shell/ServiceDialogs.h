@@ -38,6 +38,11 @@ public:
     void OnOpen(const std::vector<std::string>& args, std::function<void()> onCloseComplete) override;
     void SetStata(bool isNormal);
     void YesButton_OnClick();
+    // Sends the name to the user service ("/api/user") and waits for its reply: a code-0 reply
+    // stores the name and closes the dialog with the opener's continuation; any other code, no
+    // reply or a failed request restores the dialog and shows "服务器连接失败，请重试".
+    // No control calls it: the Yes button keeps the name on the device.
+    void UploadPlayerName(const std::string& playerName);
 };
 
 class PrivacyDialog : public DialogController {
