@@ -9,6 +9,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Spring.h"
 #include "engine/ui/Widgets.h"
+#include "game/battle/MoveObject.h"
+#include "game/menus/FreeRewardController.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MenuCommon.h"
 #include "game/shell/AudioController.h"
@@ -35,6 +37,7 @@ void HomePanelController::Awake() {
     GameObject* go = gameObject();
     freeReward = ObjectRef(go, "FreeReward");
     freeRewardTitle = ObjectRef(go, "FreeRewardTitle");
+    if (freeRewardTitle) freeRewardTitleRest = freeRewardTitle->transform()->localPosition();
     levelButtons = ObjectRef(go, "LevelButtons");
     levelSelectPanel = ObjectRef(go, "LevelSelect");
     soundTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Sound"));
@@ -116,7 +119,7 @@ void HomePanelController::OnOpen() {
     using Index = TutorialController::TutorialsIndex;
     if (tutorial->CheckAndStartTutorial(Index::BuildUnitInGameplay)) return;
     if (Master::IsLive(Master::Stats) && Master::Stats->Star() >= 150) tutorial->CheckAndStartTutorial(Index::UpgradeStatsOfUnit);
-    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward)
+    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward)
         tutorial->CheckAndStartTutorial(Index::GetFreeReward);
 }
 
@@ -165,8 +168,15 @@ void HomePanelController::CheckAlertQuestComplete() {
 }
 
 void HomePanelController::CheckFreeReward() {
-    // The free reward itself comes with its dialog; until then the title stays still.
-    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward);
+    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward);
+    // The title moves while a reward can be taken; stopped, it rests at its own place.
+    GameObject* title = freeRewardTitle.get();
+    MoveObject* mover = title ? title->GetComponent<MoveObject>() : nullptr;
+    if (!mover) return;
+    const bool canTake = FreeRewardController::IsCanGetFreeReward();
+    if (mover->enabled() == canTake) return;
+    mover->SetEnabled(canTake);
+    if (!canTake) title->transform()->SetLocalPosition(freeRewardTitleRest);
 }
 
 void HomePanelController::FreeRewardButton_OnClick() {

@@ -26,10 +26,10 @@ namespace game {
 class HomePanelController : public engine::Component {
 public:
     static constexpr float kMapWidth = 3661;
-    static constexpr int kLevelCanGetFreeReward = 3;
 
     engine::Ref<engine::GameObject> freeReward;              // "FreeReward"
-    engine::Ref<engine::GameObject> freeRewardTitle;         // "FreeRewardTitle"
+    engine::Ref<engine::GameObject> freeRewardTitle;         // "FreeRewardTitle", moved by its MoveObject
+    engine::Vec3 freeRewardTitleRest;                        // the title's own place
     engine::Ref<engine::GameObject> levelButtons;            // "LevelButtons"
     engine::Ref<engine::GameObject> levelSelectPanel;        // "LevelSelect"
     engine::Ref<engine::ui::Texture> soundTexture;           // "Sound", child "X" marks off
