@@ -59,13 +59,26 @@ public:
     void Drundle_OnClick();
     void DynamicAdjust() {}
 
+    // The map's fit to a screen (in UI root units): its scale (as tall as the screen, never below
+    // the design's 720) and the width of its view (the screen's, at least the design's 1280).
+    struct MapFit {
+        float scale;
+        float viewWidth;
+    };
+    static MapFit FitFor(engine::Rect screen);
+    // Fits the map to the screen now, when it was fitted to another: its scale and view, the
+    // slots' places (the map's left end at the view's left edge) and, once the map is set up,
+    // the background's place and the left scroll bound.
+    void FitMap(engine::Rect screen);
+
     // The object the map's scroll view moves and the spring glides.
     engine::GameObject* mapContent() const;
     engine::ui::SpringPosition* spring() const;
 
     void Awake() override;
     void Start() override;
-    // The scroll clamp, after the scroll view has moved the map this frame.
+    // A screen resized since the map was fitted re-fits it; then the scroll clamp, after the
+    // scroll view has moved the map this frame.
     void LateUpdate() override;
 
 private:

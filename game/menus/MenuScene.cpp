@@ -128,10 +128,9 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     // The map covers the screen: as tall as it is (scaled up on screens taller than the design),
     // and its view as wide.
     GameObject* map = Node("LevelSelect", home);
-    const float mapScale = std::max(1.0f, screen.height / 720);
+    const auto [mapScale, viewWidth] = HomePanelController::FitFor(screen);
     map->transform()->SetLocalScale({mapScale, mapScale, 1});
     auto* clip = AddPanel(map, 0);
-    const float viewWidth = std::max(1280.0f, screen.width) / mapScale;
     clip->SetClipping({0, 0}, {viewWidth, 720});
     GameObject* content = Node("Map", map);
     GameObject* bgObject = Node("BG", content, {-650, 0});
