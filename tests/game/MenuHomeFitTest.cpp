@@ -154,34 +154,21 @@ struct MapFit {
 };
 
 // A menu entered on a screen of a given size, in a world of its own.
-class MenuAt {
+class MenuAt : public MenuFixture {
 public:
-    engine::testing::TestWorld tw;
     engine::NullBackend backend;
 
     MenuAt(int width, int height) : backend(width, height) {
-        game::UIController::Dialog::Reset();
-        Master::defaultPanelMenu = 0;
-        game::RegisterScenes(tw.world());
-        game::RegisterPlayScene(tw.world());
+        SetUp();
         engine::Renderer::Attach(tw.world(), &backend);
-        startup_support::ReturningPlayer();
-        game::BuildFirstScene(tw.world());
-        entered = tw.StepUntil(
-            [] {
-                engine::Log::SetEnabled(true);
-                startup_support::PressPlayOnTitle();
-                return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu;
-            },
-            600);
-        tw.Step(2);
+        EnterMenu();
     }
-    ~MenuAt() {
+    ~MenuAt() override {
         engine::Renderer::Detach(tw.world());
-        game::UIController::Dialog::Reset();
-        engine::Log::SetEnabled(true);
+        TearDown();
     }
-    bool entered = false;
+    void TestBody() override {}
+    using MenuFixture::tw;
 
     HomePanelController* home() { return Master::UIMenu->panels.at(0)->GetComponent<HomePanelController>(); }
     MapFit Fit() {
@@ -217,13 +204,14 @@ TEST(MenuMapResize, AResizeWhileTheMenuIsOpenRefitsTheMapAtOnce) {
     const Resize sizes[] = {{"21:9", 1680, 720}, {"4:3", 960, 720}, {"64:27", 2560, 1080}};
     std::vector<MapFit> fresh;
     for (const Resize& r : sizes) {
+        SCOPED_TRACE(r.name);
         MenuAt m(r.width, r.height);
-        ASSERT_TRUE(m.entered) << r.name;
+        ASSERT_TRUE(Master::UIMenu);
         fresh.push_back(m.Fit());
     }
 
     MenuAt m(1280, 720);
-    ASSERT_TRUE(m.entered);
+    ASSERT_TRUE(Master::UIMenu);
     m.tw.StepSeconds(1);
     const MapFit first = m.Fit();
     EXPECT_FLOAT_EQ(first.viewWidth, 1280);
