@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
+#include "engine/ui/Controls.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/Master.h"
@@ -40,6 +41,38 @@ void BarFill::Set(float value) {
     if (s.x == x) return;
     s.x = x;
     fill->SetLocalScale(s);
+}
+
+void FillFrost(engine::GameObject* freezeEffect) {
+    engine::Transform* fill = freezeEffect ? freezeEffect->transform()->Find("Fill") : nullptr;
+    if (!fill || !Master::IsLive(Master::Effect)) return;
+    auto ref = engine::Ref<engine::GameObject>::From(fill->gameObject());
+    EffectController::FillTarget target{
+        [ref] {
+            engine::GameObject* go = ref.get();
+            return go && !go->destroyPending();
+        },
+        [ref] { return ref->transform()->localScale().y; },
+        [ref](float v) {
+            engine::Vec3 s = ref->transform()->localScale();
+            s.y = v < 0 ? 0 : (v > 1 ? 1 : v);
+            ref->transform()->SetLocalScale(s);
+        }};
+    Master::Effect->Fill(std::move(target), 0.6f, 0, 1);
+}
+
+float FrostAmount(const engine::GameObject* freezeEffect) {
+    const engine::Transform* fill = freezeEffect ? freezeEffect->transform()->Find("Fill") : nullptr;
+    return fill ? fill->localScale().y : 0;
+}
+
+void PressIcon(engine::GameObject* icon, bool pressed) {
+    auto* button = icon ? icon->GetComponent<engine::ui::Button>() : nullptr;
+    if (button && !button->destroyPending()) button->OnPress(pressed, engine::ui::PointerEvent{});
+}
+
+void RemoveIconButton(engine::GameObject* icon) {
+    if (auto* button = icon ? icon->GetComponent<engine::ui::Button>() : nullptr) engine::Object::Destroy(button);
 }
 
 std::string_view FrameName(const std::string& spritePath) {

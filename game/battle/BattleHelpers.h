@@ -40,6 +40,17 @@ private:
     engine::Ref<engine::GameObject> fill_;
     float shown_ = -1;  // the clamped value last written (or found there); -1: none yet
 };
+// Runs the frost overlay of a frozen character from empty to full: the effect service's fill
+// run (time 0.6, from 0 to 1) on the vertical scale of the overlay's "Fill" child, which grows
+// up from the overlay's bottom edge. Nothing without that child or without the service.
+void FillFrost(engine::GameObject* freezeEffect);
+// The frost overlay's fill amount now (the vertical scale of its "Fill" child; 0 without one).
+float FrostAmount(const engine::GameObject* freezeEffect);
+// The press feedback of a card: its icon carries a ui::Button, which the card's own pointer
+// press and release reach through PressIcon (the button scales the icon while pressed). Nothing
+// when the icon has no button: a locked card's icon has it taken off by RemoveIconButton.
+void PressIcon(engine::GameObject* icon, bool pressed);
+void RemoveIconButton(engine::GameObject* icon);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
 // The sprite a character shows for its state: the animator's current frame name under the

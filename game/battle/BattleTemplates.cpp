@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Physics2D.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -71,6 +72,14 @@ GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fi
     return bar;
 }
 
+// The frost over a frozen character: its fill (the "Fill" child's vertical scale) grows the
+// 128 x 128 image up from its bottom edge.
+void FrostOverlay(GameObject* root) {
+    GameObject* frost = Node("FreezeEffect", root, {0, 48, 0});
+    GameObject* fill = Node("Fill", frost, {0, -64, 0});
+    Sprite(Node("Image", fill, {0, 64, 0}), "Textures/Battle/FreezeEffect", 2999);
+}
+
 // Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
 // above the object's origin, which stands on the ground.
 constexpr float kFeet = 0.35f * 160;
@@ -96,11 +105,15 @@ GameObject* MakeUnit(const std::string& id) {
     upgrade->transform()->SetLocalScale({0.6f, 0.6f, 1});
     Sprite(upgrade, "Textures/Battle/UpgradeAlert", 3000);
     GameObject* upgradeBar = Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
+    // The hold sound, heard while a finger holds the unit and the bar fills.
+    auto* holdSound = upgradeBar->AddComponent<engine::AudioSource>();
+    holdSound->clip = engine::AudioClip::Load("Audios/Sounds/snd_unitUpgradeHold");
+    holdSound->volume = 0.6f;
     // The level-up price shows with its bar (the bar's scale is undone for the text).
     GameObject* price = Node("PriceLabelUpgrade", upgradeBar, {0, 40, 0});
     price->transform()->SetLocalScale({1 / 0.55f, 1 / 0.4f, 1});
     Text(price, "", 18, {1, 0.93f, 0.2f, 1}, 3002);
-    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    FrostOverlay(root);
     auto* unit = root->AddComponent<Kind>();
     unit->unitID = id;
     return root;
@@ -116,7 +129,7 @@ GameObject* MakeEnemy(const std::string& id) {
     GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
     Sprite(sprite, "Textures/Characters/Enemies/Enemy_" + id + "/Walk/Walk_0");
     Bar("HealthBar", root, {0, 116, 0}, "Textures/UI/Common/Bar_Fill_Red", 3000);
-    Sprite(Node("FreezeEffect", root, {0, 48, 0}), "Textures/Battle/FreezeEffect", 2999);
+    FrostOverlay(root);
     // An enemy walks 30 below its lane's line, where the lane's units stand; its bite reaches
     // the middle of their bodies and stays clear of the lanes above and below (104 apart).
     GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
@@ -190,6 +203,7 @@ GameObject* MakeUnitCard() {
     GameObject* icon = Node("Icon", root, {0, 14, 0});
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
+    icon->AddComponent<ui::Button>();  // press feedback; taken off a locked card
     GameObject* price = Node("Price", root, {0, -52, 0});
     // A dark plate under the yellow price, so that it reads at a glance.
     GameObject* plate = Node("Tag", price);
@@ -210,6 +224,7 @@ GameObject* MakeSkillCard() {
     GameObject* icon = Node("Icon", root, {0, 4, 0});
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Skills/skill_locked", 2001);
+    icon->AddComponent<ui::Button>();  // press feedback; taken off a locked card
     CountdownOverlay("Countdown", root);
     root->AddComponent<SkillSelect>();
     return root;

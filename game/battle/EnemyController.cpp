@@ -168,6 +168,7 @@ void EnemyController::GetFreeze(float timeFreeze) {
     battle::PlaySound("snd_freeze", 0.7f);
     Show(freezeEffect, true);
     status.IsFreezing = true;
+    battle::FillFrost(freezeEffect.get());
     StartCoroutine(Unfreeze(timeFreeze));
 }
 

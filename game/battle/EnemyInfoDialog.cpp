@@ -37,6 +37,11 @@ void EnemyInfoDialog::OnOpen(const std::vector<std::string>& agruments, std::fun
     DialogController::OnOpen(agruments, std::move(onClose));
     if (agruments.empty()) throw std::invalid_argument("EnemyInfoDialog opened without an enemy id");
     enemyID = agruments[0];
+    // An id the catalogue lacks fails here, before the battle is paused.
+    std::optional<EnemyDataController::EnemyData> record;
+    if (Master::IsLive(Master::EnemyData)) record = Master::EnemyData->GetEnemyDataByID(enemyID);
+    if (!record) throw std::invalid_argument("EnemyInfoDialog: no enemy record for id \"" + enemyID + "\"");
+    enemyData = *record;
     isOpenInGameplay = agruments.size() >= 2;
     if (isOpenInGameplay) {
         engine::World::Require().SetTimeScale(0);
@@ -44,10 +49,6 @@ void EnemyInfoDialog::OnOpen(const std::vector<std::string>& agruments, std::fun
     }
     battle::Show(enemyCard, true);
     battle::Show(enemyInfo, false);
-    std::optional<EnemyDataController::EnemyData> record;
-    if (Master::IsLive(Master::EnemyData)) record = Master::EnemyData->GetEnemyDataByID(enemyID);
-    if (!record) throw std::invalid_argument("EnemyInfoDialog: no enemy record for id \"" + enemyID + "\"");
-    enemyData = *record;
     if (auto* c = card.get()) c->SetMainTexture("Textures/Characters/Enemies/Enemy_" + enemyID + "/Card");
     if (auto* n = enemyName.get()) n->text = enemyData.EnemyName;
     if (auto* a = ability.get()) a->text = enemyData.Ability;

@@ -13,7 +13,8 @@ void MoveObject::Start() {
     // A period of zero would flip every frame; such a mover never flips.
     if (timeToMoveReverse > 0) InvokeRepeating("Reverse", timeToMoveReverse, timeToMoveReverse);
     if (isScale && time > 0) {
-        size_ = 1;
+        // The pulse grows from the size the object has now.
+        size_ = baseScale_.x;
         PulseTo(maxSize, true);
     }
     if (isAutoDestroy) engine::Object::Destroy(gameObject(), timeToDestroy);

@@ -29,6 +29,7 @@ void SkillSelect::SetInfo() {
         if (isLock) {
             icon->sprite = "Textures/Skills/skill_locked";
             icon->color = {1, 1, 1, 0.7f};
+            battle::RemoveIconButton(i);
         } else {
             icon->sprite = "Textures/Skills/Skill_" + skillData.SkillID + "/Skill_" + skillData.SkillID + "_Icon";
         }
@@ -47,6 +48,7 @@ void SkillSelect::OnDestroy() {
 }
 
 void SkillSelect::OnTouchIn() {
+    if (!isLock && icon) battle::PressIcon(icon->gameObject(), true);
     if (!isCanSelect || isCountingdown || isLock || !Master::isGameStart || isSelected) return;
     // A skill whose template is not there yet cannot be picked up.
     if (!pf_skill || !engine::Resources::HasTemplate(pf_skill.path)) return;
@@ -67,6 +69,7 @@ void SkillSelect::Hold() {
 }
 
 void SkillSelect::Release() {
+    if (icon) battle::PressIcon(icon->gameObject(), false);
     if (!isSelected) return;
     if (engine::GameObject* s = skill.get())
         if (auto* sc = s->GetComponentInChildren<SkillController>(true); sc && sc->Set()) StartCountdown();

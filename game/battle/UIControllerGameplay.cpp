@@ -134,6 +134,9 @@ void UIControllerGameplay::SetNewEnemy(const std::string& enemyID) {
     Master::WaitAndDo(10, [self = engine::Ref<UIControllerGameplay>::From(this)] {
         if (auto* me = self.get()) battle::Show(me->newEnemy, false);
     }, this);
+    // The enemy-card hint: its arrow at the origin, gone by itself after 10 s.
+    if (Master::IsLive(Master::Tutorial))
+        Master::Tutorial->CheckAndStartTutorial(TutorialController::TutorialsIndex::ViewZombieInfo, engine::Vec3{0, 0, 0}, true, 10);
 }
 
 void UIControllerGameplay::PauseButton_OnClick() {

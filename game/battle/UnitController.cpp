@@ -259,7 +259,8 @@ void UnitController::HealthController() {
     else shootValue_ = std::max(0.0f, std::min(1.0f, s));
     healthFill_.Set(healthValue_);
     shootFill_.Set(shootValue_);
-    healthShootBarShown_.Set(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
+    // While a finger holds the unit the bars stay as the touch left them (shown by the hold).
+    if (!isHoldingTouch) healthShootBarShown_.Set(healthShootBar, !(h == 1.0f || healthValue_ <= 0));
     if (status.CurrentHealth <= 0) Dead();
 }
 
@@ -269,6 +270,7 @@ void UnitController::GetFreeze(float timeFreeze) {
     battle::PlaySound("snd_freeze", 0.7f);
     Show(freezeEffect, true);
     status.IsFreezing = true;
+    battle::FillFrost(freezeEffect.get());
     StartCoroutine(Unfreeze(timeFreeze));
 }
 

@@ -42,6 +42,7 @@ void UnitSelect::SetInfo() {
         if (iconSprite) {
             iconSprite->sprite = "Textures/Characters/Units/UnitIconLock";
             iconSprite->color = {1, 1, 1, 0.7f};
+            battle::RemoveIconButton(iconSprite->gameObject());
         }
         Show(priceRoot, false);
     } else {
@@ -85,6 +86,7 @@ void UnitSelect::CheckCanSelect() {
 
 void UnitSelect::OnTouchIn() {
     if (isLock) return;
+    if (iconSprite) battle::PressIcon(iconSprite->gameObject(), true);
     if (isDoingTutorialBuildUnit) {
         Master::PlaySoundButtonClick();
         CreateUnit();
@@ -116,6 +118,7 @@ void UnitSelect::OnTouching() {
 }
 
 void UnitSelect::OnTouchUp() {
+    if (iconSprite) battle::PressIcon(iconSprite->gameObject(), false);
     if (!isSelected) return;
     engine::GameObject* u = unit.get();
     engine::GameObject* slot = nullptr;

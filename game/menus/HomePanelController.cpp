@@ -9,6 +9,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Spring.h"
 #include "engine/ui/Widgets.h"
+#include "game/battle/MoveObject.h"
+#include "game/menus/FreeRewardController.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MenuCommon.h"
 #include "game/shell/AudioController.h"
@@ -35,6 +37,7 @@ void HomePanelController::Awake() {
     GameObject* go = gameObject();
     freeReward = ObjectRef(go, "FreeReward");
     freeRewardTitle = ObjectRef(go, "FreeRewardTitle");
+    if (freeRewardTitle) freeRewardTitleRest = freeRewardTitle->transform()->localPosition();
     levelButtons = ObjectRef(go, "LevelButtons");
     levelSelectPanel = ObjectRef(go, "LevelSelect");
     soundTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Sound"));
@@ -89,7 +92,38 @@ void HomePanelController::SetUpMap() {
     engine::Log::Info(fmt::format(">>>>> Min: {0}, Max: {1}", minX, maxX));
 }
 
+HomePanelController::MapFit HomePanelController::FitFor(engine::Rect screen) {
+    const float scale = std::max(1.0f, screen.height / 720);
+    return {scale, std::max(1280.0f, screen.width) / scale};
+}
+
+void HomePanelController::FitMap(engine::Rect screen) {
+    GameObject* map = levelSelectPanel.get();
+    ui::Panel* clip = levelSelectUIPanel.get();
+    if (!map || !clip) return;
+    const MapFit fit = FitFor(screen);
+    const float oldWidth = clip->clipSize.x;
+    if (fit.scale == map->transform()->localScale().x && fit.viewWidth == oldWidth) return;
+    map->transform()->SetLocalScale({fit.scale, fit.scale, 1});
+    clip->SetClipping(clip->clipCenter, {fit.viewWidth, clip->clipSize.y});
+    // The slots keep their spots on the map, whose left end follows the view's left edge.
+    const float shift = (oldWidth - fit.viewWidth) / 2;
+    if (levelButtons)
+        for (engine::Transform* slot : levelButtons->transform()->children()) {
+            engine::Vec3 p = slot->localPosition();
+            slot->SetLocalPosition({p.x + shift, p.y, p.z});
+        }
+    if (!isMapSetUp) return;
+    if (Bg) {
+        engine::Vec3 p = Bg->transform()->localPosition();
+        Bg->transform()->SetLocalPosition({-fit.viewWidth / 2 - 10, p.y, p.z});
+    }
+    minX = -(kMapWidth - fit.viewWidth - 30);
+}
+
 void HomePanelController::LateUpdate() {
+    if (ui::Panel* clip = levelSelectUIPanel.get())
+        if (ui::UIRoot* root = clip->root()) FitMap(root->screenRect());
     if (!debug) {
         engine::Vec2 view = levelSelectUIPanel ? levelSelectUIPanel->clipSize : engine::Vec2{};
         engine::Log::Info(fmt::format(">>>>>> 2222Size: ({0:.1f}, {1:.1f})", view.x, view.y));
@@ -116,7 +150,7 @@ void HomePanelController::OnOpen() {
     using Index = TutorialController::TutorialsIndex;
     if (tutorial->CheckAndStartTutorial(Index::BuildUnitInGameplay)) return;
     if (Master::IsLive(Master::Stats) && Master::Stats->Star() >= 150) tutorial->CheckAndStartTutorial(Index::UpgradeStatsOfUnit);
-    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward)
+    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward)
         tutorial->CheckAndStartTutorial(Index::GetFreeReward);
 }
 
@@ -165,8 +199,15 @@ void HomePanelController::CheckAlertQuestComplete() {
 }
 
 void HomePanelController::CheckFreeReward() {
-    // The free reward itself comes with its dialog; until then the title stays still.
-    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= kLevelCanGetFreeReward);
+    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward);
+    // The title moves while a reward can be taken; stopped, it rests at its own place.
+    GameObject* title = freeRewardTitle.get();
+    MoveObject* mover = title ? title->GetComponent<MoveObject>() : nullptr;
+    if (!mover) return;
+    const bool canTake = FreeRewardController::IsCanGetFreeReward();
+    if (mover->enabled() == canTake) return;
+    mover->SetEnabled(canTake);
+    if (!canTake) title->transform()->SetLocalPosition(freeRewardTitleRest);
 }
 
 void HomePanelController::FreeRewardButton_OnClick() {

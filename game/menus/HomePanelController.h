@@ -26,10 +26,10 @@ namespace game {
 class HomePanelController : public engine::Component {
 public:
     static constexpr float kMapWidth = 3661;
-    static constexpr int kLevelCanGetFreeReward = 3;
 
     engine::Ref<engine::GameObject> freeReward;              // "FreeReward"
-    engine::Ref<engine::GameObject> freeRewardTitle;         // "FreeRewardTitle"
+    engine::Ref<engine::GameObject> freeRewardTitle;         // "FreeRewardTitle", moved by its MoveObject
+    engine::Vec3 freeRewardTitleRest;                        // the title's own place
     engine::Ref<engine::GameObject> levelButtons;            // "LevelButtons"
     engine::Ref<engine::GameObject> levelSelectPanel;        // "LevelSelect"
     engine::Ref<engine::ui::Texture> soundTexture;           // "Sound", child "X" marks off
@@ -59,13 +59,26 @@ public:
     void Drundle_OnClick();
     void DynamicAdjust() {}
 
+    // The map's fit to a screen (in UI root units): its scale (as tall as the screen, never below
+    // the design's 720) and the width of its view (the screen's, at least the design's 1280).
+    struct MapFit {
+        float scale;
+        float viewWidth;
+    };
+    static MapFit FitFor(engine::Rect screen);
+    // Fits the map to the screen now, when it was fitted to another: its scale and view, the
+    // slots' places (the map's left end at the view's left edge) and, once the map is set up,
+    // the background's place and the left scroll bound.
+    void FitMap(engine::Rect screen);
+
     // The object the map's scroll view moves and the spring glides.
     engine::GameObject* mapContent() const;
     engine::ui::SpringPosition* spring() const;
 
     void Awake() override;
     void Start() override;
-    // The scroll clamp, after the scroll view has moved the map this frame.
+    // A screen resized since the map was fitted re-fits it; then the scroll clamp, after the
+    // scroll view has moved the map this frame.
     void LateUpdate() override;
 
 private:

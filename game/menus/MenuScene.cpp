@@ -1,5 +1,6 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIRankPanel.h"
+#include "game/battle/MoveObject.h"
 #include "game/menus/ExchangeDialog.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/menus/RewardDialogs.h"
@@ -33,6 +34,7 @@ namespace ui = engine::ui;
 using namespace menus;
 
 constexpr int kMapSlots = 45;
+constexpr float kTitleBob = 6;  // design pixels the free-reward caption travels
 
 // Calls the menu controller when it is live.
 template <class F>
@@ -126,10 +128,9 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     // The map covers the screen: as tall as it is (scaled up on screens taller than the design),
     // and its view as wide.
     GameObject* map = Node("LevelSelect", home);
-    const float mapScale = std::max(1.0f, screen.height / 720);
+    const auto [mapScale, viewWidth] = HomePanelController::FitFor(screen);
     map->transform()->SetLocalScale({mapScale, mapScale, 1});
     auto* clip = AddPanel(map, 0);
-    const float viewWidth = std::max(1280.0f, screen.width) / mapScale;
     clip->SetClipping({0, 0}, {viewWidth, 720});
     GameObject* content = Node("Map", map);
     GameObject* bgObject = Node("BG", content, {-650, 0});
@@ -182,10 +183,17 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     IconButton(sideRight, "Drundle", {586, -10}, "More", 76, [homeRef] {
         if (homeRef) homeRef->Drundle_OnClick();
     });
-    GameObject* gift = IconButton(sideRight, "FreeReward", {586, 176}, "Gift", 84, [homeRef] {
+    // The gift sits high enough that its caption, bobbing up to kTitleBob below its place while a
+    // reward can be taken, stays clear of the chat button.
+    GameObject* gift = IconButton(sideRight, "FreeReward", {586, 198}, "Gift", 84, [homeRef] {
         if (homeRef) homeRef->FreeRewardButton_OnClick();
     });
-    LabelAt(gift, "FreeRewardTitle", "免费奖励", {0, -52}, 20, kGold, 3, true, true);
+    GameObject* title = LabelAt(gift, "FreeRewardTitle", "免费奖励", {0, -52}, 20, kGold, 3, true, true)->gameObject();
+    auto* bob = title->AddComponent<MoveObject>();
+    bob->move = MoveObject::Move::LoopVertical;
+    bob->timeToMoveReverse = 0.5f;
+    bob->moveSpeed = kTitleBob / bob->timeToMoveReverse * 100;
+    bob->SetEnabled(false);  // the home panel starts it once a reward can be taken
 
     // The panel buttons along the bottom.
     GameObject* tabs = Node("Tabs", home, {0, -300});

@@ -122,7 +122,7 @@ void EffectController::Shake() {
 
 namespace {
 struct FillRun {
-    engine::Ref<engine::ui::Image> widget;
+    EffectController::FillTarget target;
     float step = 0;
     bool decreasing = false;
     float endAmount = 0;
@@ -132,15 +132,15 @@ struct FillRun {
 void ScheduleFillStep(const std::shared_ptr<FillRun>& run);
 
 void FillStep(const std::shared_ptr<FillRun>& run) {
-    engine::ui::Image* w = run->widget.get();
-    if (!w || w->destroyPending()) return;
+    const EffectController::FillTarget& t = run->target;
+    if (!t.alive()) return;
     bool more;
     if (run->decreasing) {
-        w->SetFillAmount(w->fillAmount() - run->step);
-        more = w->fillAmount() > 0;
+        t.write(t.read() - run->step);
+        more = t.read() > 0;
     } else {
-        w->SetFillAmount(w->fillAmount() + run->step);
-        more = w->fillAmount() < run->endAmount;
+        t.write(t.read() + run->step);
+        more = t.read() < run->endAmount;
     }
     if (more) ScheduleFillStep(run);
     else if (run->onComplete) run->onComplete();
@@ -160,9 +160,20 @@ void EffectController::Fill(engine::Component* textureComponent, float time, flo
         engine::Log::Error("Fill needs a texture or 2D sprite widget");
         return;
     }
-    widget->SetFillAmount(startAmount);
+    auto ref = engine::Ref<engine::ui::Image>::From(widget);
+    FillTarget target{[ref] {
+                          engine::ui::Image* w = ref.get();
+                          return w && !w->destroyPending();
+                      },
+                      [ref] { return ref->fillAmount(); }, [ref](float v) { ref->SetFillAmount(v); }};
+    Fill(std::move(target), time, startAmount, endAmount, std::move(onComplete));
+}
+
+void EffectController::Fill(FillTarget target, float time, float startAmount, float endAmount,
+                            std::function<void()> onComplete) {
+    target.write(startAmount);
     auto run = std::make_shared<FillRun>();
-    run->widget = engine::Ref<engine::ui::Image>::From(widget);
+    run->target = std::move(target);
     run->step = 0.02f / (time * 0.5f);
     run->decreasing = startAmount > endAmount;
     run->endAmount = endAmount;

@@ -35,6 +35,15 @@ public:
     // on Master; a widget destroyed meanwhile ends the run without its continuation.
     void Fill(engine::Component* textureComponent, float time, float startAmount, float endAmount,
               std::function<void()> onComplete = nullptr);
+    // A fill amount that is not a widget's: `read` gives it now, `write` sets it (the target keeps
+    // it within 0..1), and a run whose `alive` answers false ends without its continuation.
+    struct FillTarget {
+        std::function<bool()> alive;
+        std::function<float()> read;
+        std::function<void(float)> write;
+    };
+    // The same run as Fill above, on such a target.
+    void Fill(FillTarget target, float time, float startAmount, float endAmount, std::function<void()> onComplete = nullptr);
     // Spawns "Prefabs/Effects/" + effectName under "Effect Root" (made from "Prefabs/UI/Effect Root"
     // when the scene has none) at a local position, destroyed after timeToDestroy s of game time.
     void CreateEffect(const std::string& effectName, engine::Vec3 position, float timeToDestroy = 2);

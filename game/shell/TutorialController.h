@@ -33,11 +33,12 @@ public:
     int currentStepIndex = 0;
     bool isDoingTutorial = false;
 
-    bool CheckAndStartTutorial(int tutorialIndex);
-    bool CheckAndStartTutorial(int tutorialIndex, engine::Vec3 arrowPosition, bool isAutoFinish = false,
-                               float timeAutoFinish = -1);
-    bool CheckAndContinueNextStepTutorial(int tutorialIndex, int stepIndex = -1);
-    bool CheckAndFinishTutorial(int tutorialIndex = -1);
+    // The checks the game consults are virtual, so that a stand-in can watch them being asked.
+    virtual bool CheckAndStartTutorial(int tutorialIndex);
+    virtual bool CheckAndStartTutorial(int tutorialIndex, engine::Vec3 arrowPosition, bool isAutoFinish = false,
+                                       float timeAutoFinish = -1);
+    virtual bool CheckAndContinueNextStepTutorial(int tutorialIndex, int stepIndex = -1);
+    virtual bool CheckAndFinishTutorial(int tutorialIndex = -1);
     bool IsTutorialDone(int tutorialIndex);
     void StartTutorial(int tutorialIndex);
     void GoToNextStep(int stepIndex = -1);

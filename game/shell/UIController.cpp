@@ -102,48 +102,87 @@ void UIController::OnDestroy() {
 
 // ---- dialogs ----
 
+namespace {
+// The text of the exception being handled.
+std::string CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+}  // namespace
+
 GameObject* UIController::ShowDialog(const std::string& dialogName, float duration,
                                      const std::vector<std::string>& agruments, std::function<void()> onComplete,
                                      std::function<void()> onCloseComplete, ShowDialogType showDialogType,
                                      bool isBlockTouch, bool /*isTouchAnywhereToCloseDialog*/, bool isHightlight) {
     GameObject* root = Dialog::root.get();
     if (!root) throw std::runtime_error("the dialog layer is missing");
-    root->SetActive(true);
-    if (Dialog::blockTouch) Dialog::blockTouch->SetActive(isBlockTouch);
-    if (Dialog::blackPanel) Dialog::blackPanel->SetActive(isHightlight);
-
     Dialog::ForgetGoneDialogs();
-    // The dialogs already open go behind the new one, the first deepest in front of the rest.
-    for (size_t i = 0; i < Dialog::listDialogShowing.size(); ++i)
-        if (auto* p = PanelOf(Dialog::listDialogShowing[i].get())) p->depth = 48 - static_cast<int>(i);
 
-    Prefab prefab = Master::GetGameObjectInPrefabs("UI/Dialogs/" + dialogName);
-    if (!prefab) throw std::runtime_error("no dialog template " + dialogName);
-    GameObject* dialog = prefab.AddChild(root);
-    auto* controller = dialog ? dialog->GetComponent<DialogController>() : nullptr;
-    auto* panel = PanelOf(dialog);
-    if (!controller || !panel) {
-        if (dialog) engine::Object::Destroy(dialog);
-        throw std::runtime_error("dialog template " + dialogName + " lacks a dialog controller or a panel");
+    // What an opening that fails puts back: the layer's and the overlays' visibility, the depths
+    // of the dialogs already open, and the new dialog itself.
+    auto shown = [](const engine::Ref<GameObject>& go) { return go && go->activeSelf(); };
+    const bool rootWasShown = root->activeSelf();
+    const bool blockWasShown = shown(Dialog::blockTouch), blackWasShown = shown(Dialog::blackPanel);
+    std::vector<std::pair<engine::Ref<engine::ui::Panel>, int>> depthsBefore;
+    for (const auto& d : Dialog::listDialogShowing)
+        if (auto* p = PanelOf(d.get())) depthsBefore.emplace_back(engine::Ref<engine::ui::Panel>::From(p), p->depth);
+    engine::Ref<GameObject> made;
+
+    try {
+        root->SetActive(true);
+        if (Dialog::blockTouch) Dialog::blockTouch->SetActive(isBlockTouch);
+        if (Dialog::blackPanel) Dialog::blackPanel->SetActive(isHightlight);
+
+        // The dialogs already open go behind the new one, the first deepest in front of the rest.
+        for (size_t i = 0; i < Dialog::listDialogShowing.size(); ++i)
+            if (auto* p = PanelOf(Dialog::listDialogShowing[i].get())) p->depth = 48 - static_cast<int>(i);
+
+        Prefab prefab = Master::GetGameObjectInPrefabs("UI/Dialogs/" + dialogName);
+        if (!prefab) throw std::runtime_error("no dialog template " + dialogName);
+        GameObject* dialog = prefab.AddChild(root);
+        made = RefOf(dialog);
+        auto* controller = dialog ? dialog->GetComponent<DialogController>() : nullptr;
+        auto* panel = PanelOf(dialog);
+        if (!controller || !panel)
+            throw std::runtime_error("dialog template " + dialogName + " lacks a dialog controller or a panel");
+
+        controller->OnOpen(agruments, std::move(onCloseComplete));
+
+        panel->alpha = 0;
+        engine::Tween::Fade(panel, 1, duration).SetClock(engine::Clock::Real);
+        Dialog::listDialogShowing.push_back(dialog->ref());
+
+        int from = static_cast<int>(showDialogType);
+        if (from >= 0 && from <= 4) dialog->transform()->SetPosition(WorldPos(pos[static_cast<size_t>(from)]));
+
+        auto controllerRef = engine::Ref<DialogController>::From(controller);
+        engine::Tween::Move(dialog, WorldPos(pos[4]), duration)
+            .SetClock(engine::Clock::Real)
+            .OnComplete([controllerRef, onComplete = std::move(onComplete)] {
+                if (DialogController* c = controllerRef.get(); c && !c->destroyPending()) c->OnShowComplete();
+                if (onComplete) onComplete();
+            });
+        return dialog;
+    } catch (...) {
+        if (GameObject* dialog = made.get()) {
+            auto& list = Dialog::listDialogShowing;
+            list.erase(std::remove_if(list.begin(), list.end(), [dialog](const engine::Ref<GameObject>& d) { return d.get() == dialog; }),
+                       list.end());
+            engine::Object::Destroy(dialog);
+        }
+        for (auto& [panel, depth] : depthsBefore)
+            if (engine::ui::Panel* p = panel.get()) p->depth = depth;
+        if (Dialog::blockTouch) Dialog::blockTouch->SetActive(blockWasShown);
+        if (Dialog::blackPanel) Dialog::blackPanel->SetActive(blackWasShown);
+        root->SetActive(rootWasShown);
+        engine::Log::Error("dialog " + dialogName + " could not open: " + CurrentErrorText());
+        throw;
     }
-
-    controller->OnOpen(agruments, std::move(onCloseComplete));
-
-    panel->alpha = 0;
-    engine::Tween::Fade(panel, 1, duration).SetClock(engine::Clock::Real);
-    Dialog::listDialogShowing.push_back(dialog->ref());
-
-    int from = static_cast<int>(showDialogType);
-    if (from >= 0 && from <= 4) dialog->transform()->SetPosition(WorldPos(pos[static_cast<size_t>(from)]));
-
-    auto controllerRef = engine::Ref<DialogController>::From(controller);
-    engine::Tween::Move(dialog, WorldPos(pos[4]), duration)
-        .SetClock(engine::Clock::Real)
-        .OnComplete([controllerRef, onComplete = std::move(onComplete)] {
-            if (DialogController* c = controllerRef.get(); c && !c->destroyPending()) c->OnShowComplete();
-            if (onComplete) onComplete();
-        });
-    return dialog;
 }
 
 void UIController::CloseDialog(GameObject* dialog, float speed, std::function<void()> onComplete,

@@ -93,7 +93,9 @@ public:
     // Opens the dialog template "Prefabs/UI/Dialogs/" + dialogName under the dialog root and
     // returns it. `onComplete` runs when the opening move ends; `onCloseComplete` is handed to
     // the dialog. Throws std::runtime_error when the template is missing or lacks a
-    // DialogController or a ui::Panel (the overlays already changed stay as set).
+    // DialogController or a ui::Panel; an opening that fails (the dialog's own OnOpen included)
+    // is undone first (the dialog destroyed, the layer, the overlays and the open dialogs' depths
+    // as they were) and logged as an error, and its error is passed on.
     // `isTouchAnywhereToCloseDialog` has no effect.
     engine::GameObject* ShowDialog(const std::string& dialogName, float duration = 0.4f,
                                    const std::vector<std::string>& agruments = {},

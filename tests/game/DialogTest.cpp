@@ -337,15 +337,63 @@ TEST_F(DialogTest, MessageBoxOpensTheMessageDialogWithTheTextOverPointThreeSecon
     EXPECT_EQ(Controller(box)->showCompletes, 1);
 }
 
-TEST_F(DialogTest, AMissingOrIncompleteTemplateFailsAndLeavesTheOverlaysAsSet) {
-    EXPECT_THROW(Show("NoSuchDialog", nullptr, false, true), std::runtime_error);
-    EXPECT_TRUE(Shown(UIController::Dialog::root));
-    EXPECT_FALSE(Shown(UIController::Dialog::blockTouch));
-    EXPECT_TRUE(Shown(UIController::Dialog::blackPanel));
-    EXPECT_THROW(Show("NoController"), std::runtime_error);
-    EXPECT_TRUE(UIController::Dialog::listDialogShowing.empty());
-    tw.Step();
-    EXPECT_EQ(GameObject::Find("NoController"), nullptr);  // the half-made copy is gone
+// A dialog whose own opening step fails, as a dialog handed an argument it cannot show does.
+class FailingDialog : public TestDialog {
+public:
+    void OnOpen(const std::vector<std::string>& a, std::function<void()> onClose) override {
+        TestDialog::OnOpen(a, std::move(onClose));
+        throw std::invalid_argument("FailingDialog cannot show this");
+    }
+};
+
+// An opening that fails at any step (no template, no controller, the dialog's own OnOpen) is
+// undone: the half-made dialog goes, the layer and both overlays are as they were, the dialogs
+// already open keep their depths, and the error is logged; the caller still gets the error.
+TEST_F(DialogTest, AFailedOpeningIsUndoneAndLogged) {
+    engine::Resources::RegisterTemplate("Prefabs/UI/Dialogs/Failing", [] {
+        GameObject* go = game::MakeDialogShell("Failing");
+        go->AddComponent<FailingDialog>();
+        return go;
+    });
+    struct Case {
+        const char* name;
+        const char* logged;
+        bool overAnOpenDialog;
+    };
+    const Case cases[] = {{"NoSuchDialog", "no dialog template NoSuchDialog", false},
+                          {"NoController", "lacks a dialog controller or a panel", false},
+                          {"Failing", "FailingDialog cannot show this", false},
+                          {"NoSuchDialog", "no dialog template NoSuchDialog", true},
+                          {"Failing", "FailingDialog cannot show this", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.overAnOpenDialog ? " over an open dialog" : ""));
+        tw.ClearLog();
+        GameObject* open = c.overAnOpenDialog ? Show("A", nullptr, true, true) : nullptr;
+        if (open) Settle();
+        const int depth = open ? Depth(open) : 0;
+        const bool block = Shown(UIController::Dialog::blockTouch), black = Shown(UIController::Dialog::blackPanel);
+        // The failing opening asks for neither overlay.
+        EXPECT_ANY_THROW(Show(c.name, nullptr, false, false));
+        EXPECT_EQ(Shown(UIController::Dialog::root), c.overAnOpenDialog);
+        EXPECT_EQ(Shown(UIController::Dialog::blockTouch), block);
+        EXPECT_EQ(Shown(UIController::Dialog::blackPanel), black);
+        EXPECT_EQ(UIController::Dialog::blockTouch->activeInHierarchy(), c.overAnOpenDialog);
+        EXPECT_EQ(UIController::Dialog::blackPanel->activeInHierarchy(), c.overAnOpenDialog);
+        ASSERT_EQ(UIController::Dialog::listDialogShowing.size(), open ? 1u : 0u);
+        if (open) {
+            EXPECT_EQ(UIController::Dialog::listDialogShowing[0].get(), open);
+            EXPECT_EQ(Depth(open), depth) << "the open dialog was not sent behind for nothing";
+        }
+        EXPECT_EQ(tw.LogCount(std::string("dialog ") + c.name + " could not open"), 1);
+        EXPECT_TRUE(tw.LogContains(c.logged));
+        tw.Step();
+        EXPECT_EQ(GameObject::Find(c.name), nullptr) << "the half-made copy is gone";
+        if (open) {
+            Controller(open)->Close();
+            Settle();
+        }
+        EXPECT_FALSE(Shown(UIController::Dialog::root));
+    }
 }
 
 TEST_F(DialogTest, CloseNeedsALiveUIController) {
