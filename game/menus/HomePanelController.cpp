@@ -106,7 +106,6 @@ void HomePanelController::LateUpdate() {
 
 void HomePanelController::OnOpen() {
     SetUpMap();
-    isStartingLevel = false;
     SetSettings();
     SetLevelButton();
     CheckAlertQuestComplete();

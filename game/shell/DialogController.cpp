@@ -19,6 +19,7 @@ void DialogController::OnOpen(const std::vector<std::string>&, std::function<voi
 }
 
 void DialogController::Close(std::function<void()> onComplete) {
+    if (isClosing_) return;
     PlayDialogSound();
     if (!Master::IsLive(Master::UI)) throw std::runtime_error("no UI controller to close the dialog on");
     Master::UI->CloseDialog(gameObject(), 0.4f, onComplete ? std::move(onComplete) : onCloseComplete,

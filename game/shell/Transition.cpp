@@ -104,6 +104,8 @@ void Transition::doTransition(std::function<void()> onHalfComplete, std::functio
                 Transition* tr = self.get();
                 if (!tr) return;
                 if (tr->loadingLabel) tr->loadingLabel->SetActive(false);
+                // The screen behind the opening doors is the new one: its presses go through.
+                if (auto* block = Master::GetChildByName(tr->gameObject(), "BlockTouch")) block->SetActive(false);
                 PlayTransitionSound();
                 if (auto* lt = tr->logo ? tr->logo->GetComponent<engine::ui::Texture>() : nullptr)
                     engine::Tween::Fade(lt, 0, time * 0.5f).SetClock(engine::Clock::Real);

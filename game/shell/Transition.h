@@ -2,7 +2,8 @@
 // The door wipe that covers scene changes: two doors slide in from the sides while the logo fades
 // in; with the screen covered the half-way action runs (usually a scene load); after a pause the
 // doors slide back, the logo fades out, the final action runs and the object destroys itself.
-// Everything runs in real time, and the object survives the scene load behind the doors.
+// Everything runs in real time, and the object survives the scene load behind the doors. From
+// the start until the doors begin to open, its "BlockTouch" swallows every press.
 // Started through UIController::Transition, which makes a fresh copy of "Prefabs/UI/Transition".
 #include <functional>
 

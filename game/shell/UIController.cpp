@@ -7,6 +7,7 @@
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 #include "game/shell/Transition.h"
 
@@ -149,6 +150,15 @@ GameObject* UIController::ShowDialog(const std::string& dialogName, float durati
 void UIController::CloseDialog(GameObject* dialog, float speed, std::function<void()> onComplete,
                                CloseDialogType closeDialogType, bool, bool, bool) {
     if (!dialog || dialog->destroyPending()) return;
+    // One close per dialog, and no button of it answers while it slides out: a press there lands
+    // on the dialog's board instead (a second close's continuation would never run, since the
+    // first close destroys the dialog).
+    if (auto* controller = dialog->GetComponent<DialogController>()) {
+        if (controller->isClosing_) return;
+        controller->isClosing_ = true;
+    }
+    for (auto* button : dialog->GetComponentsInChildren<engine::ui::Button>(true))
+        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(false);
     int to = static_cast<int>(closeDialogType);
     engine::Vec3 target = WorldPos(pos[to >= 0 && to <= 3 ? static_cast<size_t>(to) : 1]);
 
@@ -203,6 +213,12 @@ void UIController::MessageBox(const std::string& msg) {
 }
 
 // ---- door transition ----
+
+bool UIController::BeginLevelStart() {
+    if (levelStartBegun_) return false;
+    levelStartBegun_ = true;
+    return true;
+}
 
 void UIController::Transition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
                               float delay) {

@@ -90,6 +90,12 @@ public:
     virtual void Transition(std::function<void()> onHalfComplete = nullptr, std::function<void()> onComplete = nullptr,
                             float time = 0.6f, float delay = 0.2f);
 
+    // Every way from this scene into a battle (a level button, a paid refill, the level-select
+    // dialog) asks this before it closes the doors: true the first time, false once a level start
+    // is under way, so the doors close once and one battle spends one energy point.
+    bool BeginLevelStart();
+    bool isLevelStartBegun() const { return levelStartBegun_; }
+
     // Opens the dialog template "Prefabs/UI/Dialogs/" + dialogName under the dialog root and
     // returns it. `onComplete` runs when the opening move ends; `onCloseComplete` is handed to
     // the dialog. Throws std::runtime_error when the template is missing or lacks a
@@ -122,6 +128,9 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+private:
+    bool levelStartBegun_ = false;
 };
 
 }  // namespace game
