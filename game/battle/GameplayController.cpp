@@ -172,9 +172,26 @@ void GameplayController::GoToNextLevel() {
     });
 }
 
-void GameplayController::OpenEnergyDialog() {
-    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.5f, {"ReplayScene"}, nullptr, nullptr,
-                           UIController::ShowDialogType::FromTop, true, false, true);
+void GameplayController::OpenEnergyDialog(std::function<void()> onCloseComplete) {
+    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.5f, {"ReplayScene"}, nullptr,
+                           std::move(onCloseComplete), UIController::ShowDialogType::FromTop, true, false, true);
+}
+
+namespace {
+void SetButtonsAnswer(engine::GameObject* dialog, bool answer) {
+    if (!dialog) return;
+    for (auto* button : dialog->GetComponentsInChildren<engine::ui::Button>(true))
+        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(answer);
+}
+}  // namespace
+
+bool GameplayController::OfferEnergyOver(engine::GameObject* dialog) {
+    if (isLeaving_ || Master::Stats->Energy() >= 1) return false;
+    // Only a watched advert closes the energy dialog without a way of its own out of the battle.
+    SetButtonsAnswer(dialog, false);
+    auto origin = dialog ? dialog->ref() : engine::Ref<engine::GameObject>{};
+    OpenEnergyDialog([origin] { SetButtonsAnswer(origin.get(), true); });
+    return true;
 }
 
 void GameplayController::ReplayGame() {

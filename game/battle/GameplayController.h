@@ -46,6 +46,11 @@ public:
     void GoToNextLevel();
     void ReplayGame();
     bool CheckEnergy();
+    // A replay asked on a dialog of the battle (pause, result) without the energy for it: opens
+    // the energy dialog over `dialog` and returns true. `dialog` stays open with its buttons off
+    // until a watched advert closes the energy dialog; then it answers again, one press from the
+    // replay. With energy, returns false and opens nothing.
+    bool OfferEnergyOver(engine::GameObject* dialog);
     // An exit has started (doors closing).
     bool isLeaving() const { return isLeaving_; }
 
@@ -56,7 +61,7 @@ public:
 private:
     void GetOutOfScreenPos();
     void GoldController();
-    void OpenEnergyDialog();
+    void OpenEnergyDialog(std::function<void()> onCloseComplete = nullptr);
     bool BeginExit();
     static constexpr float timePerGold = 1.2f;
     bool isLeaving_ = false;
