@@ -177,20 +177,13 @@ void GameplayController::OpenEnergyDialog(std::function<void()> onCloseComplete)
                            std::move(onCloseComplete), UIController::ShowDialogType::FromTop, true, false, true);
 }
 
-namespace {
-void SetButtonsAnswer(engine::GameObject* dialog, bool answer) {
-    if (!dialog) return;
-    for (auto* button : dialog->GetComponentsInChildren<engine::ui::Button>(true))
-        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(answer);
-}
-}  // namespace
-
-bool GameplayController::OfferEnergyOver(engine::GameObject* dialog) {
+bool GameplayController::OfferEnergyOver(DialogController& dialog) {
     if (isLeaving_ || Master::Stats->Energy() >= 1) return false;
     // Only a watched advert closes the energy dialog without a way of its own out of the battle.
-    SetButtonsAnswer(dialog, false);
-    auto origin = dialog ? dialog->ref() : engine::Ref<engine::GameObject>{};
-    OpenEnergyDialog([origin] { SetButtonsAnswer(origin.get(), true); });
+    dialog.SetButtonsAnswer(false);
+    OpenEnergyDialog([origin = engine::Ref<DialogController>::From(&dialog)] {
+        if (DialogController* d = origin.get(); d && !d->isClosing()) d->SetButtonsAnswer(true);
+    });
     return true;
 }
 

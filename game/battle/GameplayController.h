@@ -21,6 +21,8 @@ class Camera;
 
 namespace game {
 
+class DialogController;
+
 class GameplayController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> gameplayRoot;  // "Gameplay Root"
@@ -50,7 +52,7 @@ public:
     // the energy dialog over `dialog` and returns true. `dialog` stays open with its buttons off
     // until a watched advert closes the energy dialog; then it answers again, one press from the
     // replay. With energy, returns false and opens nothing.
-    bool OfferEnergyOver(engine::GameObject* dialog);
+    bool OfferEnergyOver(DialogController& dialog);
     // An exit has started (doors closing).
     bool isLeaving() const { return isLeaving_; }
 

@@ -204,7 +204,7 @@ void LevelCompleteDialog::ReplayButton_OnClick() {
     if (!isCanClick) return;
     Master::PlaySoundButtonClick();
     // Without energy the result stays under the energy dialog, to come back after an advert.
-    if (Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(gameObject())) return;
+    if (Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) return;
     isCanClick = false;
     Close([] {
         if (Master::IsLive(Master::Gameplay)) Master::Gameplay->ReplayGame();

@@ -46,7 +46,7 @@ void PauseGameDialog::ResumeButton_OnClick() { CloseThen(&GameplayController::Re
 void PauseGameDialog::MenuButton_OnClick() { CloseThen(&GameplayController::GoToMenu); }
 void PauseGameDialog::ReplayButton_OnClick() {
     // Without energy the dialog stays under the energy dialog, to come back after an advert.
-    if (!closing_ && Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(gameObject())) {
+    if (!closing_ && Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) {
         Master::PlaySoundButtonClick();
         return;
     }

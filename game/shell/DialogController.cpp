@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/ui/Controls.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
 #include "game/shell/UIController.h"
@@ -27,6 +28,11 @@ void DialogController::Close(std::function<void()> onComplete) {
 }
 
 void DialogController::PlayShowHideSound() { PlayDialogSound(); }
+
+void DialogController::SetButtonsAnswer(bool answer) {
+    for (auto* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true))
+        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(answer);
+}
 
 void DialogController::Awake() {
     AssignObjects();

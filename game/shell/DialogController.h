@@ -41,6 +41,9 @@ public:
     // From the start of its closing move the dialog takes no further button: its buttons'
     // colliders are off, and a second close does nothing.
     bool isClosing() const { return isClosing_; }
+    // Turns the colliders of every button in the dialog on or off (a press on an "off" button
+    // lands on the dialog's board).
+    void SetButtonsAnswer(bool answer);
 
     // Engine hooks.
     void Awake() override;

@@ -7,7 +7,6 @@
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 #include "game/shell/Transition.h"
 
@@ -156,9 +155,8 @@ void UIController::CloseDialog(GameObject* dialog, float speed, std::function<vo
     if (auto* controller = dialog->GetComponent<DialogController>()) {
         if (controller->isClosing_) return;
         controller->isClosing_ = true;
+        controller->SetButtonsAnswer(false);
     }
-    for (auto* button : dialog->GetComponentsInChildren<engine::ui::Button>(true))
-        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(false);
     int to = static_cast<int>(closeDialogType);
     engine::Vec3 target = WorldPos(pos[to >= 0 && to <= 3 ? static_cast<size_t>(to) : 1]);
 
@@ -220,12 +218,13 @@ bool UIController::BeginLevelStart() {
     return true;
 }
 
-void UIController::Transition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
-                              float delay) {
+game::Transition* UIController::Transition(std::function<void()> onHalfComplete, std::function<void()> onComplete,
+                                           float time, float delay) {
     GameObject* go = pf_transition.Instantiate(engine::Vec3{0, 0, 0});
     auto* t = go ? go->GetComponent<game::Transition>() : nullptr;
     if (!t) throw std::runtime_error("no door transition template at Prefabs/UI/Transition");
     t->doTransition(std::move(onHalfComplete), std::move(onComplete), time, delay);
+    return t;
 }
 
 }  // namespace game
