@@ -53,6 +53,13 @@ GameObject* OpenOrigin(Battle& b, bool result) {
     return r && r->canClick() ? r->gameObject() : nullptr;
 }
 
+// The development channel pays a rewarded advert at once; the channel is restored afterwards.
+struct AdvertsPayAtOnce {
+    std::string before = framework::AppConfig::Inst()->ChannelName();
+    AdvertsPayAtOnce() { framework::AppConfig::Inst()->SetChannelName("Development"); }
+    ~AdvertsPayAtOnce() { framework::AppConfig::Inst()->SetChannelName(before); }
+};
+
 TEST(EconomyBattle, AnAdvertForAReplayBringsBackTheDialogThatAskedForIt) {
     struct Case {
         const char* what;
@@ -61,7 +68,7 @@ TEST(EconomyBattle, AnAdvertForAReplayBringsBackTheDialogThatAskedForIt) {
     for (Case c : {Case{"pause dialog", false}, Case{"result dialog", true}}) {
         SCOPED_TRACE(c.what);
         Battle b(1);
-        framework::AppConfig::Inst()->SetChannelName("Development");  // a watched advert at once
+        AdvertsPayAtOnce adverts;
         ASSERT_TRUE(b.tw().StepUntil([] { return Master::isGameStart; }, 600));
         GameObject* origin = OpenOrigin(b, c.result);
         ASSERT_NE(origin, nullptr);
