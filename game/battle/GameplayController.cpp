@@ -172,9 +172,19 @@ void GameplayController::GoToNextLevel() {
     });
 }
 
-void GameplayController::OpenEnergyDialog() {
-    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.5f, {"ReplayScene"}, nullptr, nullptr,
-                           UIController::ShowDialogType::FromTop, true, false, true);
+void GameplayController::OpenEnergyDialog(std::function<void()> onCloseComplete) {
+    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.5f, {"ReplayScene"}, nullptr,
+                           std::move(onCloseComplete), UIController::ShowDialogType::FromTop, true, false, true);
+}
+
+bool GameplayController::OfferEnergyOver(DialogController& dialog) {
+    if (isLeaving_ || Master::Stats->Energy() >= 1) return false;
+    // Only a watched advert closes the energy dialog without a way of its own out of the battle.
+    dialog.SetButtonsAnswer(false);
+    OpenEnergyDialog([origin = engine::Ref<DialogController>::From(&dialog)] {
+        if (DialogController* d = origin.get(); d && !d->isClosing()) d->SetButtonsAnswer(true);
+    });
+    return true;
 }
 
 void GameplayController::ReplayGame() {

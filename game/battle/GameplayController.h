@@ -21,6 +21,8 @@ class Camera;
 
 namespace game {
 
+class DialogController;
+
 class GameplayController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> gameplayRoot;  // "Gameplay Root"
@@ -46,6 +48,11 @@ public:
     void GoToNextLevel();
     void ReplayGame();
     bool CheckEnergy();
+    // A replay asked on a dialog of the battle (pause, result) without the energy for it: opens
+    // the energy dialog over `dialog` and returns true. `dialog` stays open with its buttons off
+    // until a watched advert closes the energy dialog; then it answers again, one press from the
+    // replay. With energy, returns false and opens nothing.
+    bool OfferEnergyOver(DialogController& dialog);
     // An exit has started (doors closing).
     bool isLeaving() const { return isLeaving_; }
 
@@ -56,7 +63,7 @@ public:
 private:
     void GetOutOfScreenPos();
     void GoldController();
-    void OpenEnergyDialog();
+    void OpenEnergyDialog(std::function<void()> onCloseComplete = nullptr);
     bool BeginExit();
     static constexpr float timePerGold = 1.2f;
     bool isLeaving_ = false;

@@ -202,8 +202,10 @@ void LevelCompleteDialog::NextButton_OnClick() {
 
 void LevelCompleteDialog::ReplayButton_OnClick() {
     if (!isCanClick) return;
-    isCanClick = false;
     Master::PlaySoundButtonClick();
+    // Without energy the result stays under the energy dialog, to come back after an advert.
+    if (Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) return;
+    isCanClick = false;
     Close([] {
         if (Master::IsLive(Master::Gameplay)) Master::Gameplay->ReplayGame();
     });

@@ -25,12 +25,19 @@ void LevelSelectDialog::OnOpen(const std::vector<std::string>& agruments, std::f
     const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), level);
     if (arg.empty() || ec != std::errc() || end != arg.data() + arg.size() || level < 1)
         throw std::invalid_argument("LevelSelectDialog: \"" + arg + "\" is not a level number");
+    // A level past the catalogue would start a battle with no lanes: refused as the command line's
+    // --level is.
+    if (Master::IsLive(Master::LevelData) && level > Master::LevelData->totalLevel)
+        throw std::invalid_argument("LevelSelectDialog: level " + arg + ": the game has levels 1 to " +
+                                    std::to_string(Master::LevelData->totalLevel));
     levelIndex = level;
     if (auto* t = levelTitleLabel.get()) t->text = "Level " + std::to_string(levelIndex);
 }
 
 void LevelSelectDialog::GoButton_OnClick() {
     if (isGoing_) return;
+    // One level start per scene, whichever way it was asked for.
+    if (Master::IsLive(Master::UI) && !Master::UI->BeginLevelStart()) return;
     isGoing_ = true;
     Master::PlaySoundButtonClick();
     // The scene's UI controller (the menu's, where the dialog is opened) owns the dialog stack.

@@ -18,7 +18,7 @@ public:
 
     void AssignObjects() override;
     // agruments[0] is the level number in decimal; throws std::invalid_argument when it is not
-    // a whole number of 1 or more. The opener's continuation is not kept.
+    // a whole number from 1 to the catalogue's last level. The opener's continuation is not kept.
     void OnOpen(const std::vector<std::string>& agruments = {}, std::function<void()> onCloseComplete = nullptr) override;
     void GoButton_OnClick();
 

@@ -44,7 +44,14 @@ void PauseGameDialog::CloseThen(void (GameplayController::*next)()) {
 
 void PauseGameDialog::ResumeButton_OnClick() { CloseThen(&GameplayController::ResumeGame); }
 void PauseGameDialog::MenuButton_OnClick() { CloseThen(&GameplayController::GoToMenu); }
-void PauseGameDialog::ReplayButton_OnClick() { CloseThen(&GameplayController::ReplayGame); }
+void PauseGameDialog::ReplayButton_OnClick() {
+    // Without energy the dialog stays under the energy dialog, to come back after an advert.
+    if (!closing_ && Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) {
+        Master::PlaySoundButtonClick();
+        return;
+    }
+    CloseThen(&GameplayController::ReplayGame);
+}
 
 void PauseGameDialog::ChangeStatusAudioButton_OnClick(engine::GameObject* pressed) {
     Master::PlaySoundButtonClick();

@@ -171,7 +171,7 @@ void FreeRewardDialog::CheckTime() {
     menus::SetChildActive(randomRewardRoot.get(), "Values", true);
     menus::SetChildActive(randomRewardRoot.get(), "Title", false);
     const int remaining = FreeRewardController::TimeRemainingFreeReward();
-    SetButtonState(getRandomRewardButton.get(), remaining <= 0 && !claimed_, ButtonColor::Green);
+    SetButtonState(getRandomRewardButton.get(), remaining <= 0 && !claimed_ && !isClosing(), ButtonColor::Green);
     if (remaining <= 0)
         menus::SetText(getRandomRewardStatusLabel, "收下");
     else
@@ -179,12 +179,12 @@ void FreeRewardDialog::CheckTime() {
     const bool shared = FreeRewardController::IsSharedFacebook();
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Values", !shared);
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Title", shared);
-    SetButtonState(shareFacebookButton.get(), !shared && !claimed_, ButtonColor::Blue);
+    SetButtonState(shareFacebookButton.get(), !shared && !claimed_ && !isClosing(), ButtonColor::Blue);
 }
 
 void FreeRewardDialog::GetRewardButton_OnClick() {
     // Taken once per opening, and only while the timer allows it.
-    if (claimed_ || FreeRewardController::TimeRemainingFreeReward() > 0) return;
+    if (claimed_ || isClosing() || FreeRewardController::TimeRemainingFreeReward() > 0) return;
     claimed_ = true;
     Master::PlaySoundButtonClick();
     const std::array<int, 2> reward = currentRandomReward;
@@ -197,14 +197,15 @@ void FreeRewardDialog::GetRewardButton_OnClick() {
 }
 
 void FreeRewardDialog::GetFacebookShareRewardButton_OnClick() {
-    if (claimed_ || waitingForAdvert_ || FreeRewardController::IsSharedFacebook()) return;
+    if (claimed_ || isClosing() || waitingForAdvert_ || FreeRewardController::IsSharedFacebook()) return;
     Master::PlaySoundButtonClick();
     if (facebookAdCount > 1) {
         claimed_ = true;
-        facebookAdCount = 0;
-        SaveFacebookAdCount();
         const std::array<int, 2> reward = currentShareFacebookReward;
-        Close([reward] {
+        Close([self = engine::Ref<FreeRewardDialog>::From(this), reward] {
+            // The watched adverts count until the gift they earned is paid, and no longer.
+            if (FreeRewardDialog* d = self.get()) d->facebookAdCount = 0;
+            engine::Prefs::SetInt(kKeyShareAdverts, 0);
             AddToWallet(reward);
             AdvanceFreeRewardQuest();
             FreeRewardController::SetDatTimeGetShareFacebookReward();

@@ -140,7 +140,6 @@ void HomePanelController::LateUpdate() {
 
 void HomePanelController::OnOpen() {
     SetUpMap();
-    isStartingLevel = false;
     SetSettings();
     SetLevelButton();
     CheckAlertQuestComplete();

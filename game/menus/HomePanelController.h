@@ -43,9 +43,6 @@ public:
     float maxX = 0;
     bool debug = false;
 
-    // Set by the first level press that starts a battle; later presses do nothing.
-    bool isStartingLevel = false;
-
     void OnOpen();
     void SetSettings();
     void SetLevelButton();

@@ -51,8 +51,8 @@ void LevelButton::SetStar() {
 void LevelButton::onClick() {
     // One level start per menu: a second press while the doors close must not load "Play"
     // again (nor spend a second energy point there).
-    HomePanelController* home = gameObject()->GetComponentInParent<HomePanelController>();
-    if (home && home->isStartingLevel) return;
+    UIController* ui = Master::UI.get();
+    if (!ui || ui->isLevelStartBegun()) return;
 
     engine::Prefs::SetInt("TUTORIAL", 0);
     engine::Prefs::Save();
@@ -65,9 +65,7 @@ void LevelButton::onClick() {
     }
     if (Master::IsLive(Master::Tutorial))
         Master::Tutorial->CheckAndContinueNextStepTutorial(TutorialController::TutorialsIndex::BuildUnitInGameplay, 1);
-    UIController* ui = Master::UI.get();
-    if (!ui) return;
-    if (home) home->isStartingLevel = true;
+    if (!ui->BeginLevelStart()) return;
     int level = levelIndex;
     ui->Transition([level] {
         if (Master::IsLive(Master::LevelData)) Master::LevelData->currentLevel = level;

@@ -429,7 +429,14 @@ void BuildMenuScene() {
     list[0]->GetComponent<HomePanelController>()->rankPanel = BuildRankPanel(root)->ref();
 
     auto* controller = Node("UI", nullptr)->AddComponent<UIControllerMenu>();
-    controller->gameObject()->AddComponent<ExitGameOnBack>();  // Escape asks the quit dialog
+    // Escape leads back from a panel as its back button does, and asks the quit dialog at home.
+    auto* back = controller->gameObject()->AddComponent<ExitGameOnBack>();
+    back->backFirst = [menu = engine::Ref<UIControllerMenu>::From(controller)] {
+        UIControllerMenu* m = menu.get();
+        if (!m || m->currentPanel == 0) return false;
+        m->OpenPanel_OnClick(m->backButton.get());
+        return true;
+    };
     for (GameObject* p : list) controller->panels.push_back(p->ref());
 }
 

@@ -87,7 +87,9 @@ void FillEnergyDialog::UseGemButton_OnClick() {
         if (this_args.empty()) return;
         engine::Log::Info(this_args[0]);
         if (this_args[0] == "ReplayScene") {
-            ThroughDoors([] { engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName()); });
+            // In a battle through its own exit, which leaves once whatever else is pressed.
+            if (Master::IsLive(Master::Gameplay)) Master::Gameplay->ReplayGame();
+            else ThroughDoors([] { engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName()); });
         } else if (this_args[0] == "GoToLevel") {
             int level = 0;
             const std::string number = this_args.size() > 1 ? this_args[1] : std::string();
@@ -96,6 +98,8 @@ void FillEnergyDialog::UseGemButton_OnClick() {
                 engine::Log::Error("FillEnergyDialog: not a level number: \"" + number + "\"");
                 return;
             }
+            // A level start already under way (a level pressed meanwhile) is the only one.
+            if (!Master::IsLive(Master::UI) || !Master::UI->BeginLevelStart()) return;
             ThroughDoors([level] {
                 if (Master::IsLive(Master::LevelData)) Master::LevelData->currentLevel = level;
                 engine::SceneManager::LoadScene("Play");

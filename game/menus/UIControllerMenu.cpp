@@ -10,6 +10,7 @@
 #include "game/menus/MenuCommon.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/StatsController.h"
+#include "game/shell/Transition.h"
 #include "game/shell/TutorialController.h"
 
 namespace game {
@@ -116,9 +117,12 @@ void UIControllerMenu::OpenPanel(int index, const std::string& titlePanelStr, bo
                                   PlatformName(engine::Application::platform())));
     if (isTransition) {
         auto self = engine::Ref<UIControllerMenu>::From(this);
-        Transition([self, index, titlePanelStr] {
-            if (self) self->SwitchPanel(index, titlePanelStr);
-        });
+        // A panel switch lets presses through its doors: the buttons act on the panel asked
+        // for (a second back while the doors close on the way home leads to the title).
+        if (game::Transition* doors = Transition([self, index, titlePanelStr] {
+                if (self) self->SwitchPanel(index, titlePanelStr);
+            }))
+            doors->LetPressesThrough();
     } else {
         SwitchPanel(index, titlePanelStr);
     }

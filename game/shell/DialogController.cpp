@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/ui/Controls.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
 #include "game/shell/UIController.h"
@@ -19,6 +20,7 @@ void DialogController::OnOpen(const std::vector<std::string>&, std::function<voi
 }
 
 void DialogController::Close(std::function<void()> onComplete) {
+    if (isClosing_) return;
     PlayDialogSound();
     if (!Master::IsLive(Master::UI)) throw std::runtime_error("no UI controller to close the dialog on");
     Master::UI->CloseDialog(gameObject(), 0.4f, onComplete ? std::move(onComplete) : onCloseComplete,
@@ -26,6 +28,11 @@ void DialogController::Close(std::function<void()> onComplete) {
 }
 
 void DialogController::PlayShowHideSound() { PlayDialogSound(); }
+
+void DialogController::SetButtonsAnswer(bool answer) {
+    for (auto* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true))
+        if (auto* collider = button->gameObject()->GetComponent<engine::ui::Collider>()) collider->SetEnabled(answer);
+}
 
 void DialogController::Awake() {
     AssignObjects();

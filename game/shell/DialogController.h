@@ -38,12 +38,22 @@ public:
 
     // "snd_showHideDialog" at volume 0.3.
     void PlayShowHideSound();
+    // From the start of its closing move the dialog takes no further button: its buttons'
+    // colliders are off, and a second close does nothing.
+    bool isClosing() const { return isClosing_; }
+    // Turns the colliders of every button in the dialog on or off (a press on an "off" button
+    // lands on the dialog's board).
+    void SetButtonsAnswer(bool answer);
 
     // Engine hooks.
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    friend class UIController;
+    bool isClosing_ = false;
 };
 
 }  // namespace game

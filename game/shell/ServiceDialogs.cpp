@@ -178,7 +178,9 @@ void ExitGameOnBack::Update() {
     if (!engine::Input::GetBackKeyDown() || !Master::IsLive(Master::UI)) return;
     auto& open = UIController::Dialog::listDialogShowing;
     bool any = std::any_of(open.begin(), open.end(), [](const engine::Ref<GameObject>& d) { return static_cast<bool>(d); });
-    if (!any) Master::UI->ShowDialog(UIController::Dialog::ListDialogs::ExitGameDialog, 0.3f);
+    if (any) return;
+    if (backFirst && backFirst()) return;
+    Master::UI->ShowDialog(UIController::Dialog::ListDialogs::ExitGameDialog, 0.3f);
 }
 
 // ------------------------------------------------------------------ templates

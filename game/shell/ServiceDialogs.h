@@ -3,6 +3,7 @@
 // settings, quit, the one-line message box and the unit and skill unlock announcements. Each
 // is a DialogController opened by name on the dialog stack; RegisterServiceDialogTemplates
 // registers their templates under "Prefabs/UI/Dialogs/<name>".
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,9 +121,13 @@ protected:
     std::string PicturePath(const std::string& id) const override { return CardPath(id); }
 };
 
-// On the menu: the back key (Escape) asks the quit dialog when no dialog is open.
+// On the menu: the back key (Escape), when no dialog is open, goes first to `backFirst` (the
+// open panel's own way back); only when that takes nothing does it ask the quit dialog.
 class ExitGameOnBack : public engine::Component {
 public:
+    // Returns true when it took the key (an empty one takes nothing).
+    std::function<bool()> backFirst;
+
     void Update() override;
 };
 

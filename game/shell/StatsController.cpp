@@ -99,7 +99,11 @@ void StatsController::SetEnergy(int value) {
     if (clamped < 0) clamped = 0;
     // Only what really left the meter counts as spent: nothing at 0 energy.
     if (value < energy_ && energy_ - clamped > 0) Report("10", energy_ - clamped);
+    const bool changed = clamped != energy_;
     energy_ = clamped;
+    // The moment and the countdown go with every stored energy, so that a start after a crash
+    // credits only the time since this change, not the whole session since the last clean quit.
+    if (changed) WriteLastTimeInGame();
     SaveData();
 }
 
@@ -174,9 +178,10 @@ void StatsController::CheckEnergyGot() {
         gain = m / f;
         lostMinutes = m % f;
     }
+    // The countdown first: a gain stores it with the moment.
+    timeRemainingCountdownEnergy = static_cast<int>(r - (s % 60) - 60 * lostMinutes);
     // Capped only against overflow: a credit never lowers the meter (the setter keeps the ceiling).
     SetEnergy(static_cast<int>(std::min<long long>(energy_ + gain, std::numeric_limits<int>::max())));
-    timeRemainingCountdownEnergy = static_cast<int>(r - (s % 60) - 60 * lostMinutes);
 }
 
 void StatsController::CountdownTimeEnergy() {
@@ -190,8 +195,9 @@ void StatsController::Tick() {
     if (energy_ < maxEnergy_) {
         timeRemainingCountdownEnergy -= 1;
         if (timeRemainingCountdownEnergy <= 0) {
-            SetEnergy(energy_ + 1);
+            // The new countdown first: the point is stored with it.
             timeRemainingCountdownEnergy = minuteFillPerEnergy() * 60;
+            SetEnergy(energy_ + 1);
         }
     } else {
         timeRemainingCountdownEnergy = minuteFillPerEnergy() * 60;
@@ -199,9 +205,13 @@ void StatsController::Tick() {
     CountdownTimeEnergy();
 }
 
-void StatsController::SetLastTimeInGame() {
+void StatsController::WriteLastTimeInGame() {
     engine::Prefs::SetString("lastTimeInGame", FormatLocalTime(Now()));
     engine::Prefs::SetInt("lastTimeRemainingEnergy", timeRemainingCountdownEnergy);
+}
+
+void StatsController::SetLastTimeInGame() {
+    WriteLastTimeInGame();
     engine::Prefs::Save();
 }
 

@@ -5,7 +5,8 @@
 // "TimesLevelComplete" and flushes the preference store. Energy comes back one point per
 // minuteFillPerEnergy() minutes of real time while the game runs, and for the time the app was
 // away, measured from "lastTimeInGame" (local time "yyyy-MM-dd HH:mm:ss", written with
-// "lastTimeRemainingEnergy" when the app pauses or quits).
+// "lastTimeRemainingEnergy" when the app pauses or quits, and whenever the energy changes, so
+// that a session that ends in a crash is not credited again at the next start).
 //
 // The wall clock is injectable (SetClock), so that the credit for time away can be tested to
 // the second; the one-second tick runs on the engine's real-time clock.
@@ -74,6 +75,8 @@ private:
     static constexpr int firstGemPerEnergy = 10;
     static constexpr float increasePercentGemPerEnergyPerLevel = 3.5f;
     void Tick();
+    // "lastTimeInGame" = now and "lastTimeRemainingEnergy" = the countdown, not yet flushed.
+    void WriteLastTimeInGame();
 
     int gem_ = 0;
     int star_ = 0;

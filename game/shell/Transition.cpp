@@ -62,6 +62,10 @@ void Transition::FitDoorsToScreen() {
 
 void Transition::LateUpdate() { FitDoorsToScreen(); }
 
+void Transition::LetPressesThrough() {
+    if (auto* block = Master::GetChildByName(gameObject(), "BlockTouch")) block->SetActive(false);
+}
+
 void Transition::OnDestroy() {
     CancelInvoke();
     StopAllCoroutines();
@@ -104,6 +108,8 @@ void Transition::doTransition(std::function<void()> onHalfComplete, std::functio
                 Transition* tr = self.get();
                 if (!tr) return;
                 if (tr->loadingLabel) tr->loadingLabel->SetActive(false);
+                // The screen behind the opening doors is the new one: its presses go through.
+                tr->LetPressesThrough();
                 PlayTransitionSound();
                 if (auto* lt = tr->logo ? tr->logo->GetComponent<engine::ui::Texture>() : nullptr)
                     engine::Tween::Fade(lt, 0, time * 0.5f).SetClock(engine::Clock::Real);

@@ -188,6 +188,14 @@ GameObject* UIController::ShowDialog(const std::string& dialogName, float durati
 void UIController::CloseDialog(GameObject* dialog, float speed, std::function<void()> onComplete,
                                CloseDialogType closeDialogType, bool, bool, bool) {
     if (!dialog || dialog->destroyPending()) return;
+    // One close per dialog, and no button of it answers while it slides out: a press there lands
+    // on the dialog's board instead (a second close's continuation would never run, since the
+    // first close destroys the dialog).
+    if (auto* controller = dialog->GetComponent<DialogController>()) {
+        if (controller->isClosing_) return;
+        controller->isClosing_ = true;
+        controller->SetButtonsAnswer(false);
+    }
     int to = static_cast<int>(closeDialogType);
     engine::Vec3 target = WorldPos(pos[to >= 0 && to <= 3 ? static_cast<size_t>(to) : 1]);
 
@@ -243,12 +251,19 @@ void UIController::MessageBox(const std::string& msg) {
 
 // ---- door transition ----
 
-void UIController::Transition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
-                              float delay) {
+bool UIController::BeginLevelStart() {
+    if (levelStartBegun_) return false;
+    levelStartBegun_ = true;
+    return true;
+}
+
+game::Transition* UIController::Transition(std::function<void()> onHalfComplete, std::function<void()> onComplete,
+                                           float time, float delay) {
     GameObject* go = pf_transition.Instantiate(engine::Vec3{0, 0, 0});
     auto* t = go ? go->GetComponent<game::Transition>() : nullptr;
     if (!t) throw std::runtime_error("no door transition template at Prefabs/UI/Transition");
     t->doTransition(std::move(onHalfComplete), std::move(onComplete), time, delay);
+    return t;
 }
 
 }  // namespace game

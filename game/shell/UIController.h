@@ -32,6 +32,8 @@ class Camera;
 
 namespace game {
 
+class Transition;
+
 class UIController : public engine::Component {
 public:
     using ShowDialogType = DialogController::ShowDialogType;
@@ -86,9 +88,16 @@ public:
     virtual void OnLateUpdate() {}
     virtual void AssignObject() {}
     // Runs the door transition on a new copy of `pf_transition` at the origin: `onHalfComplete`
-    // when the doors are shut, `onComplete` when they are open again (real time).
-    virtual void Transition(std::function<void()> onHalfComplete = nullptr, std::function<void()> onComplete = nullptr,
+    // when the doors are shut, `onComplete` when they are open again (real time). Returns the
+    // transition, whose doors swallow every press until they begin to open.
+    virtual ::game::Transition* Transition(std::function<void()> onHalfComplete = nullptr, std::function<void()> onComplete = nullptr,
                             float time = 0.6f, float delay = 0.2f);
+
+    // Every way from this scene into a battle (a level button, a paid refill, the level-select
+    // dialog) asks this before it closes the doors: true the first time, false once a level start
+    // is under way, so the doors close once and one battle spends one energy point.
+    bool BeginLevelStart();
+    bool isLevelStartBegun() const { return levelStartBegun_; }
 
     // Opens the dialog template "Prefabs/UI/Dialogs/" + dialogName under the dialog root and
     // returns it. `onComplete` runs when the opening move ends; `onCloseComplete` is handed to
@@ -124,6 +133,9 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+private:
+    bool levelStartBegun_ = false;
 };
 
 }  // namespace game

@@ -81,6 +81,10 @@ GameObject* MakeTransition() {
     label->effectColor = {0.12f, 0.1f, 0.08f, 1};
     loading->SetActive(false);
 
+    // Over everything while the doors close and stay shut: no press reaches the screen behind.
+    GameObject* block = Child("BlockTouch", root);
+    block->AddComponent<ui::Collider>()->SetBox({0, 0}, {kCover, kCover});
+
     root->AddComponent<Transition>();
     return root;
 }
