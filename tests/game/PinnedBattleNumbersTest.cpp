@@ -343,18 +343,21 @@ TEST(PinnedEnemyKinds, TheRockRolls200LeftIn07SecondsAndSpins) {
     }
 }
 
-// The bomber attacks at its first attack check once a unit is in its range.
-TEST(PinnedEnemyKinds, TheBomberAttacksAtItsFirstCheck) {
-    Quiet q;
-    game::UnitController* u = q.Unit("01", 2, 2);
-    ASSERT_NE(u, nullptr);
-    auto* bomber = q.Enemy("06", 2, -100);
-    bomber->data.Range = 100000;
-    // Its first attack check comes with its first 0.2 s tick, 12 frames after here.
-    q.b.tw().Step(11);
-    EXPECT_FALSE(bomber->action.Attack);
-    q.b.tw().Step(1);
-    EXPECT_TRUE(bomber->action.Attack) << "no countdown before the first attack";
+// The first attack comes at the first attack check once a unit is in range, with no countdown
+// before it: the bomber's and a plain walker's alike.
+TEST(PinnedEnemyKinds, TheFirstAttackComesAtTheFirstCheck) {
+    for (const char* id : {"06", "01"}) {
+        SCOPED_TRACE(id);
+        Quiet q;
+        ASSERT_NE(q.Unit("01", 2, 2), nullptr);
+        EnemyController* e = q.Enemy(id, 2, -100);
+        e->data.Range = 100000;
+        // Its first check comes with its first 0.2 s tick, 12 frames after here.
+        q.b.tw().Step(11);
+        EXPECT_FALSE(e->action.Attack);
+        q.b.tw().Step(1);
+        EXPECT_TRUE(e->action.Attack) << "no countdown before the first attack";
+    }
 }
 
 // ---- battle screen ----

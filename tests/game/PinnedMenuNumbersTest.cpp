@@ -24,7 +24,8 @@ class PinnedMenus : public metatest::AdvertMenuFixture {};
 
 // The timed gift draws 1-2 gems and 40-60 stars, the share gift 4-6 gems and 100-150 stars; each
 // grows by its percentage a level (5 % gems, 7 % stars, compounded, cut to whole pieces), so at
-// level 10 the timed gift gives 1 or 3 gems and 78-118 stars.
+// level 10 the timed gift gives 1 or 3 gems and 78-118 stars, at level 20 2 or 5 gems and
+// 154-232 stars (grown values are rounded to tenths before the cut: 2 x 1.05^10 = 3.26 -> 3).
 TEST_F(PinnedMenus, TheGiftsDrawEveryAmountOfTheirRangesAndNoOther) {
     struct Case {
         int lastLevel;
@@ -32,7 +33,10 @@ TEST_F(PinnedMenus, TheGiftsDrawEveryAmountOfTheirRangesAndNoOther) {
         std::set<int> gems;
         int starLo, starHi;
     };
-    const Case cases[] = {{0, 0, {1, 2}, 40, 60}, {0, 1, {4, 5, 6}, 100, 150}, {10, 0, {1, 3}, 78, 118}};
+    const Case cases[] = {{0, 0, {1, 2}, 40, 60},
+                          {0, 1, {4, 5, 6}, 100, 150},
+                          {10, 0, {1, 3}, 78, 118},
+                          {20, 0, {2, 5}, 154, 232}};
     engine::Random::Seed(11);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastLevel * 10 + c.type);
