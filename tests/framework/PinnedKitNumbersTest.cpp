@@ -32,12 +32,12 @@ namespace {
 // ---- recycling list ----
 
 // A list of `count` cells of 100 x 100 (vertical: 180 x 100) with 10 between them, in a view of
-// `view`, scrolling down (vertical) or sideways.
+// `view`, scrolling down (vertical) or sideways; `additionalRender` -1 keeps the list's own.
 struct List {
     DynamicScrollView* list = nullptr;
     ui::RectTransform* content = nullptr;
 
-    List(engine::Vec2 view, bool vertical, int count, int additionalRender = 2) {
+    List(engine::Vec2 view, bool vertical, int count, int additionalRender = -1) {
         const engine::Vec2 cell = vertical ? engine::Vec2{180, 100} : engine::Vec2{100, 100};
         engine::Resources::RegisterTemplate("Prefabs/Pinned/Cell", [cell] {
             auto* go = engine::GameObject::Create("Cell", nullptr, false);
@@ -58,7 +58,7 @@ struct List {
         list = viewport->AddComponent<DynamicScrollView>();
         list->cellTemplate = "Prefabs/Pinned/Cell";
         list->xSpacing = list->ySpacing = 10;
-        list->additionalRender = additionalRender;
+        if (additionalRender >= 0) list->additionalRender = additionalRender;
         viewport->SetActive(true);
         list->InitData(count);
     }
@@ -81,13 +81,13 @@ TEST(PinnedKitList, TheWindowHoldsTheRowsInViewAndTheirMargins) {
         std::pair<int, int> shown;
     };
     const Case cases[] = {
-        {true, 300, 2, 0, {0, 32}},      // (0 + 8 + 2 + 1) x 3 - 1
-        {true, 10, 2, 0, {0, 9}},        // a short list: all of it
-        {true, 300, 2, 550, {12, 44}},   // first row in view 5: from row 4
-        {true, 300, 0, 0, {0, 26}},      // no extra rows
-        {false, 100, 2, 0, {0, 19}},     // (0 + 8 + 2) x 2 - 1
-        {false, 100, 2, -550, {8, 27}},  // first column in view 5: from column 4
-        {false, 100, 5, 0, {0, 19}},     // the sideways margin is fixed
+        {true, 300, -1, 0, {0, 32}},      // (0 + 8 + 2 + 1) x 3 - 1: two extra rows unless set
+        {true, 10, -1, 0, {0, 9}},        // a short list: all of it
+        {true, 300, -1, 550, {12, 44}},   // first row in view 5: from row 4
+        {true, 300, 0, 0, {0, 26}},       // no extra rows
+        {false, 100, -1, 0, {0, 19}},     // (0 + 8 + 2) x 2 - 1
+        {false, 100, -1, -550, {8, 27}},  // first column in view 5: from column 4
+        {false, 100, 5, 0, {0, 19}},      // the sideways margin is fixed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vertical << " " << c.count << " " << c.additionalRender << " " << c.scroll);

@@ -115,8 +115,9 @@ TEST(PinnedUnits, AShotSpendsItsRoundAndTheRiflemansTwoBulletsAre18FramesApart) 
     struct Case {
         const char* unitID;
         int spentPerShot;
+        int bulletGap;  // frames between a shot's first two bullets, -1: one bullet a shot
     };
-    for (const Case c : {Case{"01", 1}, Case{"02", 0}, Case{"04", 1}}) {
+    for (const Case c : {Case{"02", 0, -1}, Case{"04", 1, -1}, Case{"01", 1, 18}}) {
         SCOPED_TRACE(c.unitID);
         Quiet q;
         q.Enemy("01", 1, 100)->GetFreeze(60);
@@ -138,9 +139,9 @@ TEST(PinnedUnits, AShotSpendsItsRoundAndTheRiflemansTwoBulletsAre18FramesApart) 
         }
         EXPECT_EQ(u->status.CurrentShoot, 3);
         EXPECT_EQ(u->status.CurrentAmmo, 50 - 3 * c.spentPerShot);
-        if (std::string(c.unitID) == "01" && bulletFrames.size() >= 2) {
-            EXPECT_NEAR(static_cast<double>(bulletFrames[1] - bulletFrames[0]), 18, 1);
-        }
+        if (c.bulletGap < 0) continue;
+        ASSERT_GE(bulletFrames.size(), 2u);
+        EXPECT_NEAR(static_cast<double>(bulletFrames[1] - bulletFrames[0]), c.bulletGap, 1);
     }
 }
 
