@@ -222,12 +222,12 @@ using ResponseTask = engine::Task<HttpResponse>;
 ResponseTask Fail(const std::string& why) { return ResponseTask::FromError(std::make_exception_ptr(HttpError(why))); }
 
 // Sets up the transfer's handle for `request` and hands it to the multi handle.
-ResponseTask Start(std::unique_ptr<Transfer> t, const HttpRequest& request) {
+ResponseTask Start(std::unique_ptr<Transfer> t, HttpRequest request) {
     State& s = S();
     t->label = request.method + " " + request.url;
     t->startedAt = Now();
     t->lastByteAt = t->startedAt;
-    t->requestBody = request.body;
+    t->requestBody = std::move(request.body);
 
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
@@ -293,7 +293,7 @@ engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
     if (!t) return Fail(why);
     t->timeout = S().timeout;
     t->maxBody = ReplyLimit();
-    return Start(std::move(t), request);
+    return Start(std::move(t), std::move(request));
 }
 
 engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::shared_ptr<DownloadProgress> progress) {
@@ -310,7 +310,7 @@ engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::s
     if (!t->file) return Fail("GET " + download.url + ": cannot write " + t->fileName);
     HttpRequest request;
     request.url = std::move(download.url);
-    return Start(std::move(t), request);
+    return Start(std::move(t), std::move(request));
 }
 
 void HttpTransport::SetKeepAliveDefault(bool on) { S().keepAlive = on; }

@@ -299,9 +299,10 @@ TEST_F(RemoteContentEndToEnd, ATruncatedStalledOrOversizedDownloadFailsAndLeaves
         {"longer than stated, chunked", 0, SIZE_MAX, false, body + Pattern(10), "larger than"},
         {"shorter than stated, complete", 0, SIZE_MAX, false, body.substr(0, body.size() - 10), "shorter than"},
     };
-    RemoteContent::SetStallSeconds(0.3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Short for the silent server, generous where a busy machine must not look like one.
+        RemoteContent::SetStallSeconds(c.stall ? 0.5 : 30);
         std::filesystem::remove_all(RemoteContent::CacheFolder());
         WriteAll(RemoteContent::CacheFolder() / "pack.bundle", earlier);
         ServeSlowly("pack.bundle", c.sent, 16 * 1024, 5, c.declared, c.cutAfter, c.stall);
@@ -362,6 +363,23 @@ TEST_F(RemoteContentEndToEnd, CatalogueEntriesWithEmptyOrDotNamesOrOverflowingSi
     Run(600);
     EXPECT_FALSE(tw.LogContains("add up past"));
     EXPECT_TRUE(tw.LogContains("Key: A  downloadSize: " + max));
+}
+
+TEST(HttpDownload, AFileThatCannotBeWrittenIsAFailureAtOnce) {
+    engine::testing::TestWorld tw;
+    framework::HttpDownload d;
+    d.url = "http://127.0.0.1:9/never";
+    d.file = tw.dataFolder() / "no such folder" / "x.part";
+    d.maxBytes = 10;
+    auto task = HttpTransport::Download(d);
+    ASSERT_TRUE(task.IsCompleted());
+    try {
+        task.Result();
+        ADD_FAILURE() << "a download into a missing folder succeeded";
+    } catch (const framework::HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(HttpTransport::InFlight(), 0u);
 }
 
 // The lookup itself, without a server: a downloaded address comes before the address catalogue's
