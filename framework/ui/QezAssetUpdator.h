@@ -32,7 +32,7 @@ namespace framework {
 
 // The remote content's catalogue, read from the setting "RemoteContentCatalogUrl" (no setting or an
 // empty one: no remote content). The catalogue is JSON:
-//   {"locators": [{"keys": [{"key": "Textures/UI/Logo", "file": "Logo.png", "size": 1200,
+//   {"locators": [{"keys": [{"key": "Textures/UI/gem_icon", "file": "gem.png", "size": 1200,
 //                             "sha256": "<64 hex digits>"}, ...]}, ...]}
 // Files are fetched from the catalogue's folder (its URL up to the last "/") and kept in
 // <data folder>/RemoteContent/<file>. A download streams into "<file>.part" and replaces the
