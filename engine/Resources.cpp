@@ -17,6 +17,10 @@ std::vector<std::filesystem::path>& Folders() {
     static std::vector<std::filesystem::path> f;
     return f;
 }
+std::map<std::string, std::filesystem::path>& DownloadedFiles() {
+    static std::map<std::string, std::filesystem::path> d;
+    return d;
+}
 std::map<std::string, Resources::TemplateBuilder>& Templates() {
     static std::map<std::string, Resources::TemplateBuilder> t;
     return t;
@@ -35,6 +39,18 @@ const std::vector<std::string>& Extensions(ResourceKind kind) {
         case ResourceKind::Font: return font;
     }
     return text;
+}
+// Whether a downloaded file fits `kind`: by its extension for the typed kinds; text and bytes
+// take every file that is not an image, a sound or a font.
+bool FitsKind(const std::filesystem::path& file, ResourceKind kind) {
+    const std::string ext = file.extension().string();
+    auto in = [&](ResourceKind k) {
+        const auto& list = Extensions(k);
+        return !ext.empty() && std::find(list.begin(), list.end(), ext) != list.end();
+    };
+    if (kind == ResourceKind::Text || kind == ResourceKind::Bytes)
+        return !in(ResourceKind::Sprite) && !in(ResourceKind::Audio) && !in(ResourceKind::Font);
+    return in(kind);
 }
 }  // namespace
 
@@ -65,6 +81,10 @@ std::optional<std::filesystem::path> Resources::Locate(const std::string& path, 
     if (!IsValidPath(path)) {
         Log::Error("refused resource path: " + path);
         return std::nullopt;
+    }
+    if (auto it = DownloadedFiles().find(path); it != DownloadedFiles().end() && FitsKind(it->second, kind)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(it->second, ec)) return it->second;
     }
     for (auto& root : Roots()) {
         for (auto& ext : Extensions(kind)) {
@@ -154,6 +174,17 @@ SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
         read.pivotY = p["y"].get<float>();
     }
     return read;
+}
+
+void Resources::SetDownloaded(const std::string& path, const std::filesystem::path& file) {
+    if (IsValidPath(path)) DownloadedFiles()[path] = file;
+}
+void Resources::ClearDownloaded(const std::string& path) { DownloadedFiles().erase(path); }
+void Resources::ClearAllDownloaded() { DownloadedFiles().clear(); }
+std::optional<std::filesystem::path> Resources::Downloaded(const std::string& path) {
+    auto it = DownloadedFiles().find(path);
+    if (it == DownloadedFiles().end()) return std::nullopt;
+    return it->second;
 }
 
 void Resources::AddSearchFolder(const std::filesystem::path& folder) { Folders().push_back(folder); }

@@ -43,6 +43,16 @@ public:
     // folder searched. Empty for an invalid path or a folder that exists nowhere.
     static std::vector<std::string> LoadAll(const std::string& folder, ResourceKind kind);
 
+    // Downloaded content, searched before everything else: the resource `path` reads from
+    // `file` for every kind the file fits (a sprite a .png or .jpg, a sound a .wav/.ogg/.mp3, a
+    // font a .ttf/.otf/.ttc; text and bytes any other file). The caller vouches for the file
+    // (it checked its hash); a path that is not a valid resource path is not registered.
+    static void SetDownloaded(const std::string& path, const std::filesystem::path& file);
+    static void ClearDownloaded(const std::string& path);
+    static void ClearAllDownloaded();
+    // The downloaded file registered for `path`, whatever its kind.
+    static std::optional<std::filesystem::path> Downloaded(const std::string& path);
+
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);
     static void ClearSearchFolders();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <new>
@@ -25,16 +26,32 @@ struct Transfer {
     std::string responseBody;
     std::string label;  // "GET <url>"
     double startedAt = 0;
-    double timeout = 0;
-    size_t maxBody = 0;
+    double timeout = 0;  // whole request; 0: none
+    std::uint64_t maxBody = 0;
     bool tooLarge = false;     // the body passed maxBody: the transfer was stopped
     bool outOfMemory = false;  // the body could not be stored
+    // Downloads: the body goes to `file` instead of responseBody.
+    std::FILE* file = nullptr;
+    std::string fileName;
+    std::uint64_t received = 0;
+    double lastByteAt = 0;
+    double stall = 0;  // no body byte for this long fails the transfer; 0: no stall check
+    bool writeFailed = false;
+    std::shared_ptr<DownloadProgress> progress;
     char error[CURL_ERROR_SIZE] = {};
     engine::TaskSource<HttpResponse> source;
 
+    // False when the file could not be written out.
+    bool CloseFile() {
+        if (!file) return true;
+        const bool ok = std::fclose(file) == 0;
+        file = nullptr;
+        return ok;
+    }
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
+        CloseFile();
     }
 };
 
@@ -102,9 +119,20 @@ size_t ReplyLimit() {
 size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (n > t->maxBody - std::min(t->maxBody, t->responseBody.size())) {
+    const std::uint64_t held = t->file ? t->received : t->responseBody.size();
+    if (n > t->maxBody - std::min<std::uint64_t>(t->maxBody, held)) {
         t->tooLarge = true;
         return 0;
+    }
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->writeFailed = true;
+            return 0;
+        }
+        t->received += n;
+        t->lastByteAt = Now();
+        if (t->progress) t->progress->received = t->received;
+        return n;
     }
     try {
         t->responseBody.append(data, n);
@@ -118,6 +146,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
 void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (!t->CloseFile()) t->writeFailed = true;
+    if (t->writeFailed) {
+        t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": cannot write " + t->fileName)));
+        return;
+    }
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         t->source.SetException(std::make_exception_ptr(
             HttpError(t->label + ": the reply is larger than " + std::to_string(t->maxBody) + " bytes")));
@@ -159,9 +192,12 @@ void PumpOnce() {
     const double now = Now();
     for (auto it = s.transfers.begin(); it != s.transfers.end();) {
         Transfer& t = *it->second;
-        if (now - t.startedAt + 1e-9 >= t.timeout) {
+        const bool timedOut = t.timeout > 0 && now - t.startedAt + 1e-9 >= t.timeout;
+        const bool stalled = t.stall > 0 && now - t.lastByteAt + 1e-9 >= t.stall;
+        if (timedOut || stalled) {
             s.Drop(t);
-            std::snprintf(t.error, sizeof t.error, "timed out after %g s", t.timeout);
+            if (timedOut) std::snprintf(t.error, sizeof t.error, "timed out after %g s", t.timeout);
+            else std::snprintf(t.error, sizeof t.error, "stalled: no byte for %g s", t.stall);
             done.emplace_back(std::move(it->second), CURLE_OPERATION_TIMEDOUT);
             it = s.transfers.erase(it);
         } else {
@@ -181,23 +217,16 @@ void EnsurePump(engine::World& world) {
     s.pumpAlive = true;
 }
 
-}  // namespace
+using ResponseTask = engine::Task<HttpResponse>;
 
-engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
-    engine::World* world = engine::World::Current();
-    if (!world) return engine::Task<HttpResponse>::FromError(std::make_exception_ptr(HttpError("no engine world")));
+ResponseTask Fail(const std::string& why) { return ResponseTask::FromError(std::make_exception_ptr(HttpError(why))); }
+
+// Sets up the transfer's handle for `request` and hands it to the multi handle.
+ResponseTask Start(std::unique_ptr<Transfer> t, HttpRequest request) {
     State& s = S();
-    CURLM* multi = s.Multi();
-    EnsurePump(*world);
-
-    auto t = std::make_unique<Transfer>();
-    t->easy = curl_easy_init();
-    if (!multi || !t->easy)
-        return engine::Task<HttpResponse>::FromError(std::make_exception_ptr(HttpError("libcurl is not available")));
     t->label = request.method + " " + request.url;
     t->startedAt = Now();
-    t->timeout = s.timeout;
-    t->maxBody = ReplyLimit();
+    t->lastByteAt = t->startedAt;
     t->requestBody = std::move(request.body);
 
     CURL* e = t->easy;
@@ -209,12 +238,13 @@ engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(s.timeout * 1000.0)));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(t->timeout * 1000.0)));  // 0: none
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    // A reply that announces a larger size is refused before its body arrives.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
+    // A reply that announces a larger size is refused before its body arrives (libcurl reads 0
+    // as no bound; the write callback still holds an empty body to 0 bytes).
+    if (t->maxBody > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     if (!s.keepAlive) {
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
@@ -231,11 +261,56 @@ engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
     for (const auto& h : request.headers) t->headers = curl_slist_append(t->headers, h.c_str());
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK)
-        return engine::Task<HttpResponse>::FromError(std::make_exception_ptr(HttpError(t->label + ": cannot start")));
+    if (curl_multi_add_handle(s.multi, e) != CURLM_OK) return Fail(t->label + ": cannot start");
     auto task = t->source.task();
     s.transfers.emplace(e, std::move(t));
     return task;
+}
+
+// A new transfer on the current world's pump, or nothing (with the reason) when there is none.
+std::unique_ptr<Transfer> NewTransfer(std::string& why) {
+    engine::World* world = engine::World::Current();
+    if (!world) {
+        why = "no engine world";
+        return nullptr;
+    }
+    CURLM* multi = S().Multi();
+    EnsurePump(*world);
+    auto t = std::make_unique<Transfer>();
+    t->easy = curl_easy_init();
+    if (!multi || !t->easy) {
+        why = "libcurl is not available";
+        return nullptr;
+    }
+    return t;
+}
+
+}  // namespace
+
+engine::Task<HttpResponse> HttpTransport::Send(HttpRequest request) {
+    std::string why;
+    auto t = NewTransfer(why);
+    if (!t) return Fail(why);
+    t->timeout = S().timeout;
+    t->maxBody = ReplyLimit();
+    return Start(std::move(t), std::move(request));
+}
+
+engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::shared_ptr<DownloadProgress> progress) {
+    std::string why;
+    auto t = NewTransfer(why);
+    if (!t) return Fail(why);
+    t->timeout = 0;
+    t->stall = download.stallSeconds;
+    t->maxBody = download.maxBytes;
+    t->progress = std::move(progress);
+    if (t->progress) t->progress->received = 0;
+    t->fileName = download.file.string();
+    t->file = std::fopen(t->fileName.c_str(), "wb");
+    if (!t->file) return Fail("GET " + download.url + ": cannot write " + t->fileName);
+    HttpRequest request;
+    request.url = std::move(download.url);
+    return Start(std::move(t), std::move(request));
 }
 
 void HttpTransport::SetKeepAliveDefault(bool on) { S().keepAlive = on; }

@@ -11,8 +11,15 @@
 // must also let real time pass to see a request time out. A reply body larger than the bound
 // (the "HttpMaxReplyBytes" setting, default kDefaultMaxReplyBytes) fails the request; no
 // exception ever crosses libcurl's callbacks.
+//
+// Download streams a GET into a file as its bytes arrive, so that a body far larger than the reply
+// bound never sits in memory. It has its own bound (the size the caller expects; a longer body
+// fails) and, in place of the whole-request time-out, a stall time-out: it fails only when no body
+// byte has arrived for that long, however long the whole transfer takes.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +51,18 @@ struct HttpResponse {
     std::string body;
 };
 
+struct HttpDownload {
+    std::string url;
+    std::filesystem::path file;  // created (or emptied) when the download starts
+    std::uint64_t maxBytes = 0;  // a body longer than this fails the download
+    double stallSeconds = 20.0;  // no body byte for this long (real time) fails it
+};
+
+// Bytes written to the file so far; updated as they arrive, on the main thread.
+struct DownloadProgress {
+    std::uint64_t received = 0;
+};
+
 class HttpTransport {
 public:
     static constexpr double kDefaultTimeoutSeconds = 60.0;
@@ -51,6 +70,11 @@ public:
 
     // Starts a request. The task completes (or fails with HttpError) on a later frame.
     static engine::Task<HttpResponse> Send(HttpRequest request);
+    // Starts a download (the reply's body stays empty: the bytes are in the file). On failure the
+    // file holds whatever arrived; the caller decides what to keep. The task fails with HttpError
+    // when the file cannot be opened or written, and for every failure Send reports.
+    static engine::Task<HttpResponse> Download(HttpDownload download,
+                                               std::shared_ptr<DownloadProgress> progress = nullptr);
 
     static void SetKeepAliveDefault(bool on);
     static bool KeepAliveDefault();

@@ -96,7 +96,10 @@ std::vector<QezAssetPtr> AddressableAssets::LoadAll(const std::string& address, 
     const Catalogue& cat = TheCatalogue();
     std::vector<std::string> paths;
     bool listed = false;
-    if (auto it = cat.addresses.find(address); it != cat.addresses.end()) {
+    if (engine::Resources::Downloaded(address)) {
+        // Downloaded content of this address comes first; its resource path is the address.
+        paths.push_back(address);
+    } else if (auto it = cat.addresses.find(address); it != cat.addresses.end()) {
         paths = it->second;
         listed = true;
     } else {

@@ -5,7 +5,9 @@
 //
 //   {"addresses": {"Cards/Boss": ["Textures/Characters/Enemies/Enemy_09/Card"], ...}}
 //
-// An address that the catalogue does not list names the resource of the same path. Every address
+// An address that the catalogue does not list names the resource of the same path. An address
+// that the remote content downloaded (engine::Resources::Downloaded) reads from the download
+// first, before the catalogue and the shipped assets. Every address
 // and every catalogue path is a resource path: one with "..", a backslash or a leading "/" is
 // refused, so nothing is ever read from outside the assets folder.
 //

@@ -22,22 +22,43 @@ namespace {
 
 std::vector<std::vector<RemoteContent::Key>> gLocators;
 std::string gBaseUrl;
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+double gStallSeconds = RemoteContent::kDefaultStallSeconds;
 
 bool IsHex64(const std::string& s) {
     return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-}  // namespace
+// A remote name is a plain relative path of real names: no "..", no "." and no empty part, no
+// backslash, no leading "/". Nothing it names can lie outside the cache folder.
+bool IsSafeName(const std::string& name) {
+    if (!engine::Resources::IsValidPath(name)) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (end == start || name.compare(start, end - start, ".") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
-std::string RemoteContent::Sha256Hex(const std::string& bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr);
+std::string Text(const nlohmann::json& entry, const char* member) {
+    if (!entry.contains(member)) return "";
+    if (!entry[member].is_string()) throw std::runtime_error(std::string("remote catalogue: \"") + member + "\" is not a text");
+    return entry[member].get<std::string>();
+}
+
+// The entry's size: a whole number from 0 to the largest 64-bit signed value (0 when absent).
+std::int64_t Size(const nlohmann::json& entry, const std::string& key) {
+    if (!entry.contains("size")) return 0;
+    const auto& v = entry["size"];
+    const bool ok = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)
+                                           : v.is_number_integer() && v.get<std::int64_t>() >= 0;
+    if (!ok) throw std::runtime_error("remote catalogue: \"" + key + "\" has no size of 0 bytes or more that fits 64 bits");
+    return v.get<std::int64_t>();
+}
+
+std::string HexOf(const unsigned char* md, unsigned int len) {
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (unsigned int i = 0; i < len; ++i) {
@@ -47,76 +68,139 @@ std::string RemoteContent::Sha256Hex(const std::string& bytes) {
     return out;
 }
 
+void RegisterCached(const RemoteContent::Key& key) {
+    engine::Resources::SetDownloaded(key.key, RemoteContent::CacheFolder() / key.file);
+}
+
+}  // namespace
+
+std::string RemoteContent::Sha256Hex(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr);
+    return HexOf(md, len);
+}
+
+std::string RemoteContent::Sha256OfFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return "";
+    std::vector<char> buffer(64 * 1024);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return "";
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx.get(), md, &len);
+    return HexOf(md, len);
+}
+
+void RemoteContent::SetStallSeconds(double seconds) { gStallSeconds = seconds; }
+double RemoteContent::StallSeconds() { return gStallSeconds; }
+
+float RemoteContent::Download::PercentComplete() const {
+    if (status == Status::Succeeded) return 1.0f;
+    if (size <= 0) return 0.0f;
+    return std::clamp(static_cast<float>(static_cast<double>(progress->received) / static_cast<double>(size)), 0.0f, 1.0f);
+}
+
 std::filesystem::path RemoteContent::CacheFolder() { return engine::Application::persistentDataPath() / "RemoteContent"; }
 
 const std::vector<std::vector<RemoteContent::Key>>& RemoteContent::locators() { return gLocators; }
 
 engine::Task<void> RemoteContent::Initialize() {
-    gLocators.clear();
     const std::string url = engine::Settings::Find("RemoteContentCatalogUrl").value_or("");
-    if (url.empty()) co_return;
+    if (url.empty()) {
+        for (const auto& locator : gLocators)
+            for (const auto& key : locator) engine::Resources::ClearDownloaded(key.key);
+        gLocators.clear();
+        co_return;
+    }
     HttpRequest req;
     req.url = url;
     HttpResponse res = co_await HttpTransport::Send(std::move(req));
-    gBaseUrl = url.substr(0, url.rfind('/') + 1);
     auto json = nlohmann::json::parse(res.body, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("locators") || !json["locators"].is_array())
         throw std::runtime_error("remote catalogue: not a JSON object with a \"locators\" list");
     std::vector<std::vector<Key>> locs;
+    std::set<std::string> counted;
+    std::int64_t total = 0;
     for (auto& loc : json["locators"]) {
+        if (!loc.is_object()) throw std::runtime_error("remote catalogue: a locator is not a JSON object");
+        const auto list = loc.value("keys", nlohmann::json::array());
+        if (!list.is_array()) throw std::runtime_error("remote catalogue: \"keys\" is not a list");
         std::vector<Key> keys;
-        for (auto& k : loc.value("keys", nlohmann::json::array())) {
-            Key key{k.value("key", ""), k.value("file", ""), k.value("sha256", ""), k.value("size", std::int64_t{0})};
-            // A remote name is a plain relative path: it can never reach outside the cache.
-            if (key.key.empty() || !engine::Resources::IsValidPath(key.file))
+        for (auto& k : list) {
+            if (!k.is_object()) throw std::runtime_error("remote catalogue: a key entry is not a JSON object");
+            Key key{Text(k, "key"), Text(k, "file"), Text(k, "sha256"), 0};
+            if (!IsSafeName(key.key) || !IsSafeName(key.file))
                 throw std::runtime_error("remote catalogue: refused entry \"" + key.key + "\" (file \"" + key.file + "\")");
             if (!IsHex64(key.sha256)) throw std::runtime_error("remote catalogue: \"" + key.key + "\" has no SHA-256");
+            key.size = Size(k, key.key);
+            // What the update may add up: each key once, an empty file as 1 byte still to fetch.
+            const std::int64_t counts = std::max<std::int64_t>(key.size, 1);
+            if (counted.insert(key.key).second) {
+                if (counts > INT64_MAX - total) throw std::runtime_error("remote catalogue: the sizes add up past 64 bits");
+                total += counts;
+            }
             std::transform(key.sha256.begin(), key.sha256.end(), key.sha256.begin(),
                            [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
             keys.push_back(std::move(key));
         }
         locs.push_back(std::move(keys));
     }
+    for (const auto& locator : gLocators)
+        for (const auto& key : locator) engine::Resources::ClearDownloaded(key.key);
+    gBaseUrl = url.substr(0, url.rfind('/') + 1);
     gLocators = std::move(locs);
 }
 
 std::int64_t RemoteContent::GetDownloadSize(const Key& key) {
     const auto file = CacheFolder() / key.file;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) && Sha256Hex(ReadFile(file)) == key.sha256) return 0;
+    if (std::filesystem::is_regular_file(file, ec) && Sha256OfFile(file) == key.sha256) {
+        RegisterCached(key);
+        return 0;
+    }
+    engine::Resources::ClearDownloaded(key.key);
     return std::max<std::int64_t>(key.size, 1);
 }
 
 std::shared_ptr<RemoteContent::Download> RemoteContent::DownloadDependencies(const Key& key) {
     auto op = std::make_shared<Download>();
-    HttpRequest req;
-    req.url = gBaseUrl + key.file;
+    op->size = key.size;
+    const auto file = CacheFolder() / key.file;
+    const auto temp = std::filesystem::path(file.string() + ".part");
+    auto fail = [op, temp](const std::string& why) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);  // the earlier file, if any, stays as it was
+        op->status = Status::Failed;
+        op->error = why;
+        engine::Log::Warning("remote content: " + why);
+    };
     engine::Task<HttpResponse> task;
     try {
-        task = HttpTransport::Send(std::move(req));
+        std::filesystem::create_directories(file.parent_path());
+        task = HttpTransport::Download(
+            HttpDownload{gBaseUrl + key.file, temp, static_cast<std::uint64_t>(key.size), gStallSeconds}, op->progress);
     } catch (const std::exception& e) {
-        op->status = Status::Failed;
-        op->error = e.what();
+        fail(e.what());
         return op;
     }
-    task.OnComplete([op, task, key] {
+    task.OnComplete([op, task, key, file, temp, fail] {
         try {
-            HttpResponse res = task.Result();
-            if (Sha256Hex(res.body) != key.sha256) throw std::runtime_error("\"" + key.file + "\" does not match its hash");
-            const auto file = CacheFolder() / key.file;
-            std::filesystem::create_directories(file.parent_path());
-            const auto temp = file.string() + ".part";
-            {
-                std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-                out.write(res.body.data(), static_cast<std::streamsize>(res.body.size()));
-                if (!out.flush()) throw std::runtime_error("cannot write " + temp);
-            }
+            (void)task.Result();
+            if (op->progress->received != static_cast<std::uint64_t>(key.size))
+                throw std::runtime_error("\"" + key.file + "\" is shorter than its " + std::to_string(key.size) + " bytes");
+            if (Sha256OfFile(temp) != key.sha256) throw std::runtime_error("\"" + key.file + "\" does not match its hash");
             std::filesystem::rename(temp, file);
+            RegisterCached(key);
             op->status = Status::Succeeded;
         } catch (const std::exception& e) {
-            op->status = Status::Failed;
-            op->error = e.what();
-            engine::Log::Warning("remote content: " + op->error);
+            fail(e.what());
         }
     });
     return op;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Widgets.h"
 #include "framework/core/HttpTransport.h"
@@ -40,6 +41,7 @@ protected:
     void TearDown() override {
         engine::Settings::Set("RemoteContentCatalogUrl", "");
         framework::HttpTransport::SetKeepAliveDefault(true);
+        engine::Resources::ClearAllDownloaded();
     }
 
     void Serve(const std::string& name, const std::string& body) { server.AnswerText("/content/" + name, body, 200, "application/octet-stream"); }
