@@ -360,7 +360,9 @@ int Run(const RunOptions& o) {
         game::SetDirectSceneRequested(!o.scene.empty());
         return o.headless ? RunHeadless(o, world) : RunWindow(o, world);
     } catch (const engine::DataFolderError& e) {
-        std::fprintf(stderr, "ferrowick: %s\n", e.what());
+        const std::string line = std::string("ferrowick: ") + e.what();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (!o.headless && o.showRefusal) o.showRefusal(line);
         return kDataFolderInUseStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());

@@ -3,6 +3,7 @@
 // headless on the virtual clock (exactly 1/60 s a frame) with scripted pointer input.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ struct RunOptions {
     std::string scene;
     // The level a battle started this way plays (see game::RequestedLevel).
     std::optional<int> level;
+    // A window run shows here, too, the line that refuses the start when another copy holds the
+    // data folder (the terminal may be one nobody sees); empty: the standard error only.
+    std::function<void(const std::string& line)> showRefusal;
 };
 
 // Exit statuses besides 0 (success), 1 (a scripted step failed) and 2 (bad options or set-up).
