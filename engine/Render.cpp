@@ -211,7 +211,7 @@ struct RenderState {
     int systemId = 0;
     // The registered drawables in the order of registration. An unregistered one leaves its
     // entry behind with a null `drawable` (a frame being drawn keeps its indices), and the list
-    // is compacted at the start of a frame once such entries are a quarter of it.
+    // is compacted once such entries are a quarter of it (Renderer::CompactDrawables).
     std::vector<DrawableEntry> drawables;
     std::vector<DrawableLinks> links;  // links[i] belongs to drawables[i]
     std::size_t unregistered = 0;      // entries left behind
