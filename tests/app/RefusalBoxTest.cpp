@@ -138,6 +138,7 @@ TEST(RefusalBox, TheBoxShowsOnTheDisplayAndReturnsOnceDismissed) {
 
 // Without a display the call fails at once with a reason, rather than waiting.
 TEST(RefusalBox, WithoutADisplayTheBoxFailsAtOnce) {
+    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;  // SDL's video probing
     const char* old = std::getenv("DISPLAY");
     const std::string kept = old ? old : "";
     setenv("DISPLAY", ":59999", 1);  // no server there
