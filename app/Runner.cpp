@@ -50,6 +50,12 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
         }
         if (!(ls >> s.command)) fail("missing command");
         if (s.frame < 1) fail("frames count from 1");
+        auto pastTheLast = [] { return "past the last one a script may name (" + std::to_string(kMaxScriptFrame) + ")"; };
+        if (s.frame > kMaxScriptFrame) fail("frame " + std::to_string(s.frame) + " is " + pastTheLast());
+        auto room = [&](std::int64_t more) {
+            if (more > static_cast<std::int64_t>(kMaxScriptSteps - steps.size()))
+                fail("the script makes more than " + std::to_string(kMaxScriptSteps) + " steps");
+        };
         if (s.command == "down" || s.command == "up" || s.command == "tap" || s.command == "move") {
             if (!(ls >> s.x >> s.y)) fail("expected x y");
         } else if (s.command == "drag") {
@@ -57,6 +63,10 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
             std::int64_t frames = 0;
             if (!(ls >> x1 >> y1 >> x2 >> y2 >> frames)) fail("expected x1 y1 x2 y2 frames");
             if (frames < 1) fail("a drag lasts at least 1 frame");
+            if (frames > kMaxDragFrames) fail("a drag lasts at most " + std::to_string(kMaxDragFrames) + " frames");
+            if (s.frame + frames > kMaxScriptFrame)
+                fail("the drag ends on frame " + std::to_string(s.frame + frames) + ", " + pastTheLast());
+            room(frames + 1);
             // Press, a straight line of moves one a frame, release at the end point.
             steps.push_back({s.frame, "down", x1, y1, {}, {}});
             for (std::int64_t k = 1; k < frames; ++k) {
@@ -73,6 +83,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
         } else if (s.command != "back" && s.command != "quit") {
             fail("unknown command '" + s.command + "'");
         }
+        room(1);
         steps.push_back(s);
     }
     return steps;
@@ -354,7 +365,9 @@ int Run(const RunOptions& o) {
         game::SetDirectSceneRequested(!o.scene.empty());
         return o.headless ? RunHeadless(o, world) : RunWindow(o, world);
     } catch (const engine::DataFolderError& e) {
-        std::fprintf(stderr, "ferrowick: %s\n", e.what());
+        const std::string line = std::string("ferrowick: ") + e.what();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (!o.headless && o.showRefusal) o.showRefusal(line);
         return kDataFolderInUseStatus;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ferrowick: %s\n", e.what());

@@ -1,7 +1,9 @@
 #pragma once
 // The runner: sets the engine up, then drives the world either in a window (real clock) or
 // headless on the virtual clock (exactly 1/60 s a frame) with scripted pointer input.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,8 +26,14 @@ struct ScriptStep {
 // "<frame> drag X1 Y1 X2 Y2 FRAMES" presses at (X1, Y1) on that frame, moves in a straight line
 // and releases at (X2, Y2) FRAMES frames later; it is returned as its down, move and up steps.
 // Coordinates are screen pixels of the real target (origin bottom-left).
+// A step's frame, a drag's release included, is at most kMaxScriptFrame; a drag lasts at most
+// kMaxDragFrames; a whole script makes at most kMaxScriptSteps steps.
 // Throws std::runtime_error naming the line for anything it cannot read.
 std::vector<ScriptStep> ParseScript(const std::string& text);
+
+constexpr std::int64_t kMaxScriptFrame = 1'000'000'000;  // about 190 days at 60 frames a second
+constexpr std::int64_t kMaxDragFrames = 3600;            // a minute
+constexpr std::size_t kMaxScriptSteps = 200'000;        // some 20 MB
 
 struct RunOptions {
     bool headless = false;
@@ -43,6 +51,9 @@ struct RunOptions {
     std::string scene;
     // The level a battle started this way plays (see game::RequestedLevel).
     std::optional<int> level;
+    // A window run shows here, too, the line that refuses the start when another copy holds the
+    // data folder (the terminal may be one nobody sees); empty: the standard error only.
+    std::function<void(const std::string& line)> showRefusal;
 };
 
 // Exit statuses besides 0 (success), 1 (a scripted step failed) and 2 (bad options or set-up).

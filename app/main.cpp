@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Runner.h"
+#include "engine/MessageBox.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Ferrowick: a lane-defence game"};
@@ -33,5 +34,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ferrowick: --frames, --script and --screenshot need --headless\n");
         return 2;
     }
+    o.showRefusal = [](const std::string& line) {
+        std::string error;
+        if (!engine::ShowMessageBox("Ferrowick", line, error))
+            std::fprintf(stderr, "ferrowick: cannot show a message box (%s)\n", error.c_str());
+    };
     return app::Run(o);
 }

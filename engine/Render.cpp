@@ -217,10 +217,11 @@ struct RenderState {
     int systemId = 0;
     // The registered drawables in the order of registration. An unregistered one leaves its
     // entry behind with a null `drawable` (a frame being drawn keeps its indices), and the list
-    // is compacted at the start of a frame once such entries are a quarter of it.
+    // is compacted once such entries are a quarter of it (Renderer::CompactDrawables).
     std::vector<DrawableEntry> drawables;
     std::vector<DrawableLinks> links;  // links[i] belongs to drawables[i]
     std::size_t unregistered = 0;      // entries left behind
+    bool drawing = false;              // DrawFrame is walking the entries
     // The parent count and the roots' version under which the `grouped` entries were grouped.
     std::uint64_t groupedParents = 0, groupedRoots = 0;
     std::vector<Camera*> cameras;
@@ -297,6 +298,33 @@ void LinkEntry(std::uint32_t index) {
         Link(detail::DrawLinks::SwitchHead(on), index, &DrawableLinks::nextOfSwitch);
 }
 }  // namespace
+
+// Drops the entries that unregistered drawables left behind, once they are a quarter of the
+// table, and numbers the rest again in registration order. Called at the start of a frame and on
+// registering (a world that no renderer draws still makes and destroys drawables), never while a
+// frame is being drawn: the frame walks the entries by index.
+void Renderer::CompactDrawables() {
+    auto& r = R();
+    auto& drawables = r.drawables;
+    if (r.drawing || r.unregistered * 4 <= drawables.size()) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < drawables.size(); ++i)
+        if (drawables[i].drawable) {
+            drawables[i].drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
+            r.links[kept] = r.links[i];
+            drawables[kept++] = drawables[i];
+        }
+    drawables.resize(kept);
+    r.links.resize(kept);
+    r.unregistered = 0;
+    // The chains name entries by index: link them again, each in registration order.
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (GameObject* owner = drawables[i].owner) detail::DrawLinks::OwnerHead(owner) = detail::kNoDrawEntry;
+        if (Component* on = r.links[i].drawSwitch) detail::DrawLinks::SwitchHead(on) = detail::kNoDrawEntry;
+    }
+    for (std::size_t i = kept; i-- > 0;) LinkEntry(static_cast<std::uint32_t>(i));
+}
+std::size_t Renderer::drawEntries() { return R().drawables.size(); }
 
 void detail::DrawOwnerChanged(GameObject* owner) {
     auto& r = R();
@@ -383,6 +411,7 @@ void Renderer::Detach(World& world) {
 Backend* Renderer::backend() { return R().backend; }
 void Renderer::Register(Drawable* d) {
     if (d->drawIndex_ != Drawable::kNotDrawn) return;
+    CompactDrawables();
     auto& r = R();
     const auto index = static_cast<std::uint32_t>(r.drawables.size());
     d->drawIndex_ = index;
@@ -459,25 +488,14 @@ void Renderer::DrawFrame() {
         break;
     }
     b.BeginFrame(clearing ? *clearing->background : r.clear);
+    CompactDrawables();
     auto& drawables = r.drawables;
-    if (r.unregistered * 4 > drawables.size()) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < drawables.size(); ++i)
-            if (drawables[i].drawable) {
-                drawables[i].drawable->drawIndex_ = static_cast<std::uint32_t>(kept);
-                r.links[kept] = r.links[i];
-                drawables[kept++] = drawables[i];
-            }
-        drawables.resize(kept);
-        r.links.resize(kept);
-        r.unregistered = 0;
-        // The chains name entries by index: link them again, each in registration order.
-        for (std::size_t i = 0; i < kept; ++i) {
-            if (GameObject* owner = drawables[i].owner) detail::DrawLinks::OwnerHead(owner) = detail::kNoDrawEntry;
-            if (Component* on = r.links[i].drawSwitch) detail::DrawLinks::SwitchHead(on) = detail::kNoDrawEntry;
-        }
-        for (std::size_t i = kept; i-- > 0;) LinkEntry(static_cast<std::uint32_t>(i));
-    }
+    // Entries keep their indices until the frame is drawn (CompactDrawables waits for it).
+    struct Drawing {
+        bool& on;
+        explicit Drawing(bool& flag) : on(flag) { on = true; }
+        ~Drawing() { on = false; }
+    } drawing{r.drawing};
     // Drawing may register drawables (they wait for the next frame: only the entries there are
     // now are visited) or unregister them (their entries read null from then on).
     const std::size_t registered = drawables.size();

@@ -290,8 +290,13 @@ public:
     // "<image path>.9.json"); empty when it has none or it is damaged.
     static SliceBorder SpriteBorder(SpriteId sprite);
     static Vec2 MeasureText(const std::string& text, float fontSize, FontStyle style = FontStyle::Regular);
+    // Entries in the table of drawables, those that unregistered drawables left behind included
+    // (tests: the table stays within a few times the registered count).
+    static std::size_t drawEntries();
 
 private:
+    // Drops the entries left behind once they are a quarter of the table (see Render.cpp).
+    static void CompactDrawables();
     struct SizeCell {
         enum State : std::uint32_t { Unasked, Known, Missing };  // 16 bytes a cell: found by a shift
         Vec2 pixels;

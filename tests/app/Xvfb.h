@@ -1,7 +1,7 @@
 #pragma once
 // A private X server for window tests: starts Xvfb on a display number it picks itself
-// (-displayfd), points DISPLAY at it for this process, and stops it (by its process id) when it
-// goes. ok() is false, with the reason in error(), when Xvfb cannot be started: window tests
+// (-displayfd), points DISPLAY at it for this process, keeps it up between clients (-noreset),
+// and stops it (by its process id) when it goes. ok() is false, with the reason in error(), when Xvfb cannot be started: window tests
 // fail on that rather than skip.
 #include <fcntl.h>
 #include <signal.h>
@@ -52,7 +52,12 @@ public:
         std::string scr = screen;
         std::vector<char*> argv{const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
                                 const_cast<char*>("-screen"), const_cast<char*>("0"), scr.data(),
-                                const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+                                const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),
+                                // An X server resets when its last client leaves, and refuses
+                                // connections meanwhile: a window closed and opened again (the
+                                // game quits and starts again) would find no display, and SDL
+                                // would fall back to its offscreen driver.
+                                const_cast<char*>("-noreset"), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

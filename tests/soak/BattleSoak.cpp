@@ -152,12 +152,14 @@ long PeakResidentKb() {
     return 0;
 }
 
-// Bytes handed out by the allocator and not yet freed.
+// Bytes handed out by the allocator and not yet freed: glibc's arenas, and the blocks it maps
+// on their own (a large table, such as a growing vector of several hundred kilobytes).
 long HeapKb() {
 #ifdef FERROWICK_SOAK_ASAN
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
-    return static_cast<long>(::mallinfo2().uordblks / 1024);
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 #endif
 }
 
