@@ -337,8 +337,10 @@ private:
     }
 
     // Nine pieces: columns and rows split at the borders in the image and on screen; the corners
-    // are `borderScale` screen pixels per image pixel, the rest stretches. Turned as one about the
-    // whole rectangle's centre.
+    // are `borderScale` screen pixels per image pixel, the rest stretches. Every split falls on a
+    // whole pixel, so that neighbouring pieces share their edge: the renderer rounds each piece's
+    // rectangle by itself, and split between pixels they would leave a line of background
+    // between them. Turned as one about the whole rectangle's centre.
     void DrawSliced(const DrawItem& it, const Tex& t) {
         const SliceBorder& b = it.border;
         float l = std::min(b.left, static_cast<float>(t.w)), r = std::min(b.right, t.w - l);
@@ -349,6 +351,11 @@ private:
         float k = it.borderScale;
         float dx[4] = {whole.x, whole.x + l * k, whole.x + whole.w - r * k, whole.x + whole.w};
         float dy[4] = {whole.y, whole.y + top * k, whole.y + whole.h - bot * k, whole.y + whole.h};
+        for (int i = 0; i < 4; ++i) {  // rounding keeps the splits in order
+            dx[i] = std::round(dx[i]);
+            dy[i] = std::round(dy[i]);
+        }
+        whole = {dx[0], dy[0], dx[3] - dx[0], dy[3] - dy[0]};
         SDL_FPoint centre{whole.w / 2, whole.h / 2};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
