@@ -364,11 +364,13 @@ GameObject* BuildShopPanel(GameObject* panels) {
     GameObject* panel = Node("ShopPanel", panels, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
-    GameObject* products = Node("Products", panel, {-400, 150});
+    // Two rows of three cards, centred in the frame with as much room above as below.
+    GameObject* products = Node("Products", panel, {0, -18});
     auto* grid = products->AddComponent<ui::Grid>();
-    grid->maxPerLine = 4;
-    grid->cellWidth = 270;
-    grid->cellHeight = 290;
+    grid->maxPerLine = 3;
+    grid->cellWidth = 330;
+    grid->cellHeight = 284;
+    grid->pivot = ui::Pivot::Center;
     panel->AddComponent<ShopPanelController>();
     return panel;
 }
