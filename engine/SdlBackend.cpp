@@ -3,8 +3,8 @@
 //
 // Caches: every image is read and uploaded once, into a table indexed by its SpriteId; a text
 // is rendered once per (text, size, face, outline) and kept while it is drawn (entries unused
-// for a few seconds are dropped); each font face (regular, bold) is opened once and set to the
-// size it is asked for. A steady frame therefore uploads nothing.
+// for a few seconds are dropped); each font face (regular, bold, and both slanted) is opened
+// once and set to the size it is asked for. A steady frame therefore uploads nothing.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -32,7 +32,7 @@ const char* kBoldFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr int kFaces = 2;
+constexpr int kFaces = 4;  // one per FontStyle
 constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
@@ -107,6 +107,8 @@ public:
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
         OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
+        OpenFace(FontStyle::Italic, kRegularFonts, std::size(kRegularFonts));
+        OpenFace(FontStyle::BoldItalic, kBoldFonts, std::size(kBoldFonts));
         if (!fonts_[0].font) Log::Warning("no font found: text is not drawn");
         return true;
     }
@@ -261,14 +263,16 @@ private:
         int size = 0, outline = 0;
     };
 
+    // A face of its own for each style (a face's size, outline and slant are its state); the
+    // italic ones are slanted by SDL_ttf.
     void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
         Face& face = fonts_[static_cast<int>(style)];
         for (std::size_t i = 0; i < n && !face.font; ++i) {
             face.font = TTF_OpenFont(candidates[i], 32);
             face.size = 32;
         }
-        // Without a bold face, bold text uses the regular one.
-        if (!face.font && style != FontStyle::Regular) fallbackBold_ = true;
+        if (face.font && (style == FontStyle::Italic || style == FontStyle::BoldItalic))
+            TTF_SetFontStyle(face.font, TTF_STYLE_ITALIC);
     }
 
     // The drawing size follows the window (in renderer pixels, which may be more than the
@@ -470,8 +474,9 @@ private:
 
     // The face of a style set to a pixel size (and no outline); nullptr without fonts.
     Face* FaceFor(FontStyle style, float size) {
-        int index = fallbackBold_ ? 0 : static_cast<int>(style);
-        Face* face = &fonts_[index];
+        // Without a bold face, bold text uses the regular one (slanted when it is italic).
+        Face* face = &fonts_[static_cast<int>(style)];
+        if (!face->font && style == FontStyle::BoldItalic) face = &fonts_[static_cast<int>(FontStyle::Italic)];
         if (!face->font) face = &fonts_[0];
         if (!face->font) return nullptr;
         int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
@@ -518,7 +523,6 @@ private:
     std::uint64_t frame_ = 0;
     FrameStats stats_;
     Face fonts_[kFaces];
-    bool fallbackBold_ = false;
     std::vector<Tex> textures_;  // by SpriteId
     std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     std::unordered_map<std::uint32_t, TextRef> placeholderLabels_;
