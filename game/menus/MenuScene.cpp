@@ -393,12 +393,14 @@ GameObject* BuildLibraryPanel(GameObject* panels) {
 }  // namespace
 
 Vec2 LevelSlotPosition(int level) {
-    // Fifteen columns of three, the path snaking down one column and up the next.
+    // Fifteen columns of three, the path snaking down one column and up the next. The levels of
+    // a column are spread over the whole height between the top bar and the panel buttons, so
+    // that each star strip keeps clear of the level below it.
     int i = level - 1;
     int column = i / 3, row = i % 3;
     float x = -470.0f + 236.0f * static_cast<float>(column);
     float step = (column % 2 == 0) ? static_cast<float>(row) : static_cast<float>(2 - row);
-    float y = 150.0f - 150.0f * step + ((column % 2 == 0) ? 0.0f : 20.0f);
+    float y = 186.0f - 168.0f * step + ((column % 2 == 0) ? 0.0f : 20.0f);
     return {x, y};
 }
 
