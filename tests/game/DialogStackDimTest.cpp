@@ -110,6 +110,30 @@ TEST_F(DialogStackDim, TheDialogBelowIsDimmedAndTheTopOneIsNot) {
     }
 }
 
+// The rating dialog asks for five stars, and its picture shows five: runs of columns holding
+// gold pixels, apart from one another, across the picture.
+TEST_F(DialogStackDim, TheRatingPictureShowsFiveStars) {
+    engine::GameObject* rating = Open(UIController::Dialog::ListDialogs::RatingDialog);
+    const Box picture = Where(rating, "Stars");
+    ASSERT_FALSE(picture.empty());
+    auto gold = [](const engine::Color& c) { return c.r > 0.85f && c.g > 0.55f && c.b < 0.45f; };
+    std::vector<bool> column;
+    for (int x = static_cast<int>(picture.left); x < static_cast<int>(picture.right); ++x) {
+        bool any = false;
+        for (int y = static_cast<int>(picture.bottom); y < static_cast<int>(picture.top) && !any; ++y)
+            any = gold(backend->ReadPixel(x, y));
+        column.push_back(any);
+    }
+    // A star's thin tips may leave a column or two without gold: gaps that narrow stay inside it.
+    int stars = 0;
+    for (size_t x = 0, lastGold = 0; x < column.size(); ++x) {
+        if (!column[x]) continue;
+        if (stars == 0 || x - lastGold > 4) ++stars;
+        lastGold = x;
+    }
+    EXPECT_EQ(stars, 5);
+}
+
 // Every dialog opened alone is drawn over the dimmer.
 TEST(DialogStackDimmer, EveryDialogTemplateLiesAboveTheDimmer) {
     Battle b(1);
