@@ -90,10 +90,13 @@ private:
     TextId id_;
 };
 
-// Font faces: one file per style, loaded once and drawn at any size.
+// Font faces: one file per weight, loaded once and drawn at any size; the italic styles are
+// those faces slanted.
 enum class FontStyle : std::uint8_t {
     Regular,
     Bold,  // the heavy face used for numbers (gold, levels, counters)
+    Italic,
+    BoldItalic,
 };
 
 // Text effects drawn below the glyphs.

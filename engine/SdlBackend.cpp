@@ -3,8 +3,8 @@
 //
 // Caches: every image is read and uploaded once, into a table indexed by its SpriteId; a text
 // is rendered once per (text, size, face, outline) and kept while it is drawn (entries unused
-// for a few seconds are dropped); each font face (regular, bold) is opened once and set to the
-// size it is asked for. A steady frame therefore uploads nothing.
+// for a few seconds are dropped); each font face (regular, bold, and both slanted) is opened
+// once and set to the size it is asked for. A steady frame therefore uploads nothing.
 //
 // A frame's items are kept as they arrive, with a running hash of them, and drawn into pixels
 // only when someone looks: a window draws and presents a frame only when its hash, size or clear
@@ -39,7 +39,7 @@ const char* kBoldFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr int kFaces = 2;
+constexpr int kFaces = 4;  // one per FontStyle
 constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
@@ -155,6 +155,8 @@ public:
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
         OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
+        OpenFace(FontStyle::Italic, kRegularFonts, std::size(kRegularFonts));
+        OpenFace(FontStyle::BoldItalic, kBoldFonts, std::size(kBoldFonts));
         if (!fonts_[0].font) Log::Warning("no font found: text is not drawn");
         return true;
     }
@@ -364,14 +366,16 @@ private:
         }
     }
 
+    // A face of its own for each style (a face's size, outline and slant are its state); the
+    // italic ones are slanted by SDL_ttf.
     void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
         Face& face = fonts_[static_cast<int>(style)];
         for (std::size_t i = 0; i < n && !face.font; ++i) {
             face.font = TTF_OpenFont(candidates[i], 32);
             face.size = 32;
         }
-        // Without a bold face, bold text uses the regular one.
-        if (!face.font && style != FontStyle::Regular) fallbackBold_ = true;
+        if (face.font && (style == FontStyle::Italic || style == FontStyle::BoldItalic))
+            TTF_SetFontStyle(face.font, TTF_STYLE_ITALIC);
     }
 
     // The drawing size follows the window (in renderer pixels, which may be more than the
@@ -440,8 +444,10 @@ private:
     }
 
     // Nine pieces: columns and rows split at the borders in the image and on screen; the corners
-    // are `borderScale` screen pixels per image pixel, the rest stretches. Turned as one about the
-    // whole rectangle's centre.
+    // are `borderScale` screen pixels per image pixel, the rest stretches. Every split falls on a
+    // whole pixel, so that neighbouring pieces share their edge: the renderer rounds each piece's
+    // rectangle by itself, and split between pixels they would leave a line of background
+    // between them. Turned as one about the whole rectangle's centre.
     void DrawSliced(const DrawItem& it, const Tex& t) {
         const SliceBorder& b = it.border;
         float l = std::min(b.left, static_cast<float>(t.w)), r = std::min(b.right, t.w - l);
@@ -452,6 +458,11 @@ private:
         float k = it.borderScale;
         float dx[4] = {whole.x, whole.x + l * k, whole.x + whole.w - r * k, whole.x + whole.w};
         float dy[4] = {whole.y, whole.y + top * k, whole.y + whole.h - bot * k, whole.y + whole.h};
+        for (int i = 0; i < 4; ++i) {  // rounding keeps the splits in order
+            dx[i] = std::round(dx[i]);
+            dy[i] = std::round(dy[i]);
+        }
+        whole = {dx[0], dy[0], dx[3] - dx[0], dy[3] - dy[0]};
         SDL_FPoint centre{whole.w / 2, whole.h / 2};
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
@@ -566,8 +577,9 @@ private:
 
     // The face of a style set to a pixel size (and no outline); nullptr without fonts.
     Face* FaceFor(FontStyle style, float size) {
-        int index = fallbackBold_ ? 0 : static_cast<int>(style);
-        Face* face = &fonts_[index];
+        // Without a bold face, bold text uses the regular one (slanted when it is italic).
+        Face* face = &fonts_[static_cast<int>(style)];
+        if (!face->font && style == FontStyle::BoldItalic) face = &fonts_[static_cast<int>(FontStyle::Italic)];
         if (!face->font) face = &fonts_[0];
         if (!face->font) return nullptr;
         int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
@@ -622,7 +634,6 @@ private:
     std::uint64_t frame_ = 0;
     FrameStats stats_;
     Face fonts_[kFaces];
-    bool fallbackBold_ = false;
     std::vector<Tex> textures_;  // by SpriteId
     std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     std::unordered_map<std::uint32_t, TextRef> placeholderLabels_;

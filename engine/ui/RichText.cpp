@@ -135,7 +135,10 @@ const std::vector<RichLabel::Line>& RichLabel::Layout() const {
         line.height = fontSize * 1.2f;
         for (const auto& r : rl) {
             const float font = fontSize * r.sizeScale;
-            const FontStyle style = r.bold ? FontStyle::Bold : fontStyle;
+            const bool bold = r.bold || fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;
+            const bool italic = r.italic || fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic;
+            const FontStyle style = italic ? (bold ? FontStyle::BoldItalic : FontStyle::Italic)
+                                           : (bold ? FontStyle::Bold : FontStyle::Regular);
             const float w = Renderer::MeasureText(r.text, font, style).x;
             line.runs.push_back({TextRef(r.text), w, font, style, r.hasColor, r.color});
             line.width += w;

@@ -3,7 +3,7 @@
 // with their closing tags, nested. ParseRichText turns a text into lines of styled runs (tags
 // removed; a tag it does not know, or an unmatched closing tag, stays as written). RichLabel is
 // a Label whose text is drawn that way: runs side by side, each in its own colour, face and size.
-// Italic runs use the regular face (the game's fonts have no slanted face).
+// Italic runs are drawn in their face slanted.
 #include <string>
 #include <vector>
 

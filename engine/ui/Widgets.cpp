@@ -156,31 +156,78 @@ std::vector<std::string> SplitLines(const std::string& s) {
     return out;
 }
 
+// Punctuation that closes what comes before it: it may not start a line.
+bool IsClosingPunctuation(const std::string& cp) {
+    static const char* const kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）", "」", "』", "》", "〉", "】",
+                                           "…", "～", "·", ",", ".", "!", "?", ":", ";", ")", "]", "}", "%"};
+    for (const char* c : kClosing)
+        if (cp == c) return true;
+    return false;
+}
+
+// Marks that end a clause inside a sentence or the sentence itself.
+bool IsClauseMark(const std::string& cp) {
+    return cp == "，" || cp == "、" || cp == "；" || cp == "：" || cp == "。" || cp == "！" || cp == "？";
+}
+
 // Greedy wrap of one line to `width` at `font`; breaks after a space when the line has one.
+// Without one, closing punctuation that does not fit takes the character before it to the next
+// line, so that no line starts with it (or holds it alone), and the last break of a paragraph
+// falls after a clause mark when that leaves the rest whole on the last line.
 void WrapLine(const std::string& line, float width, float font, FontStyle style, std::vector<std::string>& out) {
     auto cps = CodePoints(line);
     std::string cur;
+    std::vector<size_t> starts;            // where each code point of cur begins
     size_t lastSpace = std::string::npos;  // index in cur after a space
-    for (auto& cp : cps) {
+    auto restart = [&](std::string text) {
+        cur = std::move(text);
+        starts.clear();
+        for (size_t i = 0; i < cur.size(); ++i)
+            if ((static_cast<unsigned char>(cur[i]) & 0xC0) != 0x80) starts.push_back(i);
+    };
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const std::string& cp = cps[i];
         std::string next = cur + cp;
         if (!cur.empty() && Renderer::MeasureText(next, font, style).x > width) {
             if (cp == " ") {
                 out.push_back(cur);
-                cur.clear();
+                restart("");
                 lastSpace = std::string::npos;
                 continue;
             }
             if (lastSpace != std::string::npos && lastSpace < cur.size()) {
                 out.push_back(cur.substr(0, lastSpace));
-                cur = cur.substr(lastSpace) + cp;
+                restart(cur.substr(lastSpace) + cp);
             } else {
-                out.push_back(cur);
-                cur = cp;
+                // Back past the closing punctuation at the end of the line to the character it
+                // closes; a line of nothing but such punctuation stays as it is.
+                auto codePoint = [&](size_t k) {
+                    const size_t end = k + 1 < starts.size() ? starts[k + 1] : cur.size();
+                    return cur.substr(starts[k], end - starts[k]);
+                };
+                size_t keep = starts.size();  // code points that stay on this line
+                if (IsClosingPunctuation(cp)) {
+                    while (keep > 0 && IsClosingPunctuation(codePoint(keep - 1))) --keep;
+                    keep = keep > 1 ? keep - 1 : starts.size();
+                }
+                // When the rest of the paragraph fits on one line after the line's last clause
+                // mark, the break goes there: the last line is a whole phrase, not a stub.
+                for (size_t k = keep; k > 1; --k) {
+                    if (!IsClauseMark(codePoint(k - 1))) continue;
+                    std::string rest = cur.substr(k < starts.size() ? starts[k] : cur.size());
+                    for (size_t j = i; j < cps.size(); ++j) rest += cps[j];
+                    if (Renderer::MeasureText(rest, font, style).x <= width) keep = k;
+                    break;
+                }
+                const size_t cut = keep < starts.size() ? starts[keep] : cur.size();
+                out.push_back(cur.substr(0, cut));
+                restart(cur.substr(cut) + cp);
             }
             lastSpace = std::string::npos;
             continue;
         }
-        cur = next;
+        starts.push_back(cur.size());
+        cur = std::move(next);
         if (cp == " ") lastSpace = cur.size();
     }
     out.push_back(cur);

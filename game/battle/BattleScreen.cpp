@@ -78,12 +78,16 @@ void BuildBattleScreen(GameObject* uiRoot) {
     flashScale->style = engine::TweenComponent::Style::PingPong;
     flashScale->duration = 0.25f;
 
-    GameObject* right = Node("RightEdge", hud);
-    Anchor(right, {1, 0.5f}, {-80, 150});
-    GameObject* notice = Node("NewEnemy", right);
-    UiImage(notice, "Textures/Characters/Enemies/Card_Lock_10", 100, 130, 5);
-    Text(Node("Label", notice, {0, -78, 0}), "新敌人!", 24, 6);
-    notice->AddComponent<ui::Collider>()->FitToWidget();
+    // The new-enemy notice: the enemy's card on a plate in the strip below the last lane, between
+    // the wave meter and the lost-units counter, where it hides no lane at any screen ratio.
+    GameObject* notice = Node("NewEnemy", bottom, {258, -10, 0});
+    UiImage(notice, "Textures/Characters/Enemies/Card_Lock_10", 32, 42, 5);
+    // The button art at half size: its rounded ends and bevel keep their shape on a plate this low.
+    GameObject* plate = Node("Plate", notice, {70, 0, 0});
+    plate->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    battle::UiSprite(plate, "Textures/UI/Common/Button_Orange", 380, 86, 4);
+    Text(Node("Label", notice, {84, 1, 0}), "新敌人!", 24, 6);
+    notice->AddComponent<ui::Collider>()->SetBox({70, 0}, {190, 42});
     notice->AddComponent<ui::Button>();
 
     // The pause button keeps to the screen's bottom-left corner.

@@ -347,7 +347,10 @@ void RegisterBattleTemplates() {
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_02", [] { return MakeBullet<BulletController>("Bullet_02", {40, 30}, 4); });
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03", [] { return MakeBullet<BulletController>("Bullet_03", {26, 8}, 14); });
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03_Upgrade", [] {
-        return MakeBullet<Bullet03Upgrade>("Bullet_03_Upgrade", {30, 8}, 14, [](Bullet03Upgrade& b) {
+        // The ray is cast from where the round stands a moment after the shot: it stays at the
+        // muzzle (a flash there), so an enemy right at the unit is on the ray.
+        return MakeBullet<Bullet03Upgrade>("Bullet_03_Upgrade", {30, 8}, 0, [](Bullet03Upgrade& b) {
+            b.movement = BulletController::Movement::Fixed;
             b.playAnimationWhenHitZombie = false;
         });
     });

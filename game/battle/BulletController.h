@@ -90,8 +90,9 @@ protected:
         return kState;
     }
 };
-// The upgraded sniper ray: 0.15 s after it starts, every enemy on a ray to the right takes the
-// damage, falling to 30 % before each further enemy.
+// The upgraded sniper ray: 0.15 s after it starts, every enemy on a ray to the right of where it
+// stands (its template keeps it at the muzzle) takes the damage, falling to 30 % before each
+// further enemy.
 class Bullet03Upgrade : public BulletController {
 protected:
     void OnStart() override;

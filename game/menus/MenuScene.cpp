@@ -372,11 +372,13 @@ GameObject* BuildShopPanel(GameObject* panels) {
     GameObject* panel = Node("ShopPanel", panels, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
-    GameObject* products = Node("Products", panel, {-400, 150});
+    // Two rows of three cards, centred in the frame with as much room above as below.
+    GameObject* products = Node("Products", panel, {0, -18});
     auto* grid = products->AddComponent<ui::Grid>();
-    grid->maxPerLine = 4;
-    grid->cellWidth = 270;
-    grid->cellHeight = 290;
+    grid->maxPerLine = 3;
+    grid->cellWidth = 330;
+    grid->cellHeight = 284;
+    grid->pivot = ui::Pivot::Center;
     panel->AddComponent<ShopPanelController>();
     return panel;
 }
@@ -399,12 +401,14 @@ GameObject* BuildLibraryPanel(GameObject* panels) {
 }  // namespace
 
 Vec2 LevelSlotPosition(int level) {
-    // Fifteen columns of three, the path snaking down one column and up the next.
+    // Fifteen columns of three, the path snaking down one column and up the next. The levels of
+    // a column are spread over the whole height between the top bar and the panel buttons, so
+    // that each star strip keeps clear of the level below it.
     int i = level - 1;
     int column = i / 3, row = i % 3;
     float x = -470.0f + 236.0f * static_cast<float>(column);
     float step = (column % 2 == 0) ? static_cast<float>(row) : static_cast<float>(2 - row);
-    float y = 150.0f - 150.0f * step + ((column % 2 == 0) ? 0.0f : 20.0f);
+    float y = 186.0f - 168.0f * step + ((column % 2 == 0) ? 0.0f : 20.0f);
     return {x, y};
 }
 

@@ -120,9 +120,10 @@ GameObject* MakeProduct() {
     // The artwork sits a little below the cell's grid point, inside the panel's frame.
     GameObject* body = dialogkit::Node("Body", go, {0, -22, 0});
     dialogkit::Picture(body, "Frame", "Textures/UI/Menu/CardFrame", {236, 256}, {0, 0, 0})->depth = 1;
-    dialogkit::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 30, 0})->depth = 2;
-    dialogkit::Picture(body, "Icon", "", {140, 140}, {0, 34, 0}, true)->depth = 3;
-    GameObject* value = dialogkit::Node("Value", body, {0, -54, 0});
+    dialogkit::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 40, 0})->depth = 2;
+    dialogkit::Picture(body, "Icon", "", {130, 130}, {0, 44, 0}, true)->depth = 3;
+    // The amount stands clear above the price button.
+    GameObject* value = dialogkit::Node("Value", body, {0, -40, 0});
     dialogkit::Picture(value, "IconType", "Textures/UI/gem_icon", {40, 40}, {-44, 0, 0}, true)->depth = 4;
     dialogkit::Caption(value, "ValueLabel", "0", 36, {16, 0, 0})->depth = 4;
     GameObject* price = MakeButton(body, "PriceButton", "", ButtonColor::Orange, {196, 62}, {0, -100, 0});

@@ -237,7 +237,7 @@ GameObject* BuildPrivacy() {
 GameObject* BuildRating() {
     GameObject* go = MakeDialogShell("RatingDialog", 760, 460);
     SetDialogTitle(go, "喜欢这个游戏吗？");
-    Picture(go, "Stars", "Textures/UI/Dialogs/Stars", {300, 100}, {0, 80, 0});
+    Picture(go, "Stars", "Textures/UI/Dialogs/Stars", {448, 120}, {0, 62, 0});
     Text(go, "Body", "给我们一个五星好评，支持我们做得更好！", 32, {0, -20, 0}, 620);
     GameObject* yes = MakeButton(go, "Button_Yes", "去评价", ButtonColor::Green, {280, 100}, {0, -140, 0});
     Bind<RatingDialog>(yes, go, [](RatingDialog& d) { d.YesButton_OnClick(); });

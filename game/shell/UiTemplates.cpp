@@ -35,7 +35,11 @@ GameObject* MakeDialogRoot() {
     auto* r = root->AddComponent<ui::UIRoot>();
     r->depth = 0;
 
+    // The dimmer is a panel among the dialogs: the dialog on top (a template's depth, 50 and
+    // more, or 100 once the one above it closed) is drawn over it, and the dialogs below it (sent
+    // to 48 and less when another opens) under it, dimmed with the rest of the screen.
     GameObject* black = Child("Blackpanel", root);
+    black->AddComponent<ui::Panel>()->depth = kDialogDimmerDepth;
     auto* dim = black->AddComponent<ui::Sprite>();
     dim->SetDimensions(kCover, kCover);
     dim->color = {0, 0, 0, 0.6f};

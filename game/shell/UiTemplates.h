@@ -48,6 +48,10 @@ enum class ButtonColor { Green, Orange, Blue, Red, Grey };
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
                                ButtonColor color, engine::Vec2 size = {240, 100}, engine::Vec3 local = {});
 
+// The panel depth of the dialog layer's dimmer: above the dialogs under the top one, below every
+// dialog template's own depth.
+constexpr int kDialogDimmerDepth = 49;
+
 // The sprites of the shell (the art tool draws them; the resource walk test checks them).
 inline constexpr const char* kDialogFrameSprite = "Textures/UI/Common/Dialog_Frame";  // band on top
 inline constexpr const char* kDialogBoardSprite = "Textures/UI/Common/Panel";         // no band

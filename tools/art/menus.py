@@ -107,7 +107,7 @@ def level_map(cr, w, h):
         col, row = n // 3, n % 3
         step = row if col % 2 == 0 else 2 - row
         x = (-470 + 236 * col + 650) / 2.0
-        y = h / 2 - (150 - 150 * step + (0 if col % 2 == 0 else 20)) / 2.0
+        y = h / 2 - (186 - 168 * step + (0 if col % 2 == 0 else 20)) / 2.0
         path.append((x, y))
     for colour, lw in ((INK, 34), ("#e2b274", 28), ("#f2cf96", 16)):
         cr.move_to(*path[0])

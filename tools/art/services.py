@@ -133,10 +133,25 @@ def shield(cr, w, h):
     cr.stroke()
 
 
-@sprite(D + "Stars", 360, 120)
+@sprite(D + "Stars", 560, 150)
 def stars(cr, w, h):
-    for i, (x, y, r) in enumerate(((70, 70, 46), (180, 56, 56), (290, 70, 46))):
+    """Five gold stars on a gentle arc, the middle one biggest, with a soft glow and sparkles."""
+    cx = w / 2
+    cr.save()  # an oval glow that fades out well inside the image
+    cr.translate(cx, h / 2 + 10)
+    cr.scale(1, 0.26)
+    cr.rectangle(-w / 2, -h / 0.52, w, h / 0.26)
+    cr.set_source(rgrad(0, 0, 0, w / 2, (0, "#ffe98a", 0.7), (0.6, "#ffe98a", 0.25), (1, "#ffe98a", 0.0)))
+    cr.fill()
+    cr.restore()
+    arc = ((60, 94, 38), (170, 78, 46), (280, 68, 56), (390, 78, 46), (500, 94, 38))
+    for x, y, r in arc:
         kit.draw_star(cr, x, y, r)
+    for x, y, r in ((124, 34, 7), (230, 20, 5), (336, 18, 6), (440, 36, 7), (24, 52, 5), (536, 54, 5)):
+        pts = kit.star_points(x, y, r * 1.6, r * 0.45, n=4)
+        poly(cr, pts)
+        src(cr, kit.WHITE, 0.95)
+        cr.fill()
 
 
 @sprite(D + "Ribbon", 560, 110, border=(90, 90, 40, 40))
