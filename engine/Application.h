@@ -64,7 +64,7 @@ public:
     static void ClearQuit();
 };
 
-// Values the text calls settings (passwords, keys, hosts, links). Shipped in
+// The game's settings (passwords, keys, hosts, links), read by key. Shipped in
 // assets/Settings.json; a settings.json in the data folder overrides single keys.
 class Settings {
 public:
