@@ -8,18 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "app/Xvfb.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
 using engine::Color;
 using engine::GameObject;
+using testing_support::Pictures;
 namespace ui = engine::ui;
 
 bool Near(const Color& a, const Color& b) {
@@ -62,52 +63,11 @@ struct StillMenu {
     }
 };
 
-// Pictures made over `frames` frames.
-int Pictures(engine::testing::TestWorld& tw, engine::Backend& b, int frames) {
-    int made = 0;
-    for (int i = 0; i < frames; ++i) {
-        tw.Step();
-        made += b.frameStats().pictures;
-    }
-    return made;
-}
-
 // Steps until 30 frames in a row have made no picture (the window's first events, shown and
 // exposed, may come in over many frames on a busy machine); false when that takes too long.
-bool Settle(engine::testing::TestWorld& tw, engine::Backend& b) {
-    int still = 0;
-    return tw.StepUntil(
-        [&] {
-            still = b.frameStats().pictures ? 0 : still + 1;
-            return still >= 30;
-        },
-        3000);
-}
+bool Settle(engine::testing::TestWorld& tw, engine::Backend& b) { return testing_support::Settle(tw, b, 3000); }
 
-class WindowPictureTest : public ::testing::Test {
-protected:
-    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
-    testing_support::Xvfb x;
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-
-    void SetUp() override {
-        ASSERT_TRUE(x.ok()) << x.error();
-        std::string error;
-        engine::SdlOptions o;
-        o.vsync = false;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-        tw.world().SetInputSource([this] { return backend->PollEvents(); });
-    }
-    void TearDown() override {
-        if (!backend) return;
-        engine::Renderer::Detach(tw.world());
-        tw.world().Clear();
-        backend.reset();
-    }
-};
+class WindowPictureTest : public testing_support::WindowFixture {};
 
 TEST_F(WindowPictureTest, AStillMenuIsDrawnOnceAndEveryChangeDrawsAgain) {
     StillMenu menu;
@@ -160,23 +120,7 @@ TEST_F(WindowPictureTest, AMovingTweenDrawsEveryFrame) {
 }
 
 // The offscreen target: no pixels until asked for; then the last frame as it was drawn.
-class OffscreenPictureTest : public ::testing::Test {
-protected:
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-
-    void SetUp() override {
-        std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-    }
-    void TearDown() override {
-        if (backend) engine::Renderer::Detach(tw.world());
-    }
-};
+class OffscreenPictureTest : public testing_support::OffscreenFixture {};
 
 TEST_F(OffscreenPictureTest, PixelsAreMadeOnlyForTheFrameThatIsAskedAndOnlyOnce) {
     StillMenu menu;

@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
@@ -117,27 +118,18 @@ TEST(Interning, ManyTextsComingAndGoingKeepTheirIds) {
 }
 
 // The offscreen SDL backend with a UI root; images come from tests/fixtures/draw.
-class OffscreenTest : public ::testing::Test {
+class OffscreenTest : public testing_support::OffscreenFixture {
 protected:
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
     GameObject* root = nullptr;
 
     void SetUp() override {
         engine::Resources::AddSearchFolder(FERROWICK_FIXTURES_DIR);
-        std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
+        OffscreenFixture::SetUp();
+        if (HasFatalFailure()) return;
         root = GameObject::Create("Root");
         auto* cam = GameObject::Create("Camera", root)->AddComponent<engine::Camera>();
         cam->background = Color{0, 0, 0, 1};
         root->AddComponent<ui::UIRoot>();
-    }
-    void TearDown() override {
-        if (backend) engine::Renderer::Detach(tw.world());
     }
     // A widget with its bottom-left corner at screen pixel (x, y).
     template <typename W>

@@ -11,27 +11,15 @@
 #include "engine/Render.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
 using engine::GameObject;
 namespace ui = engine::ui;
 
-class TextWrap : public ::testing::Test {
+class TextWrap : public testing_support::OffscreenFixture {
 protected:
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-    void SetUp() override {
-        std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-    }
-    void TearDown() override {
-        if (backend) engine::Renderer::Detach(tw.world());
-    }
     std::vector<std::string> Wrap(const std::string& text, float font, float width) {
         auto* l = GameObject::Create("Label")->AddComponent<ui::Label>();
         l->text = text;

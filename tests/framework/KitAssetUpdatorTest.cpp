@@ -11,6 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/core/HttpTransport.h"
 #include "framework/ui/QezAssetUpdator.h"
+#include "tests/framework/AssetUpdateFixture.h"
 #include "tests/framework/LoopbackServer.h"
 
 using framework::QezAssetUpdateUI;
@@ -19,32 +20,8 @@ using framework::RemoteContent;
 
 namespace {
 
-class KitAssetUpdator : public ::testing::Test {
+class KitAssetUpdator : public assetupdate::AssetUpdateFixture {
 protected:
-    engine::testing::TestWorld tw;
-    loopback::LoopbackServer server;
-    engine::ui::Sprite* bar = nullptr;
-    int done = 0;
-    std::vector<float> fills;
-
-    void SetUp() override {
-        framework::HttpTransport::SetKeepAliveDefault(false);  // the server stops without waiting on idle links
-        server.Start();
-        engine::Settings::Set("RemoteContentCatalogUrl", server.Url("/content/catalog.json"));
-        auto* go = engine::GameObject::Create("Bar");
-        bar = go->AddComponent<engine::ui::Sprite>();
-        bar->fillDirection = engine::ui::FillDirection::Horizontal;
-        auto* ui = go->AddComponent<QezAssetUpdateUI>();
-        ui->mProgressImage = engine::Ref<engine::ui::Image>::From(bar);
-        bar->SetFillAmount(0);
-    }
-    void TearDown() override {
-        engine::Settings::Set("RemoteContentCatalogUrl", "");
-        framework::HttpTransport::SetKeepAliveDefault(true);
-        engine::Resources::ClearAllDownloaded();
-    }
-
-    void Serve(const std::string& name, const std::string& body) { server.AnswerText("/content/" + name, body, 200, "application/octet-stream"); }
     void Catalogue(const std::string& keysJson) { server.AnswerText("/content/catalog.json", R"({"locators": [)" + keysJson + "]}"); }
     static std::string Entry(const std::string& key, const std::string& file, const std::string& body, const std::string& hash = "") {
         return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" + std::to_string(body.size()) +

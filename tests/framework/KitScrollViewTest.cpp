@@ -9,9 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/ui/DynamicScrollView.h"
+#include "tests/framework/ScrollListSupport.h"
 
 using framework::DynamicScrollView;
-using framework::DynamicScrollViewCell;
 namespace ui = engine::ui;
 
 namespace {
@@ -22,29 +22,12 @@ struct ListFixture {
     std::vector<int> fills;
 
     ListFixture(engine::Vec2 view, engine::Vec2 cell, float spacing, bool vertical = true, bool alignCenter = false) {
-        engine::Resources::RegisterTemplate("Prefabs/Kit/Cell", [cell] {
-            auto* go = engine::GameObject::Create("Cell", nullptr, false);
-            go->AddComponent<ui::RectTransform>()->SetSizeDelta(cell);
-            go->AddComponent<DynamicScrollViewCell>();
-            go->SetActive(true);
-            return go;
-        });
-        auto* root = engine::GameObject::Create("Root");
-        root->AddComponent<ui::Canvas>();
-        auto* viewport = engine::GameObject::Create("List", root, false);
-        viewport->AddComponent<ui::RectTransform>()->SetSizeDelta(view);
-        auto* contentGo = engine::GameObject::Create("Content", viewport);
-        content = contentGo->AddComponent<ui::RectTransform>();
-        auto* sr = viewport->AddComponent<ui::ScrollRect>();
-        sr->vertical = vertical;
-        sr->horizontal = !vertical;
-        sr->content = engine::Ref<ui::RectTransform>::From(content);
-        list = viewport->AddComponent<DynamicScrollView>();
-        list->cellTemplate = "Prefabs/Kit/Cell";
-        list->xSpacing = list->ySpacing = spacing;
+        const scrolllist::ScrollList made = scrolllist::MakeScrollList("Prefabs/Kit/Cell", view, cell, spacing, vertical);
+        list = made.list;
+        content = made.content;
         list->alignCenter = alignCenter;
         list->OnFill = [this](int i, engine::GameObject*) { fills.push_back(i); };
-        viewport->SetActive(true);
+        list->gameObject()->SetActive(true);
     }
     ~ListFixture() { engine::Resources::ClearTemplates(); }
     std::set<int> Shown() const {

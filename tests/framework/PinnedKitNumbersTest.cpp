@@ -23,6 +23,7 @@
 #include "framework/ui/QezUIPanel.h"
 #include "framework/ui/TypeTextComponent.h"
 #include "tests/framework/CoreTestSupport.h"
+#include "tests/framework/ScrollListSupport.h"
 
 namespace ui = engine::ui;
 using framework::DynamicScrollView;
@@ -39,27 +40,11 @@ struct List {
 
     List(engine::Vec2 view, bool vertical, int count, int additionalRender = -1) {
         const engine::Vec2 cell = vertical ? engine::Vec2{180, 100} : engine::Vec2{100, 100};
-        engine::Resources::RegisterTemplate("Prefabs/Pinned/Cell", [cell] {
-            auto* go = engine::GameObject::Create("Cell", nullptr, false);
-            go->AddComponent<ui::RectTransform>()->SetSizeDelta(cell);
-            go->AddComponent<framework::DynamicScrollViewCell>();
-            go->SetActive(true);
-            return go;
-        });
-        auto* root = engine::GameObject::Create("Root");
-        root->AddComponent<ui::Canvas>();
-        auto* viewport = engine::GameObject::Create("List", root, false);
-        viewport->AddComponent<ui::RectTransform>()->SetSizeDelta(view);
-        content = engine::GameObject::Create("Content", viewport)->AddComponent<ui::RectTransform>();
-        auto* sr = viewport->AddComponent<ui::ScrollRect>();
-        sr->vertical = vertical;
-        sr->horizontal = !vertical;
-        sr->content = engine::Ref<ui::RectTransform>::From(content);
-        list = viewport->AddComponent<DynamicScrollView>();
-        list->cellTemplate = "Prefabs/Pinned/Cell";
-        list->xSpacing = list->ySpacing = 10;
+        const scrolllist::ScrollList made = scrolllist::MakeScrollList("Prefabs/Pinned/Cell", view, cell, 10, vertical);
+        list = made.list;
+        content = made.content;
         if (additionalRender >= 0) list->additionalRender = additionalRender;
-        viewport->SetActive(true);
+        list->gameObject()->SetActive(true);
         list->InitData(count);
     }
     ~List() { engine::Resources::ClearTemplates(); }

@@ -26,13 +26,13 @@
 #include "framework/core/HttpTransport.h"
 #include "framework/ui/QezAssetUpdator.h"
 #include "framework/ui/QezResManager.h"
+#include "tests/framework/AssetUpdateFixture.h"
 #include "tests/framework/CoreTestSupport.h"
 #include "tests/framework/LoopbackServer.h"
 
 using framework::AddressableAssets;
 using framework::AssetType;
 using framework::HttpTransport;
-using framework::QezAssetUpdateUI;
 using framework::QezAssetUpdator;
 using framework::QezResManager;
 using framework::RemoteContent;
@@ -92,39 +92,18 @@ std::string SolidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
     return png;
 }
 
-class RemoteContentEndToEnd : public ::testing::Test {
+class RemoteContentEndToEnd : public assetupdate::AssetUpdateFixture {
 protected:
-    engine::testing::TestWorld tw;
-    loopback::LoopbackServer server;
-    engine::ui::Sprite* bar = nullptr;
-    int done = 0;
-    std::vector<float> fills;
     std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
 
-    void SetUp() override {
-        HttpTransport::SetKeepAliveDefault(false);
-        server.Start();
-        engine::Settings::Set("RemoteContentCatalogUrl", server.Url("/content/catalog.json"));
-        auto* go = engine::GameObject::Create("Bar");
-        bar = go->AddComponent<engine::ui::Sprite>();
-        bar->fillDirection = engine::ui::FillDirection::Horizontal;
-        auto* ui = go->AddComponent<QezAssetUpdateUI>();
-        ui->mProgressImage = engine::Ref<engine::ui::Image>::From(bar);
-        bar->SetFillAmount(0);
-    }
     void TearDown() override {
         release->store(true);  // lets a stalling handler end before the server stops
         server.Stop();
-        engine::Settings::Set("RemoteContentCatalogUrl", "");
-        HttpTransport::SetKeepAliveDefault(true);
         HttpTransport::SetTimeoutSeconds(HttpTransport::kDefaultTimeoutSeconds);
         RemoteContent::SetStallSeconds(RemoteContent::kDefaultStallSeconds);
-        engine::Resources::ClearAllDownloaded();
+        AssetUpdateFixture::TearDown();
     }
 
-    void Serve(const std::string& name, const std::string& body) {
-        server.AnswerText("/content/" + name, body, 200, "application/octet-stream");
-    }
     // Sends `body` in pieces of `piece` bytes, `pauseMs` apart, announcing `declared` bytes
     // (0: chunked, no length); after `cutAfter` bytes the connection drops, or, with `stall`, the
     // handler goes silent until the test ends.

@@ -11,6 +11,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/battle/EnemyController.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelCompleteDialog.h"
@@ -96,6 +97,18 @@ public:
     }
     void Place(const std::string& unitID, int lane, int position) {
         Drag(ScreenOf(Card(unitID)), ScreenOf(Slot(lane, position)));
+    }
+    // An enemy of `id` put on `lane` at local x `x` the way the spawner puts one (just below the
+    // lane's row), one frame run after it.
+    game::EnemyController* AddEnemy(const std::string& id, int lane, float x) {
+        engine::GameObject* row = lanes().positionOfLane.at(lane).get();
+        engine::GameObject* e = game::Master::GetEnemyPrefabByID(id).AddChild(driver().enemiesRoot.get());
+        e->transform()->SetLocalPosition({x, row->transform()->localPosition().y - 30, 0});
+        auto* ec = e->GetComponent<game::EnemyController>();
+        ec->status.CurrentLane = lane;
+        lanes().SetCharacterAtLane(e, lane);
+        tw_.Step(1);
+        return ec;
     }
 
     game::LevelCompleteDialog* Result() {

@@ -41,16 +41,7 @@ public:
     }
 
     // An enemy of `id` on `lane` at local x `x` (the spawner's own placement).
-    EnemyController* Spawn(const std::string& id, int lane, float x) {
-        engine::GameObject* row = b.lanes().positionOfLane.at(lane).get();
-        engine::GameObject* e = Master::GetEnemyPrefabByID(id).AddChild(b.driver().enemiesRoot.get());
-        e->transform()->SetLocalPosition({x, row->transform()->localPosition().y - 30, 0});
-        auto* ec = e->GetComponent<EnemyController>();
-        ec->status.CurrentLane = lane;
-        b.lanes().SetCharacterAtLane(e, lane);
-        b.tw().Step(1);
-        return ec;
-    }
+    EnemyController* Spawn(const std::string& id, int lane, float x) { return b.AddEnemy(id, lane, x); }
     engine::Vec2 Screen(engine::Vec3 world) { return b.driver().camera->WorldToScreenPoint(world); }
     engine::GameObject* SkillCard(const std::string& id) {
         return Master::GetChildByName(b.driver().gameplayRoot.get(), "SkillSelect_" + id);

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "StartUpSupport.h"
-#include "app/Xvfb.h"
 #include "engine/AdSdk.h"
 #include "engine/Prefs.h"
 #include "engine/Render.h"
@@ -24,6 +23,7 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/ServiceDialogs.h"
 #include "game/shell/UIController.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
@@ -54,22 +54,11 @@ bool Differs(const Color& a, const Color& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.2f;
 }
 
-class FirstRunWindow : public ::testing::Test {
+class FirstRunWindow : public testing_support::WindowFixture {
 protected:
-    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;  // first in, last out
-    testing_support::Xvfb x;
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-
     void SetUp() override {
-        ASSERT_TRUE(x.ok()) << x.error();
-        std::string error;
-        engine::SdlOptions o;
-        o.vsync = false;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-        tw.world().SetInputSource([this] { return backend->PollEvents(); });
+        WindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         backend->SaveScreenshot(x.display() + ".png");  // keep each frame's pixels readable
         engine::ads::SetWindowAvailable(true);
         engine::Settings::Set("AdSdkFace", "auto");
@@ -78,11 +67,8 @@ protected:
     }
     void TearDown() override {
         engine::ads::SetWindowAvailable(false);
-        engine::Renderer::Detach(tw.world());
-        tw.world().SetInputSource(nullptr);
         UIController::Dialog::Reset();
-        tw.world().Clear();
-        backend.reset();
+        WindowFixture::TearDown();
     }
 
     Color Pixel(engine::Vec2 p) { return backend->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }

@@ -15,6 +15,7 @@
 #include "game/menus/UIEnemyInfoDialogPanel.h"
 #include "game/menus/ValuesWidget.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/engine/DrawingFixtures.h"
 #include "tests/game/MenuTestFixture.h"
 
 namespace {
@@ -43,13 +44,8 @@ protected:
         MenuFixture::SetUp();
         if (Draws()) {
             std::string error;
-            engine::SdlOptions o;
-            o.offscreen = true;
-            o.width = 1280;
-            o.height = 720;
-            backend = engine::CreateSdlBackend(o, error);
+            backend = testing_support::OpenOffscreen(tw.world(), error);
             ASSERT_TRUE(backend) << error;
-            engine::Renderer::Attach(tw.world(), backend.get());
         }
         EnterMenu();
         tw.StepSeconds(1.5);  // the doors have opened

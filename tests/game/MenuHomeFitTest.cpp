@@ -9,6 +9,7 @@
 #include "game/battle/MoveObject.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/shell/LevelDataController.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace menutest {
 namespace {
@@ -84,13 +85,8 @@ protected:
     void SetUp() override {
         MenuFreeRewardTest::SetUp();
         std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        backend = engine::CreateSdlBackend(o, error);
+        backend = testing_support::OpenOffscreen(tw.world(), error, GetParam().width, GetParam().height);
         ASSERT_TRUE(backend) << "the offscreen backend did not open: " << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
     }
     void TearDown() override {
         if (backend) engine::Renderer::Detach(tw.world());

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "tests/game/Dialogs6Support.h"
+#include "GameWindowFixture.h"
 #include "StartUpSupport.h"
-#include "app/Xvfb.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
@@ -28,34 +28,8 @@ using engine::Color;
 using engine::GameObject;
 using game::Master;
 
-class MenuWindowTest : public ::testing::Test {
+class MenuWindowTest : public game_window::GameWindowFixture {
 protected:
-    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
-    testing_support::Xvfb x;
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-
-    void SetUp() override {
-        ASSERT_TRUE(x.ok()) << x.error();
-        game::UIController::Dialog::Reset();
-        Master::defaultPanelMenu = 0;
-        std::string error;
-        engine::SdlOptions o;  // a 1280x720 window
-        o.vsync = false;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-        tw.world().SetInputSource([this] { return backend->PollEvents(); });
-        game::RegisterScenes(tw.world());
-        game::RegisterPlayScene(tw.world());
-    }
-    void TearDown() override {
-        engine::Renderer::Detach(tw.world());
-        tw.world().Clear();
-        backend.reset();
-        game::UIController::Dialog::Reset();
-        engine::Log::SetEnabled(true);
-    }
 
     // Window pixels, origin top-left, of a screen point (origin bottom-left).
     static std::string At(engine::Vec2 screen) {

@@ -9,6 +9,7 @@
 #include "game/menus/ExchangeDialog.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/menus/RewardDialogs.h"
+#include "tests/engine/DrawingFixtures.h"
 #include "tests/game/MenuTestFixture.h"
 
 namespace {
@@ -24,13 +25,8 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        o.width = 1280;
-        o.height = 720;
-        backend = engine::CreateSdlBackend(o, error);
+        backend = testing_support::OpenOffscreen(tw.world(), error);
         ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
     }
     void TearDown() override {
         if (backend) engine::Renderer::Detach(tw.world());

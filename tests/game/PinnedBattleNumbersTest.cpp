@@ -42,16 +42,11 @@ public:
     // An enemy of `id` on `lane` at local x `x`, standing still where it is put.
     template <class Kind = EnemyController>
     Kind* Enemy(const std::string& id, int lane, float x, bool still = true) {
-        engine::GameObject* row = b.lanes().positionOfLane.at(lane).get();
-        engine::GameObject* e = Master::GetEnemyPrefabByID(id).AddChild(b.driver().enemiesRoot.get());
-        e->transform()->SetLocalPosition({x, row->transform()->localPosition().y - 30, 0});
-        auto* ec = e->GetComponent<EnemyController>();
-        ec->status.CurrentLane = lane;
-        b.lanes().SetCharacterAtLane(e, lane);
-        b.tw().Step(1);
+        EnemyController* ec = b.AddEnemy(id, lane, x);
         if (still) {
             ec->data.MoveSpeed = 0;
-            e->transform()->SetLocalPosition({x, row->transform()->localPosition().y - 30, 0});
+            engine::GameObject* row = b.lanes().positionOfLane.at(lane).get();
+            ec->transform()->SetLocalPosition({x, row->transform()->localPosition().y - 30, 0});
         }
         ec->status.CurrentHealth = ec->data.Health = 1e6f;
         return dynamic_cast<Kind*>(ec);

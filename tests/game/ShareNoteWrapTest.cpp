@@ -10,6 +10,7 @@
 #include "ScreenRects.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/FreeRewardController.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace menutest {
 namespace {
@@ -26,13 +27,8 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        backend = engine::CreateSdlBackend(o, error);
+        backend = testing_support::OpenOffscreen(tw.world(), error, GetParam().width, GetParam().height);
         ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
     }
     void TearDown() override {
         if (backend) engine::Renderer::Detach(tw.world());

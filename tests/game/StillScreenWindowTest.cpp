@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "GameWindowFixture.h"
 #include "StartUpSupport.h"
-#include "app/Xvfb.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
@@ -20,54 +20,13 @@ namespace {
 
 using game::Master;
 
-class StillScreenWindowTest : public ::testing::Test {
+class StillScreenWindowTest : public game_window::GameWindowFixture {
 protected:
-    [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
-    testing_support::Xvfb x;
-    engine::testing::TestWorld tw;
-    std::unique_ptr<engine::Backend> backend;
-
-    void SetUp() override {
-        ASSERT_TRUE(x.ok()) << x.error();
-        game::UIController::Dialog::Reset();
-        Master::defaultPanelMenu = 0;
-        std::string error;
-        engine::SdlOptions o;  // a 1280x720 window
-        o.vsync = false;
-        backend = engine::CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
-        tw.world().SetInputSource([this] { return backend->PollEvents(); });
-        game::RegisterScenes(tw.world());
-        game::RegisterPlayScene(tw.world());
-    }
-    void TearDown() override {
-        engine::Renderer::Detach(tw.world());
-        tw.world().Clear();
-        backend.reset();
-        game::UIController::Dialog::Reset();
-        engine::Log::SetEnabled(true);
-    }
     // Steps until 30 frames in a row have made no picture; false when that takes too long (a
     // screen that keeps changing never settles).
-    bool Settle() {
-        int still = 0;
-        return tw.StepUntil(
-            [&] {
-                still = backend->frameStats().pictures ? 0 : still + 1;
-                return still >= 30;
-            },
-            1200);
-    }
+    bool Settle() { return testing_support::Settle(tw, *backend, 1200); }
     // Pictures made over the next `frames` frames.
-    int Pictures(int frames) {
-        int made = 0;
-        for (int i = 0; i < frames; ++i) {
-            tw.Step();
-            made += backend->frameStats().pictures;
-        }
-        return made;
-    }
+    int Pictures(int frames) { return testing_support::Pictures(tw, *backend, frames); }
 };
 
 TEST_F(StillScreenWindowTest, TheTitleAndTheMapStandStillAndABattleDrawsEveryFrame) {
