@@ -26,6 +26,7 @@ struct DeviceState {
     std::set<AudioClip*> clips;  // every clip alive, for releasing their mixer copies
     std::map<std::string, std::shared_ptr<AudioClip>> cache;
     std::set<std::string> missing;  // paths already reported as missing (one line each)
+    std::uint32_t cacheAt = 0;      // the downloads version the cache was checked against
 };
 DeviceState& D() {
     static DeviceState d;
@@ -108,6 +109,11 @@ AudioClip::~AudioClip() {
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     auto& d = D();
+    // A sound whose downloaded file changed loads again from the file found now.
+    if (d.cacheAt != Resources::DownloadsVersion()) {
+        for (const std::string& changed : Resources::DownloadsChangedSince(d.cacheAt)) d.cache.erase(changed);
+        d.cacheAt = Resources::DownloadsVersion();
+    }
     if (auto it = d.cache.find(path); it != d.cache.end()) return it->second;
     auto file = Resources::Locate(path, ResourceKind::Audio);
     if (!file) {

@@ -22,8 +22,8 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     // The clip at a resource path ("Audios/Sounds/snd_click" -> assets/Audios/Sounds/snd_click.wav),
-    // loaded once and shared; nullptr (logged) when there is no such file or it is not a readable
-    // PCM wav file.
+    // loaded once and shared (again after a download registers, replaces or clears its file);
+    // nullptr (logged) when there is no such file or it is not a readable PCM wav file.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
     // Forgets the loaded clips (the next Load reads the file again).
     static void ClearCache();

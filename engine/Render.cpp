@@ -44,6 +44,11 @@ std::uint32_t SpriteId::Intern(std::string_view path) {
 }
 const std::string& SpriteId::path() const { return Sprites().entries[id_].path; }
 std::uint32_t SpriteId::count() { return static_cast<std::uint32_t>(Sprites().entries.size() - 1); }
+SpriteId SpriteId::Find(std::string_view path) {
+    SpriteId found;
+    if (auto it = Sprites().byPath.find(path); it != Sprites().byPath.end()) found.id_ = it->second;
+    return found;
+}
 
 // ---- interned texts ----
 
@@ -441,6 +446,12 @@ std::optional<Vec2> Renderer::AskSpriteSize(SpriteId sprite) {
         sizes_.resize(std::max<std::size_t>(sprite.id(), SpriteId::count()) + 1);
         sizes_[0].state = SizeCell::Missing;
     }
+    if (sizesAt_ != Resources::DownloadsVersion()) {
+        for (const std::string& changed : Resources::DownloadsChangedSince(sizesAt_))
+            if (const SpriteId id = SpriteId::Find(changed); !id.empty() && id.id() < sizes_.size())
+                sizes_[id.id()].state = SizeCell::Unasked;
+        sizesAt_ = Resources::DownloadsVersion();
+    }
     SizeCell& c = sizes_[sprite.id()];
     if (c.state != SizeCell::Unasked) return c.state == SizeCell::Known ? std::optional<Vec2>(c.pixels) : std::nullopt;
     const std::string& path = sprite.path();
@@ -448,7 +459,8 @@ std::optional<Vec2> Renderer::AskSpriteSize(SpriteId sprite) {
     c.state = size ? SizeCell::Known : SizeCell::Missing;
     if (size) c.pixels = *size;
     // Once per image and backend: the image is drawn as a labelled placeholder from now on.
-    if (!size) Log::Warning("missing resource: image " + path);
+    if (!size && !c.warned) Log::Warning("missing resource: image " + path);
+    if (!size) c.warned = 1;
     return size;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
 
     // The number of distinct paths interned so far (ids run from 1 to this).
     static std::uint32_t count();
+    // The id of `path` if it was interned, else the empty id (nothing is interned).
+    static SpriteId Find(std::string_view path);
 
 private:
     static std::uint32_t Intern(std::string_view path);
@@ -278,11 +281,12 @@ public:
     static void DrawFrame();
     static Color clearColor();
     static void SetClearColor(Color c);
-    // Sprite size in pixels from the backend (or the image header), asked once per image;
-    // nothing when missing (logged once per image and kind of backend as missing). Every sprite
-    // of every frame asks, so the answer is read inline from a table by sprite id.
+    // Sprite size in pixels from the backend (or the image header), asked once per image and
+    // again after a download registers, replaces or clears its file; nothing when missing (logged
+    // once per image and kind of backend as missing). Every sprite of every frame asks, so the
+    // answer is read inline from a table by sprite id.
     static std::optional<Vec2> SpriteSize(SpriteId sprite) {
-        if (sprite.id() < sizes_.size()) {
+        if (sprite.id() < sizes_.size() && sizesAt_ == Resources::DownloadsVersion()) {
             const SizeCell& c = sizes_[sprite.id()];
             if (c.state == SizeCell::Known) return c.pixels;
             if (c.state == SizeCell::Missing) return std::nullopt;
@@ -304,12 +308,14 @@ private:
         enum State : std::uint32_t { Unasked, Known, Missing };  // 16 bytes a cell: found by a shift
         Vec2 pixels;
         State state = Unasked;
-        std::uint32_t unused = 0;
+        std::uint32_t warned = 0;  // the image was logged as missing
     };
     // Image sizes by sprite id (id 0, no image, reads as missing), filled as each image is first
     // asked for. Attaching a backend of another kind (it may size images differently) forgets
-    // them all; interning a path needs nothing here, as ids past the end are asked for.
+    // them all; interning a path needs nothing here, as ids past the end are asked for. The
+    // cells of images whose downloaded file changed since sizesAt_ are asked again.
     static inline std::vector<SizeCell> sizes_;
+    static inline std::uint32_t sizesAt_ = 0;
     // Asks the backend for an image's size, notes it in sizes_ and returns it.
     static std::optional<Vec2> AskSpriteSize(SpriteId sprite);
 };

@@ -21,6 +21,11 @@ std::map<std::string, std::filesystem::path>& DownloadedFiles() {
     static std::map<std::string, std::filesystem::path> d;
     return d;
 }
+// The DownloadsVersion at which each path's downloaded file last changed.
+std::map<std::string, std::uint32_t>& DownloadChanges() {
+    static std::map<std::string, std::uint32_t> c;
+    return c;
+}
 std::map<std::string, Resources::TemplateBuilder>& Templates() {
     static std::map<std::string, Resources::TemplateBuilder> t;
     return t;
@@ -176,11 +181,27 @@ SpriteMeta Resources::LoadSpriteMeta(const std::string& spritePath) {
     return read;
 }
 
+void Resources::NoteDownloadChange(const std::string& path) { DownloadChanges()[path] = ++downloadsVersion_; }
+// Registering the same file again counts as a change: an update may have rewritten it.
 void Resources::SetDownloaded(const std::string& path, const std::filesystem::path& file) {
-    if (IsValidPath(path)) DownloadedFiles()[path] = file;
+    if (!IsValidPath(path)) return;
+    DownloadedFiles()[path] = file;
+    NoteDownloadChange(path);
 }
-void Resources::ClearDownloaded(const std::string& path) { DownloadedFiles().erase(path); }
-void Resources::ClearAllDownloaded() { DownloadedFiles().clear(); }
+void Resources::ClearDownloaded(const std::string& path) {
+    if (DownloadedFiles().erase(path) > 0) NoteDownloadChange(path);
+}
+void Resources::ClearAllDownloaded() {
+    for (const auto& [path, file] : DownloadedFiles()) NoteDownloadChange(path);
+    DownloadedFiles().clear();
+}
+std::vector<std::string> Resources::DownloadsChangedSince(std::uint32_t version) {
+    std::vector<std::string> paths;
+    if (version == downloadsVersion_) return paths;
+    for (const auto& [path, at] : DownloadChanges())
+        if (at > version) paths.push_back(path);
+    return paths;
+}
 std::optional<std::filesystem::path> Resources::Downloaded(const std::string& path) {
     auto it = DownloadedFiles().find(path);
     if (it == DownloadedFiles().end()) return std::nullopt;

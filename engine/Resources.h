@@ -52,6 +52,12 @@ public:
     static void ClearAllDownloaded();
     // The downloaded file registered for `path`, whatever its kind.
     static std::optional<std::filesystem::path> Downloaded(const std::string& path);
+    // Moves on every change to the downloaded set (a file registered, registered again or
+    // cleared). A cache of loaded resources notes it when it loads and, when it has moved, looks
+    // again at the paths DownloadsChangedSince that note; reading it costs one load.
+    static std::uint32_t DownloadsVersion() { return downloadsVersion_; }
+    // The resource paths whose downloaded file changed after DownloadsVersion() was `version`.
+    static std::vector<std::string> DownloadsChangedSince(std::uint32_t version);
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);
@@ -66,6 +72,10 @@ public:
     // Instances the template, or returns nullptr (logged) when none is registered.
     static GameObject* Instantiate(const std::string& path);
     static void ClearTemplates();
+
+private:
+    static void NoteDownloadChange(const std::string& path);
+    static inline std::uint32_t downloadsVersion_ = 0;
 };
 
 }  // namespace engine

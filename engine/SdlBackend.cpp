@@ -1,16 +1,18 @@
 // The SDL backend: a real window (or SDL's offscreen driver) drawing sprites, placeholders and
 // text with SDL_Renderer, SDL2_image and SDL2_ttf.
 //
-// Caches: every image is read and uploaded once, into a table indexed by its SpriteId; a text
-// is rendered once per (text, size, face, outline) and kept while it is drawn (entries unused
-// for a few seconds are dropped); each font face (regular, bold, and both slanted) is opened
-// once and set to the size it is asked for. A steady frame therefore uploads nothing.
+// Caches: every image is read and uploaded once (again after a download registers, replaces or
+// clears its file), into a table indexed by its SpriteId; a text is rendered once per (text,
+// size, face, outline) and kept while it is drawn (entries unused for a few seconds are dropped);
+// each font face (regular, bold, and both slanted) is opened once and set to the size it is asked
+// for. A steady frame therefore uploads nothing.
 //
 // A frame's items are kept as they arrive, with a running hash of them, and drawn into pixels
 // only when someone looks: a window draws and presents a frame only when its hash, size or clear
-// colour differ from the last presented one's, or the window was exposed or resized since (the
-// picture on screen stays otherwise); the offscreen target draws the last frame when its pixels
-// are first asked for (SaveScreenshot, ReadPixel), holding the texts of its items till then.
+// colour differ from the last presented one's, or the window was exposed or resized or a download
+// changed since (the picture on screen stays otherwise); the offscreen target draws the last
+// frame when its pixels are first asked for (SaveScreenshot, ReadPixel), holding the texts of its
+// items till then.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -229,7 +231,8 @@ public:
 
     void EndFrame() override {
         if (offscreen_) return;  // drawn when its pixels are asked for
-        const bool same = presented_ && !damaged_ && hash_.value() == presentedHash_;
+        const bool same = presented_ && !damaged_ && hash_.value() == presentedHash_ &&
+                          presentedAt_ == Resources::DownloadsVersion();
         if (same && (lastFrame_ || !keepFrame_)) return;  // the picture on screen is this frame's
         Paint();
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
@@ -248,6 +251,7 @@ public:
         presented_ = true;
         damaged_ = false;
         presentedHash_ = hash_.value();
+        presentedAt_ = Resources::DownloadsVersion();
     }
 
     FrameStats frameStats() const override { return stats_; }
@@ -346,10 +350,11 @@ private:
     }
     // Offscreen, the target surface holds the frame once drawn, until the next frame.
     void PaintOffscreen() {
-        if (painted_) return;
+        if (painted_ && paintedAt_ == Resources::DownloadsVersion()) return;
         Paint();
         SDL_RenderPresent(renderer_);
         painted_ = true;
+        paintedAt_ = Resources::DownloadsVersion();
     }
 
     void DrawNow(const DrawItem& it) {
@@ -601,6 +606,7 @@ private:
     }
 
     const Tex& Texture(SpriteId sprite) {
+        if (texturesAt_ != Resources::DownloadsVersion()) ForgetChangedTextures();
         std::uint32_t id = sprite.id();
         if (id >= textures_.size()) textures_.resize(std::max<std::size_t>(id + 1, textures_.size() * 2));
         Tex& t = textures_[id];
@@ -616,6 +622,17 @@ private:
         }
         return t;
     }
+    // Drops the textures of images whose downloaded file changed: each loads again when next drawn.
+    void ForgetChangedTextures() {
+        for (const std::string& changed : Resources::DownloadsChangedSince(texturesAt_)) {
+            const SpriteId sprite = SpriteId::Find(changed);
+            if (sprite.empty() || sprite.id() >= textures_.size()) continue;
+            Tex& t = textures_[sprite.id()];
+            if (t.tex) SDL_DestroyTexture(t.tex);
+            t = {};
+        }
+        texturesAt_ = Resources::DownloadsVersion();
+    }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -630,11 +647,13 @@ private:
     bool painted_ = false;                       // offscreen: the target holds this frame
     bool presented_ = false, damaged_ = false;   // window: a picture shows; it may be spoilt
     std::uint64_t presentedHash_ = 0;
+    std::uint32_t presentedAt_ = 0, paintedAt_ = 0;  // downloads versions the picture was drawn at
     int w_ = 1280, h_ = 720;
     std::uint64_t frame_ = 0;
     FrameStats stats_;
     Face fonts_[kFaces];
     std::vector<Tex> textures_;  // by SpriteId
+    std::uint32_t texturesAt_ = 0;   // the downloads version the textures were checked against
     std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     std::unordered_map<std::uint32_t, TextRef> placeholderLabels_;
 };

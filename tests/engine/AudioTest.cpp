@@ -67,7 +67,10 @@ protected:
         Write("Test/truncated", Wav(22050, 1, 8, 100).substr(0, 30));
         source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
     }
-    void TearDown() override { AudioClip::ClearCache(); }
+    void TearDown() override {
+        engine::Resources::ClearAllDownloaded();
+        AudioClip::ClearCache();
+    }
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder.path() / (name + ".wav"), std::ios::binary) << bytes;
     }
@@ -98,6 +101,25 @@ TEST_F(AudioTest, ClipsComeFromTheWavHeaderByResourcePath) {
     ASSERT_TRUE(click) << "the shipped sounds resolve by resource path";
     EXPECT_GT(click->length(), 0.0f);
     EXPECT_FALSE(engine::Audio::deviceEnabled()) << "no sound device unless the sdl backend asks";
+}
+
+TEST_F(AudioTest, AClipLoadsAgainWhenItsDownloadedFileIsRegisteredReplacedOrCleared) {
+    auto shipped = Clip("Test/quarter");
+    auto other = Clip("Test/one_second");
+    EXPECT_FLOAT_EQ(shipped->length(), 0.25f);
+    const auto download = folder.path() / "download.wav";
+    std::ofstream(download, std::ios::binary) << Wav(22050, 1, 8, 22050);
+    engine::Resources::SetDownloaded("Test/quarter", download);
+    EXPECT_FLOAT_EQ(Clip("Test/quarter")->length(), 1.0f);
+    EXPECT_EQ(AudioClip::Load("Test/quarter"), AudioClip::Load("Test/quarter")) << "then shared again";
+    EXPECT_EQ(AudioClip::Load("Test/one_second"), other) << "a clip whose file did not change stays loaded";
+
+    std::ofstream(download, std::ios::binary | std::ios::trunc) << Wav(8000, 1, 16, 4000);
+    engine::Resources::SetDownloaded("Test/quarter", download);
+    EXPECT_FLOAT_EQ(Clip("Test/quarter")->length(), 0.5f);
+    engine::Resources::ClearDownloaded("Test/quarter");
+    EXPECT_FLOAT_EQ(Clip("Test/quarter")->length(), 0.25f);
+    EXPECT_FLOAT_EQ(shipped->length(), 0.25f) << "a clip already held keeps its sound";
 }
 
 TEST_F(AudioTest, AClipPlaysForItsLengthInRealTimeWhateverTheTimeScale) {

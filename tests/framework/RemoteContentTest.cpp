@@ -204,6 +204,52 @@ TEST_F(RemoteContentEndToEnd, AnUpdateThatReplacesAShippedSpriteShowsTheNewSprit
     EXPECT_EQ(engine::Resources::Locate(sprite, engine::ResourceKind::Sprite), RemoteContent::CacheFolder() / "gem.png");
 }
 
+// An image already drawn, and so loaded and sized, by a backend that stays attached: the update
+// that replaces its file shows the new pixels at the new file's size the next time it is drawn,
+// and clearing the download brings the shipped image back.
+TEST_F(RemoteContentEndToEnd, AnImageAlreadyDrawnShowsItsReplacementAtItsSizeAndTheShippedOneOnceCleared) {
+    const std::string sprite = "Textures/UI/gem_icon";
+    std::string error;
+    engine::SdlOptions o;
+    o.offscreen = true;
+    auto backend = engine::CreateSdlBackend(o, error);
+    ASSERT_TRUE(backend) << error;
+    engine::Renderer::Attach(tw.world(), backend.get());
+    auto* cam = engine::GameObject::Create("cam");
+    cam->AddComponent<engine::Camera>()->background = engine::Color{0, 0, 0, 1};
+    engine::GameObject::Create("icon")->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
+    // Points in screen pixels around the centre (one image pixel is one screen pixel).
+    auto read = [&](const std::vector<std::pair<int, int>>& at) {
+        tw.Step();
+        std::vector<engine::Color> px;
+        for (auto [dx, dy] : at) px.push_back(backend->ReadPixel(640 + dx, 360 + dy));
+        return px;
+    };
+    const std::vector<std::pair<int, int>> grid{{0, 0}, {-20, -20}, {20, 20}, {-30, 10}, {30, -10}};
+    const auto shipped = read(grid);
+    ASSERT_FALSE(std::all_of(shipped.begin(), shipped.end(), Magenta));
+    ASSERT_EQ(engine::Renderer::SpriteSize(sprite), engine::Vec2(128, 128));
+
+    // Wider and lower than the shipped 128x128 icon.
+    const std::string png = SolidPng(200, 100, 255, 0, 255);
+    Serve("gem.png", png);
+    Catalogue(Entry(sprite, "gem.png", png));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(engine::Renderer::SpriteSize(sprite), engine::Vec2(200, 100));
+    for (const auto& c : read(grid)) EXPECT_TRUE(Magenta(c)) << c.r << " " << c.g << " " << c.b;
+    // Beside the old icon but inside the new one; above the new one but inside the old one.
+    const auto edges = read({{90, 0}, {-90, 0}, {0, 60}, {0, -60}});
+    EXPECT_TRUE(Magenta(edges[0]) && Magenta(edges[1])) << "the new image is drawn 200 pixels wide";
+    for (size_t i : {2u, 3u}) EXPECT_LT(edges[i].r + edges[i].g + edges[i].b, 0.05f) << "the new image is 100 pixels high";
+    EXPECT_EQ(backend->frameStats().textureLoads, 0) << "a steady frame after the reload uploads nothing";
+
+    engine::Resources::ClearAllDownloaded();
+    EXPECT_EQ(engine::Renderer::SpriteSize(sprite), engine::Vec2(128, 128));
+    const auto restored = read(grid);
+    for (size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(restored[i], shipped[i]) << i;
+    engine::Renderer::Detach(tw.world());
+}
+
 TEST_F(RemoteContentEndToEnd, TheResourceManagerReadsAListedAddressFromTheDownloadOnlyWhileItsHashMatches) {
     const std::string shipped = QezResManager::Inst()->LoadAsset("AssetConfig", AssetType::Text)->text();
     const std::string remote = R"({"preloadAddresses": ["Textures/UI/star_icon"]})";
