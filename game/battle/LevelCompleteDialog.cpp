@@ -1,5 +1,7 @@
 #include "game/battle/LevelCompleteDialog.h"
 
+#include <stdexcept>
+
 #include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -51,6 +53,10 @@ void LevelCompleteDialog::AssignObjects() {
 }
 
 void LevelCompleteDialog::OnOpen(const std::vector<std::string>& agruments, std::function<void()> onClose) {
+    // The result is the running battle's: with none (the dialog opened over the menu) there is
+    // nothing to show or pay, and the dialog stack undoes the opening.
+    if (!Master::IsLive(Master::Gameplay) || !Master::IsLive(Master::LevelData) || !Master::IsLive(Master::Level))
+        throw std::runtime_error("LevelCompleteDialog needs a running battle");
     DialogController::OnOpen(agruments, std::move(onClose));
     engine::World::Require().SetTimeScale(0);
     SetText(starRewardLabel, "--");

@@ -106,6 +106,21 @@ TEST(Runner, ScriptedDialogOpensAndAnUnknownOneFailsTheRun) {
     engine::Log::SetEnabled(true);
 }
 
+// A battle's result dialog opened over the menu, where no battle runs, fails its step (the run
+// ends with status 1) instead of reading the missing battle.
+TEST(Runner, ABattlesResultDialogOverTheMenuFailsTheStep) {
+    engine::testing::TempFolder data;
+    app::RunOptions o;
+    o.headless = true;
+    o.frames = 120;
+    o.dataFolder = data.path();
+    o.scene = "Menu";
+    std::ofstream(data.path() / "result.txt") << "60 dialog LevelCompleteDialog\n";
+    o.scriptFile = (data.path() / "result.txt").string();
+    EXPECT_EQ(app::Run(o), 1);
+    engine::Log::SetEnabled(true);
+}
+
 namespace {
 // A copy of the game's assets that a test may damage.
 struct AssetsCopy {
