@@ -18,6 +18,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/shell/SaveRecords.h"
 #include "engine/ui/UI.h"

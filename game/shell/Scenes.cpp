@@ -4,9 +4,6 @@
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
-#include "game/menus/MenuScene.h"
-#include "framework/core/PhysicsDemo.h"
-#include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -139,14 +136,11 @@ void BuildStartScene() {
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) {
+void RegisterStartScene(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
     RegisterServiceDialogTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
-    RegisterMenuScene(world);
-    RegisterFirstMenuScene(world);
-    framework::RegisterPhysicsDemoScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {

@@ -1,5 +1,6 @@
 #pragma once
-// The game's scenes and the first one the runner builds.
+// The names of the game's scenes, the start scene (the first one the runner builds) and the
+// start-up hand-over.
 #include <optional>
 
 #include "engine/World.h"
@@ -15,8 +16,9 @@ inline constexpr const char* kMenuScene = "Menu";
 // Creates the persistent services (the registry, sound, effects and the data model) unless the
 // registry is live already; every scene that can be the first of a run calls it.
 void BuildServices();
-// Registers every scene of the game with the world.
-void RegisterScenes(engine::World& world);
+// Registers the shell's object templates (the shared widgets and the service dialogs) and the
+// start scene with the world (game/Scenes.h registers every scene of the game).
+void RegisterStartScene(engine::World& world);
 // Builds the start scene (the first scene of a run).
 void BuildFirstScene(engine::World& world);
 
