@@ -18,6 +18,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/shell/SaveRecords.h"
 #include "engine/ui/UI.h"
@@ -170,14 +171,15 @@ public:
     bool Poll() {
         if (done_ || !game::StartUpDone()) return true;
         done_ = true;
-        if (o_.level) {
+        // The level the run recorded in its world (Run: game::SetRequestedLevel).
+        if (const std::optional<int> level = game::RequestedLevel()) {
             if (game::Master::IsLive(game::Master::LevelData)) {
                 game::LevelDataController* data = game::Master::LevelData.get();
-                if (*o_.level > data->totalLevel) {
-                    std::fprintf(stderr, "ferrowick: --level %d: the game has levels 1 to %d\n", *o_.level, data->totalLevel);
+                if (*level > data->totalLevel) {
+                    std::fprintf(stderr, "ferrowick: --level %d: the game has levels 1 to %d\n", *level, data->totalLevel);
                     return false;
                 }
-                data->currentLevel = *o_.level;
+                data->currentLevel = *level;
             }
         }
         if (!o_.scene.empty()) engine::SceneManager::LoadScene(o_.scene);

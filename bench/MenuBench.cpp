@@ -9,6 +9,7 @@
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/menus/MenuScene.h"
 #include "game/shell/Master.h"

@@ -31,6 +31,7 @@ engine::GameObject* Need(engine::GameObject* parent, const char* name) {
 
 void GameplayController::Awake() {
     Master::TakeSlotIfEmpty(Master::Gameplay, this);
+    Master::GameplayExit = Master::Gameplay;
     engine::GameObject* root = engine::GameObject::Find("Gameplay Root");
     if (!root) throw std::runtime_error("battle scene: no \"Gameplay Root\"");
     gameplayRoot = engine::Ref<engine::GameObject>::From(root);

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "game/battle/ObjectPool.h"
+#include "game/shell/Master.h"
 
 namespace engine {
 class Camera;
@@ -23,7 +24,7 @@ namespace game {
 
 class DialogController;
 
-class GameplayController : public engine::Component {
+class GameplayController : public GameplayExits {
 public:
     engine::Ref<engine::GameObject> gameplayRoot;  // "Gameplay Root"
     engine::Ref<engine::Camera> camera;            // its child "Camera"
@@ -44,9 +45,9 @@ public:
     void SetSkillSelect();
     void CheckLevelComplete();
     void ResumeGame();
-    void GoToMenu();
+    void GoToMenu() override;
     void GoToNextLevel();
-    void ReplayGame();
+    void ReplayGame() override;
     bool CheckEnergy();
     // A replay asked on a dialog of the battle (pause, result) without the energy for it: opens
     // the energy dialog over `dialog` and returns true. `dialog` stays open with its buttons off

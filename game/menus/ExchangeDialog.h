@@ -10,7 +10,7 @@
 
 #include "engine/Ref.h"
 #include "engine/Task.h"
-#include "game/menus/WebRecords.h"
+#include "game/shell/WebRecords.h"
 #include "game/shell/DialogController.h"
 
 namespace engine::ui {

@@ -9,7 +9,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Spring.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MenuCommon.h"

@@ -1,6 +1,6 @@
 #include "game/menus/MenuScene.h"
 #include "game/menus/UIRankPanel.h"
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 #include "game/menus/ExchangeDialog.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/menus/RewardDialogs.h"

@@ -9,7 +9,6 @@
 #include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
 #include "framework/services/QezAD.h"
-#include "game/battle/GameplayController.h"
 #include "game/menus/MenuCommon.h"
 #include "game/shell/DialogKit.h"
 #include "game/menus/UIControllerMenu.h"
@@ -75,7 +74,7 @@ void FillEnergyDialog::UseGemButton_OnClick() {
                 Master::UIMenu->OpenPanel(4, "", true);
             } else {
                 Master::defaultPanelMenu = 4;
-                if (Master::IsLive(Master::Gameplay)) Master::Gameplay->GoToMenu();
+                if (Master::IsLive(Master::GameplayExit)) Master::GameplayExit->GoToMenu();
             }
         });
         return;
@@ -88,7 +87,7 @@ void FillEnergyDialog::UseGemButton_OnClick() {
         engine::Log::Info(this_args[0]);
         if (this_args[0] == "ReplayScene") {
             // In a battle through its own exit, which leaves once whatever else is pressed.
-            if (Master::IsLive(Master::Gameplay)) Master::Gameplay->ReplayGame();
+            if (Master::IsLive(Master::GameplayExit)) Master::GameplayExit->ReplayGame();
             else ThroughDoors([] { engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName()); });
         } else if (this_args[0] == "GoToLevel") {
             int level = 0;
@@ -128,7 +127,7 @@ void FillEnergyDialog::CloseButton_OnClick() {
     if (closing_) return;
     closing_ = true;
     Close([] {
-        if (Master::IsLive(Master::Gameplay)) Master::Gameplay->GoToMenu();
+        if (Master::IsLive(Master::GameplayExit)) Master::GameplayExit->GoToMenu();
     });
 }
 

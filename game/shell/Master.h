@@ -59,6 +59,17 @@ struct Prefab {
     engine::GameObject* AddChild(engine::GameObject* parent) const;
 };
 
+// The ways out of a running battle for code outside the battle (a dialog shown over it leaves
+// through them). The battle's controller is one; it fills the slot Master::GameplayExit beside
+// Master::Gameplay.
+class GameplayExits : public engine::Component {
+public:
+    // Leaves the battle for the menu.
+    virtual void GoToMenu() = 0;
+    // Plays the battle's level again.
+    virtual void ReplayGame() = 0;
+};
+
 class Master : public engine::Component {
 public:
     enum class Platform { Android, iOS };
@@ -75,6 +86,7 @@ public:
     static inline engine::Ref<QuestDataController> QuestData;
     static inline engine::Ref<StatsController> Stats;
     static inline engine::Ref<GameplayController> Gameplay;
+    static inline engine::Ref<GameplayExits> GameplayExit;  // the same controller, for code outside the battle
     static inline engine::Ref<UIController> UI;
     static inline engine::Ref<UIControllerGameplay> UIGameplay;
     static inline engine::Ref<UIControllerMenu> UIMenu;

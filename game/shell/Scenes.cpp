@@ -1,12 +1,11 @@
 #include "game/shell/Scenes.h"
 
+#include <memory>
+
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
-#include "game/menus/MenuScene.h"
-#include "framework/core/PhysicsDemo.h"
-#include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/EnemyDataController.h"
@@ -29,9 +28,27 @@ namespace game {
 namespace {
 // The start screen's backdrop (tools/art/start.py draws it).
 constexpr const char* kStartBackdropSprite = "Textures/UI/Start/Backdrop";
-bool gStartUpDone = false;
-bool gDirectScene = false;
-std::optional<int> gRequestedLevel;
+
+// How the run starts, kept by the world it plays in (a new world starts clean).
+struct StartUpState {
+    bool done = false;         // the start-up step has handed the run over
+    bool directScene = false;  // the runner loads a scene of its own after the hand-over
+    std::optional<int> requestedLevel;
+};
+
+// The world's start-up state, made on first use.
+StartUpState& StateOf(engine::World& world) {
+    if (auto state = world.Service<StartUpState>()) return *state;
+    auto state = std::make_shared<StartUpState>();
+    world.SetService(state);
+    return *state;
+}
+// The current world's start-up state; a clean one while no world runs.
+StartUpState CurrentState() {
+    engine::World* world = engine::World::Current();
+    auto state = world ? world->Service<StartUpState>() : nullptr;
+    return state ? *state : StartUpState{};
+}
 }  // namespace
 
 void BuildServices() {
@@ -139,26 +156,23 @@ void BuildStartScene() {
 
 }  // namespace
 
-void RegisterScenes(engine::World& world) {
+void RegisterStartScene(engine::World& world) {
     RegisterShellTemplates();
     RegisterUiTemplates();
     RegisterServiceDialogTemplates();
     world.RegisterScene(kStartScene, BuildStartScene);
-    RegisterMenuScene(world);
-    RegisterFirstMenuScene(world);
-    framework::RegisterPhysicsDemoScene(world);
 }
 
 void BuildFirstScene(engine::World& world) {
-    gStartUpDone = false;
+    StateOf(world).done = false;
     world.LoadSceneNow(kStartScene);
 }
 
-void MarkStartUpDone() { gStartUpDone = true; }
-bool StartUpDone() { return gStartUpDone; }
-void SetDirectSceneRequested(bool requested) { gDirectScene = requested; }
-bool DirectSceneRequested() { return gDirectScene; }
-std::optional<int> RequestedLevel() { return gRequestedLevel; }
-void SetRequestedLevel(std::optional<int> level) { gRequestedLevel = level; }
+void MarkStartUpDone() { StateOf(engine::World::Require()).done = true; }
+bool StartUpDone() { return CurrentState().done; }
+void SetDirectSceneRequested(bool requested) { StateOf(engine::World::Require()).directScene = requested; }
+bool DirectSceneRequested() { return CurrentState().directScene; }
+std::optional<int> RequestedLevel() { return CurrentState().requestedLevel; }
+void SetRequestedLevel(std::optional<int> level) { StateOf(engine::World::Require()).requestedLevel = level; }
 
 }  // namespace game

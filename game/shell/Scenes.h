@@ -1,5 +1,6 @@
 #pragma once
-// The game's scenes and the first one the runner builds.
+// The names of the game's scenes, the start scene (the first one the runner builds) and the
+// start-up hand-over.
 #include <optional>
 
 #include "engine/World.h"
@@ -15,11 +16,16 @@ inline constexpr const char* kMenuScene = "Menu";
 // Creates the persistent services (the registry, sound, effects and the data model) unless the
 // registry is live already; every scene that can be the first of a run calls it.
 void BuildServices();
-// Registers every scene of the game with the world.
-void RegisterScenes(engine::World& world);
+// Registers the shell's object templates (the shared widgets and the service dialogs) and the
+// start scene with the world (game/Scenes.h registers every scene of the game).
+void RegisterStartScene(engine::World& world);
 // Builds the start scene (the first scene of a run).
 void BuildFirstScene(engine::World& world);
 
+// The start-up state below belongs to the world the run plays in (a new world starts with none
+// of it); the setters act on the current world, and the getters read the current world's (while
+// no world runs, nothing is marked or asked for).
+//
 // The start-up hand-over: the start-up step marks it when it hands the run over to the game
 // (BuildFirstScene clears it). The runner waits for it before it loads a scene asked for on its
 // command line.
@@ -30,9 +36,8 @@ bool StartUpDone();
 void SetDirectSceneRequested(bool requested);
 bool DirectSceneRequested();
 
-// The level that a battle started directly by the runner (`--level N`) plays: the runner puts it
-// into `Master::LevelData->currentLevel` at the hand-over, and keeps it here for a battle that
-// starts without a live level catalogue. Nothing when not asked.
+// The level that a battle started directly by the runner (`--level N`) plays: the runner keeps it
+// here and puts it into `Master::LevelData->currentLevel` at the hand-over. Nothing when not asked.
 std::optional<int> RequestedLevel();
 void SetRequestedLevel(std::optional<int> level);
 

@@ -15,7 +15,7 @@
 #include "framework/core/BadWordsDetection.h"
 #include "framework/core/QezUtils.h"
 #include "framework/core/Utf16.h"
-#include "game/menus/WebRecords.h"
+#include "game/shell/WebRecords.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
 #include "game/shell/Models.h"

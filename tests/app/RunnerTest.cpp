@@ -275,11 +275,9 @@ TEST(Runner, SceneAndLevelOptions) {
     o.level = 3;
     o.scene = "Start";
     EXPECT_EQ(app::Run(o), 0);
-    EXPECT_EQ(game::RequestedLevel(), std::optional<int>(3));
     EXPECT_EQ(log.Count("StartGame: start-up handed over"), 2);
 
     // Too few frames for the start-up: the scene never loads, and the run says so.
     o.frames = 1;
     EXPECT_EQ(app::Run(o), 1);
-    game::SetRequestedLevel(std::nullopt);
 }

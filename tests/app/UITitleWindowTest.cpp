@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/Scenes.h"
 #include "game/StartUpSupport.h"
 #include "Xvfb.h"
 #include "engine/Render.h"

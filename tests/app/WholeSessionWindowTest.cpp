@@ -34,6 +34,7 @@
 #include "framework/services/ADPlayData.h"
 #include "framework/services/QezAD.h"
 #include "framework/services/UnityAdsAgent.h"
+#include "game/Scenes.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelCompleteDialog.h"

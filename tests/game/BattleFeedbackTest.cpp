@@ -11,7 +11,7 @@
 #include "engine/ui/UI.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/battle/EnemyController.h"
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 #include "game/battle/SkillSelect.h"
 #include "game/battle/UIControllerGameplay.h"
 #include "game/battle/UnitController.h"

@@ -12,7 +12,7 @@
 #include "game/battle/BackgroundController.h"
 #include "game/battle/EnemyKinds.h"
 #include "game/battle/GoldDrop.h"
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 #include "game/battle/SkillSelect.h"
 #include "game/battle/Skills.h"
 #include "game/battle/UnitController.h"

@@ -7,6 +7,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Controls.h"
 #include "framework/core/BadWordsDetection.h"
+#include "game/Scenes.h"
 #include "game/menus/UIStartPanel.h"
 #include "game/battle/PlayScene.h"
 #include "game/menus/MenuScene.h"

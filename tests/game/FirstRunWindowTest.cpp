@@ -16,6 +16,7 @@
 #include "engine/ui/Controls.h"
 #include "framework/services/QezAD.h"
 #include "framework/services/UnityAdsAgent.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/menus/MenuScene.h"
 #include "game/shell/Master.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "MenuTestFixture.h"
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/shell/LevelDataController.h"
 #include "tests/engine/DrawingFixtures.h"

@@ -15,6 +15,7 @@
 #include "StartUpSupport.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/Scenes.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelCompleteDialog.h"

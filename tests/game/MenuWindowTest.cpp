@@ -12,6 +12,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/Scenes.h"
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/LevelCompleteDialog.h"

@@ -18,6 +18,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/shell/Scenes.h"
 

@@ -227,12 +227,11 @@ TEST(WonLevel, TheRatingPromptComesOnEveryFifthCompletedLevelUntilRated) {
 
 TEST(WonLevel, TheAnalyticsRecordHoldsOneSessionAroundALevelStartedAndWon) {
     // As the runner's --scene Play: the start-up step runs, then the battle plays.
-    game::SetDirectSceneRequested(true);
     battletest::Battle b(1, 1, -1, [](game::LevelDataController&) {
+        game::SetDirectSceneRequested(true);
         engine::GameObject::Create("GameStarter")->AddComponent<game::GameStarter>();
     });
     ASSERT_TRUE(b.tw().StepUntil([] { return engine::analytics::RecordedLines().size() >= 3; }, 60)) << "the start-up started a session";
-    game::SetDirectSceneRequested(false);
     const std::vector<std::string> atStart = engine::analytics::RecordedLines();
     const framework::GameConfigDefine* config = framework::GameConfigTable::gameConfig();
     ASSERT_NE(config, nullptr);

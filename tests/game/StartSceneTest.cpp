@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/Scenes.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 

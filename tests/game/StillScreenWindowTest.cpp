@@ -11,6 +11,7 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"

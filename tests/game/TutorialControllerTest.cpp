@@ -1,3 +1,4 @@
+#include "game/Scenes.h"
 #include "game/shell/TutorialController.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "game/Scenes.h"
 #include "game/menus/UIStartPanel.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"

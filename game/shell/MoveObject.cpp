@@ -1,4 +1,4 @@
-#include "game/battle/MoveObject.h"
+#include "game/shell/MoveObject.h"
 
 #include <cmath>
 

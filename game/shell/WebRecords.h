@@ -1,6 +1,8 @@
 #pragma once
-// The JSON records of the game's web requests. Each is one JSON object whose keys are the member
-// names; `uid` is always the device's unique identifier.
+// The JSON records of the game's web requests, the addresses of the two services and the name
+// upload. Each record is one JSON object whose keys are the member names; `uid` is always the
+// device's unique identifier.
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -52,12 +54,6 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RankListRequest, uid, language)
 // "UserServiceHost", with their paths appended.
 std::string ExchangeServiceUrl();
 std::string UserServiceUrl();
-
-}  // namespace game
-
-#include <functional>
-
-namespace game {
 
 // Posts PlayerNameRequest {device id, `playerName`} to the user service's "/api/user";
 // `onDone(true)` on the main thread when the reply is an ApiResponse with code 0, `onDone(false)`
