@@ -2,6 +2,7 @@
 // The game's scenes in a real 1280x720 window on a private X server: no dialog left from an
 // earlier test, the home panel first in the menu, the start, menu and battle scenes registered.
 #include "engine/Log.h"
+#include "game/Scenes.h"
 #include "game/battle/PlayScene.h"
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
