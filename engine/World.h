@@ -30,6 +30,7 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Scheduler.h"
 
 namespace engine {
 
@@ -143,63 +144,17 @@ private:
     friend class Object;
     friend class Transform;
 
-    // One scheduled entry, kept in a pool and referred to by index. Timed calls and invokes sit
-    // in a timeline per clock in (due, seq) order; next-frame resumes and predicates in lists in
-    // order of scheduling. A frame takes the due entries from the front of the timelines; what
-    // was scheduled since, or goes on repeating, is sorted and merged in when the clock's entries
-    // are next collected.
-    struct Entry {
-        enum Kind : std::uint8_t { Timed, Frame, Predicate, Invoke, DestroyLater } kind = Timed;
-        Clock clock = Clock::Game;
-        bool inUse = false;
-        bool cancelled = false;
-        bool hasOwner = false;
-        double due = 0;
-        double rate = -1;  // repeating invoke
-        std::uint64_t seq = 0;
-        std::int64_t frame = 0;  // frame of scheduling: an entry never runs in that frame
-        MethodId method = 0;
-        // An invoke's component. An invoke is cancelled when its component is condemned (and
-        // when it is deleted), so an invoke that is not cancelled has a live component.
-        Component* invoker = nullptr;
-        Ref<Component> owner;  // a timed call's owner (hasOwner)
-        std::function<void()> fn;
-        std::weak_ptr<detail::RoutineState> routine;  // resumed instead of fn when set
-        std::function<bool()> ready;
-        Ref<Object> target;  // what a DestroyLater entry destroys
-    };
-    struct TimedItem {
-        std::uint64_t dueKey;  // DueKey(due)
-        std::uint64_t seq;
-        std::uint32_t index;
-    };
-    // The timed entries of one clock. `items` from `head` on are in (due, seq) order; entries
-    // scheduled since the last collection, and those collected that go on (a repeating call at
-    // its next due time, one scheduled in the frame it fell due), wait in `incoming` in any
-    // order and are merged in when the clock's entries are next collected: `incoming` comes in a
-    // few runs in order already (the repeating calls of one rate go on in the order they fell
-    // due), which are merged, then the result with the rest. A battle frame finds a third of its
-    // entries due (repeating calls every 0.02 s): the merges copy whole blocks that lie between
-    // entries of the other side, where a heap would sift each due one through its levels.
-    struct Timeline {
-        // `merged`: the merge's scratch, of any size (only grown); `items` trades places with it.
-        std::vector<TimedItem> items, incoming, merged;
-        size_t head = 0;
-        size_t size() const { return items.size() - head + incoming.size(); }
-        void Clear() {
-            items.clear();
-            incoming.clear();
-            head = 0;
-        }
-    };
+    // The scheduler's entries and their orders (engine/Scheduler.h).
+    using Entry = detail::ScheduledEntry;
+    using TimedItem = detail::TimedItem;
+    using Timeline = detail::Timeline;
+    using DueItem = detail::DueItem;
+    using TimedEarlier = detail::TimedEarlier;
+    using DueEarlier = detail::DueEarlier;
+    using DueClocks = detail::DueClocks;
     // A due time as an integer of the same order: due times are never negative (nor NaN), and
     // the bits of such doubles order as the numbers do. Integers compare without branches.
     static std::uint64_t DueKey(double due) { return std::bit_cast<std::uint64_t>(due); }
-    struct DueItem {
-        std::int64_t moment;  // the real time at which the entry fell due, in whole microseconds
-        std::uint64_t seq;
-        std::uint32_t index;
-    };
 
     std::uint32_t NewEntry(Entry::Kind kind, Clock clock, double due);
     void FreeEntry(std::uint32_t index);
@@ -210,31 +165,12 @@ private:
         const Entry& e = pool_[index];
         TimelineOf(e.clock).incoming.push_back({DueKey(e.due), e.seq, index});
     }
-    // Orders of the timelines (due, seq) and of the due list (moment, seq): function objects,
-    // so that the sort and merge algorithms inline them.
-    struct TimedEarlier {
-        bool operator()(const TimedItem& a, const TimedItem& b) const {
-            return (a.dueKey < b.dueKey) | ((a.dueKey == b.dueKey) & (a.seq < b.seq));
-        }
-    };
-    struct DueEarlier {
-        bool operator()(const DueItem& a, const DueItem& b) const {
-            return (a.moment < b.moment) | ((a.moment == b.moment) & (a.seq < b.seq));
-        }
-    };
     // Puts due_ in (moment, seq) order; `runs` are the starts of its runs, then its size.
     void OrderDue(std::vector<size_t>& runs);
     bool EntryDropped(const Entry& e) const;
     // Sorts a timeline's incoming entries and merges them into the rest of it.
     void MergeIncoming(Timeline& timeline);
     void CollectDue(Timeline& timeline, Clock clock, std::uint64_t limit);
-    // What DueMoment needs of the frame's clocks, taken once a frame.
-    struct DueClocks {
-        double frameStart;  // real time at the start of the frame
-        double realNow, gameNow;
-        double realPerGame;  // real seconds per game second in this frame, when both clocks ran
-        bool bothRan;
-    };
     DueClocks dueClocks_{};
     std::int64_t DueMoment(const Entry& e) const;
     void PruneCancelled();
