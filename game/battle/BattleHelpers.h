@@ -89,11 +89,6 @@ private:
     engine::SpriteId in_, out_;  // the frame last read and the sprite composed from it
 };
 
-// The component T of the descendant named `name` (depth first, inactive ones included), as a
-// handle; empty when there is no such child or component.
-template <class T>
-engine::Ref<T> ChildComponent(engine::GameObject* root, const std::string& name);
-
 // Shows or hides an object held by a handle (nothing when it is gone).
 void Show(const engine::Ref<engine::GameObject>& go, bool visible);
 // The visibility an owner last chose for one of its pieces (a bar, an alert) that it shows or
@@ -132,11 +127,3 @@ void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipF
                             std::initializer_list<ClipSpec> states);
 
 }  // namespace game::battle
-
-#include "game/shell/Master.h"
-
-template <class T>
-engine::Ref<T> game::battle::ChildComponent(engine::GameObject* root, const std::string& name) {
-    engine::GameObject* go = Master::GetChildByName(root, name);
-    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
-}

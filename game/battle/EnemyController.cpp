@@ -45,11 +45,11 @@ void EnemyController::Awake() {
     if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
         spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
     if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
-    weapon = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, weaponName));
-    freezeEffect = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "FreezeEffect"));
+    weapon = Master::ChildRef(root, weaponName);
+    freezeEffect = Master::ChildRef(root, "FreezeEffect");
     Show(freezeEffect, false);
     Show(weapon, false);
-    healthBar = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "HealthBar"));
+    healthBar = Master::ChildRef(root, "HealthBar");
     healthValue_ = 1;
     healthFill_ = battle::BarFill(healthBar.get());
     healthFill_.Set(1);

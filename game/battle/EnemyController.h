@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/shell/EnemyDataController.h"
+#include "game/shell/Master.h"
 
 namespace engine {
 class Animator;

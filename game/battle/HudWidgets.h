@@ -7,8 +7,6 @@
 
 namespace game::battle {
 
-// An object named `name` under `parent` on the UI layer at `local`.
-engine::GameObject* UiNode(const std::string& name, engine::GameObject* parent, engine::Vec3 local = {});
 // A texture (`SetMainTexture`) or a sprite (`SetSprite`, nine-slice) of `w` x `h` at `depth`.
 engine::ui::Texture* UiImage(engine::GameObject* go, const std::string& path, float w, float h, int depth);
 engine::ui::Sprite* UiSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth);

@@ -24,7 +24,7 @@ void SkillSelect::SetInfo() {
     engine::GameObject* root = gameObject();
     engine::GameObject* i = Master::GetChildByName(root, "Icon");
     icon = engine::Ref<engine::SpriteRenderer>::From(i ? i->GetComponent<engine::SpriteRenderer>() : nullptr);
-    countdown = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "Countdown"));
+    countdown = Master::ChildRef(root, "Countdown");
     if (icon) {
         if (isLock) {
             icon->sprite = "Textures/Skills/skill_locked";

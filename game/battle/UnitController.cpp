@@ -28,10 +28,6 @@ using battle::Show;
 
 namespace {
 constexpr float timeUpdate = 0.2f;
-
-engine::Ref<engine::GameObject> ChildRef(engine::GameObject* root, const char* name) {
-    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
-}
 }  // namespace
 
 void UnitController::SetStatus(const std::string& actionType) {
@@ -55,16 +51,16 @@ void UnitController::Awake() {
         spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
     if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
     general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
-    normalSpawnBullet = ChildRef(root, "NormalSpawnBullet");
-    upgradeSpawnBullet = ChildRef(root, "UpgradeSpawnBullet");
-    healthShootBar = ChildRef(root, "HealthShootBar");
-    healthBar = ChildRef(root, "HealthBar");
-    shootBar = ChildRef(root, "ShootBar");
-    reloadAlert = ChildRef(root, "ReloadAlert");
-    upgradeAlert = ChildRef(root, "UpgradeAlert");
-    upgradeBar = ChildRef(root, "UpgradeBar");
-    priceUpgrade = ChildRef(root, "PriceLabelUpgrade");
-    freezeEffect = ChildRef(root, "FreezeEffect");
+    normalSpawnBullet = Master::ChildRef(root, "NormalSpawnBullet");
+    upgradeSpawnBullet = Master::ChildRef(root, "UpgradeSpawnBullet");
+    healthShootBar = Master::ChildRef(root, "HealthShootBar");
+    healthBar = Master::ChildRef(root, "HealthBar");
+    shootBar = Master::ChildRef(root, "ShootBar");
+    reloadAlert = Master::ChildRef(root, "ReloadAlert");
+    upgradeAlert = Master::ChildRef(root, "UpgradeAlert");
+    upgradeBar = Master::ChildRef(root, "UpgradeBar");
+    priceUpgrade = Master::ChildRef(root, "PriceLabelUpgrade");
+    freezeEffect = Master::ChildRef(root, "FreezeEffect");
     healthFill_ = battle::BarFill(healthBar.get());
     shootFill_ = battle::BarFill(shootBar.get());
     upgradeFill_ = battle::BarFill(upgradeBar.get());

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "game/battle/BattleHelpers.h"
+#include "game/shell/Master.h"
 #include "game/shell/UnitDataController.h"
 
 namespace engine {

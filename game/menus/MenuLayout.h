@@ -51,9 +51,6 @@ inline constexpr engine::Color kCream{1.0f, 0.97f, 0.88f, 1};    // light text o
 inline constexpr engine::Color kOutline{0.20f, 0.11f, 0.05f, 1};  // outline of light text
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.30f, 1};
 
-// A new object on the UI layer at a local position.
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vec2 at = {},
-                         bool active = true);
 // A clipping-free ui::Panel of `depth` on `go`.
 engine::ui::Panel* AddPanel(engine::GameObject* go, int depth);
 engine::ui::Sprite* AddSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth = 0);

@@ -14,7 +14,6 @@ class Image;
 
 namespace game::dialogkit {
 
-engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vec3 local = {});
 // A body label in the dialogs' brown ink, wrapped at `width` when given.
 engine::ui::Label* Text(engine::GameObject* parent, const char* name, const std::string& text, float size,
                         engine::Vec3 local, float width = 0);
