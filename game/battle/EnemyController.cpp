@@ -23,6 +23,10 @@ using battle::Show;
 
 namespace {
 constexpr float timeUpdate = 0.2f;
+
+// The parts of the enemy's frame folders.
+const battle::FramePart kFramesPrefix = "Textures/Characters/Enemies/Enemy_", kFramesVariant = "/";
+const battle::FramePart kIdleFrames = "Idle", kWalkFrames = "Walk", kAttackFrames = "Attack", kDeadFrames = "Dead";
 }
 
 void EnemyController::SetActionStatus(const std::string& actionType) {
@@ -97,11 +101,15 @@ void EnemyController::Update() {
 void EnemyController::LateUpdate() {
     engine::SpriteRenderer* r = spriteRenderer.get();
     if (isAutoSetSprite && r) {
-        const char* state = action.Idle ? "Idle" : action.Walk ? "Walk" : action.Attack ? "Attack" : action.Dead ? "Dead" : "";
+        const battle::FramePart state = action.Idle     ? kIdleFrames
+                                        : action.Walk   ? kWalkFrames
+                                        : action.Attack ? kAttackFrames
+                                        : action.Dead   ? kDeadFrames
+                                                        : battle::FramePart();
         // Without a state there is no frame folder to show from: the sprite stays as it is.
-        if (*state)
-            r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Enemies/Enemy_",
-                                           data.EnemyID.empty() ? enemyID : data.EnemyID, "/", state);
+        if (!state.empty())
+            r->sprite = frameSwap_.Resolve(r->sprite, kFramesPrefix, data.EnemyID.empty() ? enemyID : data.EnemyID,
+                                           kFramesVariant, state);
         r->sortingOrder = -990 - static_cast<int>(transform()->localPosition().y);
     }
     OnLateUpdate();

@@ -28,6 +28,11 @@ using battle::Show;
 
 namespace {
 constexpr float timeUpdate = 0.2f;
+
+// The parts of the unit's frame folders.
+const battle::FramePart kFramesPrefix = "Textures/Characters/Units/Unit_";
+const battle::FramePart kNormalFrames = "/Normal/", kUpgradeFrames = "/Upgrade/";
+const battle::FramePart kIdleFrames = "Idle", kShootFrames = "Shoot", kReloadFrames = "Reload", kDeadFrames = "Dead";
 }  // namespace
 
 void UnitController::SetStatus(const std::string& actionType) {
@@ -123,9 +128,13 @@ void UnitController::Update() {
 
 void UnitController::LateUpdate() {
     if (engine::SpriteRenderer* r = spriteRenderer.get()) {
-        const char* state = action.Idle ? "Idle" : action.Shoot ? "Shoot" : action.Reload ? "Reload" : action.Dead ? "Dead" : "";
-        r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Units/Unit_", data.UnitID.empty() ? unitID : data.UnitID,
-                                       status.IsUpgraded ? "/Upgrade/" : "/Normal/", state);
+        const battle::FramePart state = action.Idle     ? kIdleFrames
+                                        : action.Shoot  ? kShootFrames
+                                        : action.Reload ? kReloadFrames
+                                        : action.Dead   ? kDeadFrames
+                                                        : battle::FramePart();
+        r->sprite = frameSwap_.Resolve(r->sprite, kFramesPrefix, data.UnitID.empty() ? unitID : data.UnitID,
+                                       status.IsUpgraded ? kUpgradeFrames : kNormalFrames, state);
         r->sortingOrder = status.IsActive ? -1000 - static_cast<int>(transform()->localPosition().y) : 1000;
     }
     OnLateUpdate();
