@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/ui/Controls.h"
+#include "game/battle/TouchController.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/Master.h"
@@ -167,6 +168,53 @@ engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::functi
     for (engine::Animator* a = animator.get(); a && a->normalizedTime() <= 1.0f; a = animator.get())
         co_await engine::NextFrame{};
     if (onComplete && animator && !animator->IsInTransition(0)) onComplete();
+}
+
+void PlayClip(engine::Component* owner, const engine::Ref<engine::Animator>& animator, const std::string& clip,
+              std::function<void()> onComplete) {
+    engine::Animator* a = animator.get();
+    if (!a) return;
+    a->Play(clip, 0, 0);
+    if (onComplete) owner->StartCoroutine(WatchClipEnd(animator, std::move(onComplete)));
+}
+
+void BindSprite(engine::GameObject* root, const engine::Ref<engine::Animator>& animator,
+                engine::Ref<engine::SpriteRenderer>& sprite) {
+    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
+        sprite = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
+    if (animator && sprite) animator->SetTarget(sprite.get());
+}
+
+namespace {
+engine::Routine Unfreeze(float after, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+                         const engine::Ref<engine::Animator>& animator) {
+    co_await engine::WaitForSeconds{after};
+    isFreezing = false;
+    if (animator) animator->SetSpeed(1);
+    Show(freezeEffect, false);
+}
+}  // namespace
+
+void Freeze(engine::Component* owner, float time, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+            const engine::Ref<engine::Animator>& animator) {
+    PlaySound("snd_freeze", 0.7f);
+    Show(freezeEffect, true);
+    isFreezing = true;
+    FillFrost(freezeEffect.get());
+    owner->StartCoroutine(Unfreeze(time, isFreezing, freezeEffect, animator));
+}
+
+void SubscribeCardTouch(engine::Component* card, const char* touchingName, std::function<void()> touching,
+                        const char* touchUpName, std::function<void()> touchUp) {
+    if (!Master::IsLive(Master::Touch)) return;
+    Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, card, touchingName, std::move(touching));
+    Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, card, touchUpName, std::move(touchUp));
+}
+
+void UnsubscribeCardTouch(engine::Component* card, const char* touchingName, const char* touchUpName) {
+    if (!Master::IsLive(Master::Touch)) return;
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, card, touchingName);
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, card, touchUpName);
 }
 
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {

@@ -125,6 +125,29 @@ private:
 // Waits 0.01 s, then until the animator's current clip has passed its end (normalized time above
 // 1), then calls `onComplete` unless the animator is in a transition. Start it on the owner.
 engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete);
+// Plays `clip` from its start on `animator` (nothing when it is gone) and, with an `onComplete`,
+// starts WatchClipEnd for it on `owner` (a looping state needs no watcher).
+void PlayClip(engine::Component* owner, const engine::Ref<engine::Animator>& animator, const std::string& clip,
+              std::function<void()> onComplete);
+
+// Binds a character's picture: the SpriteRenderer of `root`'s child "Sprite" goes into `sprite`
+// (left as it is without that child), and becomes the animator's target when both are there.
+void BindSprite(engine::GameObject* root, const engine::Ref<engine::Animator>& animator,
+                engine::Ref<engine::SpriteRenderer>& sprite);
+
+// Freezes a character for `time` seconds: the freeze sound, its frost overlay shown and filled
+// (FillFrost) and `isFreezing` set; then, as a routine of `owner`, `isFreezing` cleared, the
+// animator back at speed 1 and the overlay hidden. The flag, the overlay and the animator are the
+// owner's own fields, read again when the time is up.
+void Freeze(engine::Component* owner, float time, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+            const engine::Ref<engine::Animator>& animator);
+
+// A card's drag through Master::Touch (nothing when it is not live): `touching` runs on every
+// Touching event under the method name `touchingName`, `touchUp` on TouchUp under `touchUpName`.
+// UnsubscribeCardTouch takes both off again by those names.
+void SubscribeCardTouch(engine::Component* card, const char* touchingName, std::function<void()> touching,
+                        const char* touchUpName, std::function<void()> touchUp);
+void UnsubscribeCardTouch(engine::Component* card, const char* touchingName, const char* touchUpName);
 
 // Fades the sprite out over 1 s of game time, then destroys `go` (at once without a sprite).
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);

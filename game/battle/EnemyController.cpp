@@ -46,9 +46,7 @@ void EnemyController::Awake() {
     engine::GameObject* root = gameObject();
     general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Enemies/General").AddChild(root));
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
-    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
-        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
-    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
+    battle::BindSprite(root, animator, spriteRenderer);
     weapon = Master::ChildRef(root, weaponName);
     freezeEffect = Master::ChildRef(root, "FreezeEffect");
     Show(freezeEffect, false);
@@ -173,18 +171,7 @@ void EnemyController::GetHit(float damage, bool isCrit) {
 }
 
 void EnemyController::GetFreeze(float timeFreeze) {
-    battle::PlaySound("snd_freeze", 0.7f);
-    Show(freezeEffect, true);
-    status.IsFreezing = true;
-    battle::FillFrost(freezeEffect.get());
-    StartCoroutine(Unfreeze(timeFreeze));
-}
-
-engine::Routine EnemyController::Unfreeze(float after) {
-    co_await engine::WaitForSeconds{after};
-    status.IsFreezing = false;
-    if (animator) animator->SetSpeed(1);
-    Show(freezeEffect, false);
+    battle::Freeze(this, timeFreeze, status.IsFreezing, freezeEffect, animator);
 }
 
 void EnemyController::Idle() {
@@ -280,11 +267,9 @@ void EnemyController::DropGoldController() {
 }
 
 void EnemyController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
-    engine::Animator* a = animator.get();
-    if (!a || a->CurrentStateName() == clip) return;
-    a->Play(clip, 0, 0);
-    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
-    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    // A clip already playing goes on undisturbed.
+    if (animator && animator->CurrentStateName() == clip) return;
+    battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
 
 

@@ -86,7 +86,6 @@ protected:
 private:
     void CollisionController(engine::GameObject* other);
     void LoadClips();
-    engine::Routine Unfreeze(float after);
     engine::Routine SwingWeapon();
     bool isFirstAttack = false;
     float healthValue_ = 1;

@@ -35,17 +35,10 @@ void SkillSelect::SetInfo() {
         }
     }
     Show(countdown, false);
-    if (!isLock && Master::IsLive(Master::Touch)) {
-        Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, this, "Hold", [this] { Hold(); });
-        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "Release", [this] { Release(); });
-    }
+    if (!isLock) battle::SubscribeCardTouch(this, "Hold", [this] { Hold(); }, "Release", [this] { Release(); });
 }
 
-void SkillSelect::OnDestroy() {
-    if (!Master::IsLive(Master::Touch)) return;
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, this, "Hold");
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "Release");
-}
+void SkillSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "Hold", "Release"); }
 
 void SkillSelect::OnTouchIn() {
     if (!isLock && icon) battle::PressIcon(icon->gameObject(), true);

@@ -52,9 +52,7 @@ void UnitController::Awake() {
     engine::GameObject* root = gameObject();
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
     boxCollider2D = engine::Ref<engine::BoxCollider2D>::From(GetComponent<engine::BoxCollider2D>());
-    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
-        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
-    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
+    battle::BindSprite(root, animator, spriteRenderer);
     general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
     normalSpawnBullet = Master::ChildRef(root, "NormalSpawnBullet");
     upgradeSpawnBullet = Master::ChildRef(root, "UpgradeSpawnBullet");
@@ -272,18 +270,7 @@ void UnitController::HealthController() {
 void UnitController::GetHit(float damage) { status.CurrentHealth -= damage; }
 
 void UnitController::GetFreeze(float timeFreeze) {
-    battle::PlaySound("snd_freeze", 0.7f);
-    Show(freezeEffect, true);
-    status.IsFreezing = true;
-    battle::FillFrost(freezeEffect.get());
-    StartCoroutine(Unfreeze(timeFreeze));
-}
-
-engine::Routine UnitController::Unfreeze(float after) {
-    co_await engine::WaitForSeconds{after};
-    status.IsFreezing = false;
-    if (animator) animator->SetSpeed(1);
-    Show(freezeEffect, false);
+    battle::Freeze(this, timeFreeze, status.IsFreezing, freezeEffect, animator);
 }
 
 void UnitController::OnTriggerEnter(engine::GameObject* other) { CollisionController(other); }
@@ -326,11 +313,7 @@ void UnitController::Dead() {
 }
 
 void UnitController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
-    engine::Animator* a = animator.get();
-    if (!a) return;
-    a->Play(clip, 0, 0);
-    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
-    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
 
 

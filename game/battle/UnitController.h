@@ -115,7 +115,6 @@ protected:
 
 private:
     void CollisionController(engine::GameObject* other);
-    engine::Routine Unfreeze(float after);
     void LoadClips();
     void UpgradeHoldStep();
     engine::Routine StartUpgradingAfter(float delay);

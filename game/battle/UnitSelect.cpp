@@ -52,17 +52,10 @@ void UnitSelect::SetInfo() {
     }
     Show(countdown, false);
     InvokeRepeating("CheckCanSelect", 0.2f, 0.2f);
-    if (!isLock && Master::IsLive(Master::Touch)) {
-        Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, this, "OnTouching", [this] { OnTouching(); });
-        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp", [this] { OnTouchUp(); });
-    }
+    if (!isLock) battle::SubscribeCardTouch(this, "OnTouching", [this] { OnTouching(); }, "OnTouchUp", [this] { OnTouchUp(); });
 }
 
-void UnitSelect::OnDestroy() {
-    if (!Master::IsLive(Master::Touch)) return;
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, this, "OnTouching");
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp");
-}
+void UnitSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "OnTouching", "OnTouchUp"); }
 
 void UnitSelect::CheckCanSelect() {
     GameplayController* battle = Master::Gameplay.get();
