@@ -1,5 +1,5 @@
 #pragma once
-// Builders of the battle's UI templates: an object on the UI layer, an image, an outlined label.
+// Builders of the battle's UI templates (on nodes made with game::Node): an image, an outlined label.
 #include <string>
 
 #include "engine/Math.h"

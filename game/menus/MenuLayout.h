@@ -1,7 +1,7 @@
 #pragma once
-// Building blocks of the menu's scene layout and cell templates: objects on the UI layer with
-// images, labels and pressable buttons, in the UI root's design pixels (1280 x 720, origin at the
-// screen centre). Every sprite named here is drawn by the art tool's menus section.
+// Building blocks of the menu's scene layout and cell templates: images, labels and pressable
+// buttons on objects of the UI layer (game::Node), in the UI root's design pixels (1280 x 720,
+// origin at the screen centre). Every sprite named here is drawn by the art tool's menus section.
 #include <functional>
 #include <string>
 

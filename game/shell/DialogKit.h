@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks of the dialog and cell templates: UI-layer nodes, labels in the
+// Building blocks of the dialog and cell templates (on nodes made with game::Node): labels in the
 // dialogs' ink, outlined captions, pictures, and a button bound to a handler of its dialog.
 #include <string>
 
