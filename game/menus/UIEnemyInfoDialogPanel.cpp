@@ -20,15 +20,14 @@ using StatsType = EnemyDataController::StatsType;
 using namespace game::menus;
 
 void UIEnemyInfoDialogPanelBase::OnInitCompos() {
-    auto bind = [this]<class T>(engine::Ref<T>& field, const char* name) { field = engine::Ref<T>::From(GetComp<T>(name)); };
-    bind(R_Card_Image, "R_Card_Image");
-    bind(R_Name_Text, "R_Name_Text");
-    bind(R_Close_Button, "R_Close_Button");
-    bind(R_Health_QezHFillBar, "R_Health_QezHFillBar");
-    bind(R_Damage_QezHFillBar, "R_Damage_QezHFillBar");
-    bind(R_MoveSpeed_QezHFillBar, "R_MoveSpeed_QezHFillBar");
-    bind(R_AttackSpeed_QezHFillBar, "R_AttackSpeed_QezHFillBar");
-    bind(R_Ability_Text, "R_Ability_Text");
+    R_Card_Image = GetCompRef<ui::Texture>("R_Card_Image");
+    R_Name_Text = GetCompRef<ui::Label>("R_Name_Text");
+    R_Close_Button = GetCompRef<ui::Button>("R_Close_Button");
+    R_Health_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_Health_QezHFillBar");
+    R_Damage_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_Damage_QezHFillBar");
+    R_MoveSpeed_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_MoveSpeed_QezHFillBar");
+    R_AttackSpeed_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_AttackSpeed_QezHFillBar");
+    R_Ability_Text = GetCompRef<ui::Label>("R_Ability_Text");
 }
 
 void UIEnemyInfoDialogPanel::OnAfterInitCompos() {

@@ -14,15 +14,13 @@ using engine::Vec2;
 using namespace game::menus;
 
 void ValuesWidget::OnInitCompos() {
-    auto label = [this](const char* name) { return engine::Ref<ui::Label>::From(GetComp<ui::Label>(name)); };
-    auto button = [this](const char* name) { return engine::Ref<ui::Button>::From(GetComp<ui::Button>(name)); };
-    R_Star_Text = label("R_Star_Text");
-    R_Star_Button = button("R_Star_Button");
-    R_Gem_Text = label("R_Gem_Text");
-    R_Gem_Button = button("R_Gem_Button");
-    R_Energy_Text = label("R_Energy_Text");
-    R_Energy_Button = button("R_Energy_Button");
-    R_TimeCountdownEnergy_Text = label("R_TimeCountdownEnergy_Text");
+    R_Star_Text = GetCompRef<ui::Label>("R_Star_Text");
+    R_Star_Button = GetCompRef<ui::Button>("R_Star_Button");
+    R_Gem_Text = GetCompRef<ui::Label>("R_Gem_Text");
+    R_Gem_Button = GetCompRef<ui::Button>("R_Gem_Button");
+    R_Energy_Text = GetCompRef<ui::Label>("R_Energy_Text");
+    R_Energy_Button = GetCompRef<ui::Button>("R_Energy_Button");
+    R_TimeCountdownEnergy_Text = GetCompRef<ui::Label>("R_TimeCountdownEnergy_Text");
 }
 
 namespace {
