@@ -7,7 +7,6 @@
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/SkillController.h"
-#include "game/battle/TouchController.h"
 
 namespace game {
 
@@ -22,14 +21,13 @@ void SkillSelect::Start() {
 
 void SkillSelect::SetInfo() {
     engine::GameObject* root = gameObject();
-    engine::GameObject* i = Master::GetChildByName(root, "Icon");
-    icon = engine::Ref<engine::SpriteRenderer>::From(i ? i->GetComponent<engine::SpriteRenderer>() : nullptr);
+    icon = Master::ChildRef<engine::SpriteRenderer>(root, "Icon");
     countdown = Master::ChildRef(root, "Countdown");
     if (icon) {
         if (isLock) {
             icon->sprite = "Textures/Skills/skill_locked";
             icon->color = {1, 1, 1, 0.7f};
-            battle::RemoveIconButton(i);
+            battle::RemoveIconButton(icon->gameObject());
         } else {
             icon->sprite = "Textures/Skills/Skill_" + skillData.SkillID + "/Skill_" + skillData.SkillID + "_Icon";
         }
