@@ -38,6 +38,11 @@ public:
         engine::GameObject* go = GetComp(compName);
         return go ? go->GetComponent<T>() : nullptr;
     }
+    // A handle of that part's component T (empty when there is none).
+    template <class T>
+    engine::Ref<T> GetCompRef(const std::string& compName) const {
+        return engine::Ref<T>::From(GetComp<T>(compName));
+    }
     // The Chinese text of a language-table row, or "Undefine_<id>".
     static std::string GetLan(std::int32_t lanId);
     // Once per id: this widget's handler joins the event bus for it; OnEvent gets each event.

@@ -1,6 +1,9 @@
 #include "game/battle/BattleHelpers.h"
 
+#include <deque>
 #include <map>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/ui/Controls.h"
+#include "game/battle/TouchController.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/EffectController.h"
 #include "game/shell/Master.h"
@@ -94,19 +98,48 @@ FrameFolders& Folders() {
     static FrameFolders folders;
     return folders;
 }
+
+// The texts of the frame-folder parts by id (the empty text is 0), and their ids by text. The
+// texts live in a deque, so the references handed out stay valid as it grows.
+struct FrameParts {
+    std::mutex lock;
+    std::deque<std::string> texts{std::string()};
+    std::unordered_map<std::string_view, std::uint32_t> ids{{std::string_view(), 0}};
+};
+FrameParts& Parts() {
+    static FrameParts parts;
+    return parts;
+}
 }  // namespace
 
-engine::SpriteId FrameSwap::Compose(engine::SpriteId shown, bool sameFolder, const char* prefix, const std::string& id,
-                                    const char* variant, const char* state) {
+FramePart::FramePart(std::string_view text) {
+    FrameParts& p = Parts();
+    std::lock_guard guard(p.lock);
+    auto it = p.ids.find(text);
+    if (it == p.ids.end()) {
+        const std::string& kept = p.texts.emplace_back(text);
+        it = p.ids.emplace(kept, static_cast<std::uint32_t>(p.texts.size() - 1)).first;
+    }
+    id_ = it->second;
+}
+
+const std::string& FramePart::text() const {
+    FrameParts& p = Parts();
+    std::lock_guard guard(p.lock);
+    return p.texts[id_];
+}
+
+engine::SpriteId FrameSwap::Compose(engine::SpriteId shown, bool sameFolder, FramePart prefix, const std::string& id,
+                                    FramePart variant, FramePart state) {
     FrameFolders& f = Folders();
     if (!sameFolder) {
-        f.scratch.assign(prefix).append(id).append(variant).append(state).push_back('/');
+        f.scratch.assign(prefix.text()).append(id).append(variant.text()).append(state.text()).push_back('/');
         auto [it, added] = f.numbers.try_emplace(f.scratch, static_cast<std::uint32_t>(f.paths.size()));
         if (added) f.paths.push_back(f.scratch);
         folder_ = it->second;
-        prefix_ = prefix;
-        variant_ = variant;
-        state_ = state;
+        prefix_ = prefix.id();
+        variant_ = variant.id();
+        state_ = state.id();
         id_ = id;
     }
     in_ = shown;
@@ -135,6 +168,53 @@ engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::functi
     for (engine::Animator* a = animator.get(); a && a->normalizedTime() <= 1.0f; a = animator.get())
         co_await engine::NextFrame{};
     if (onComplete && animator && !animator->IsInTransition(0)) onComplete();
+}
+
+void PlayClip(engine::Component* owner, const engine::Ref<engine::Animator>& animator, const std::string& clip,
+              std::function<void()> onComplete) {
+    engine::Animator* a = animator.get();
+    if (!a) return;
+    a->Play(clip, 0, 0);
+    if (onComplete) owner->StartCoroutine(WatchClipEnd(animator, std::move(onComplete)));
+}
+
+void BindSprite(engine::GameObject* root, const engine::Ref<engine::Animator>& animator,
+                engine::Ref<engine::SpriteRenderer>& sprite) {
+    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
+        sprite = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
+    if (animator && sprite) animator->SetTarget(sprite.get());
+}
+
+namespace {
+engine::Routine Unfreeze(float after, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+                         const engine::Ref<engine::Animator>& animator) {
+    co_await engine::WaitForSeconds{after};
+    isFreezing = false;
+    if (animator) animator->SetSpeed(1);
+    Show(freezeEffect, false);
+}
+}  // namespace
+
+void Freeze(engine::Component* owner, float time, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+            const engine::Ref<engine::Animator>& animator) {
+    PlaySound("snd_freeze", 0.7f);
+    Show(freezeEffect, true);
+    isFreezing = true;
+    FillFrost(freezeEffect.get());
+    owner->StartCoroutine(Unfreeze(time, isFreezing, freezeEffect, animator));
+}
+
+void SubscribeCardTouch(engine::Component* card, const char* touchingName, std::function<void()> touching,
+                        const char* touchUpName, std::function<void()> touchUp) {
+    if (!Master::IsLive(Master::Touch)) return;
+    Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, card, touchingName, std::move(touching));
+    Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, card, touchUpName, std::move(touchUp));
+}
+
+void UnsubscribeCardTouch(engine::Component* card, const char* touchingName, const char* touchUpName) {
+    if (!Master::IsLive(Master::Touch)) return;
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, card, touchingName);
+    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, card, touchUpName);
 }
 
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {

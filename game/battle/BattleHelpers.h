@@ -53,20 +53,37 @@ void PressIcon(engine::GameObject* icon, bool pressed);
 void RemoveIconButton(engine::GameObject* icon);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
+// A piece of a frame folder's path (a prefix, a variant, a state), interned for the process's
+// lifetime: equal texts get the same id, the empty text id 0 (a default FramePart). Interning
+// costs a lookup, so a part shown every frame is made once, where it is chosen (a constant).
+class FramePart {
+public:
+    FramePart() = default;
+    FramePart(std::string_view text);
+    FramePart(const char* text) : FramePart(std::string_view(text)) {}
+    std::uint32_t id() const { return id_; }
+    bool empty() const { return id_ == 0; }
+    // The text (stable for the process's lifetime).
+    const std::string& text() const;
+    bool operator==(const FramePart& o) const { return id_ == o.id_; }
+
+private:
+    std::uint32_t id_ = 0;
+};
+
 // The sprite a character shows for its state: the animator's current frame name under the
-// folder `prefix + id + variant + state + "/"`. `prefix`, `variant` and `state` must be strings
-// that never change while a FrameSwap may see them again (string literals): they are told apart
-// by address, so a steady frame compares three pointers, two sprite ids and the short id. A
-// path once composed is remembered for the whole process under its folder and frame (sprite ids
-// are never reused, so the answer cannot go stale); a frame or folder seen before is found by
-// one lookup, without composing or interning the path again.
+// folder `prefix + id + variant + state + "/"`. The parts are told apart by their interned ids,
+// so a steady frame compares three ids, two sprite ids and the short id. A path once composed is
+// remembered for the whole process under its folder and frame (sprite ids are never reused, so
+// the answer cannot go stale); a frame or folder seen before is found by one lookup, without
+// composing or interning the path again.
 class FrameSwap {
 public:
-    engine::SpriteId Resolve(engine::SpriteId shown, const char* prefix, const std::string& id, const char* variant,
-                             const char* state) {
+    engine::SpriteId Resolve(engine::SpriteId shown, FramePart prefix, const std::string& id, FramePart variant,
+                             FramePart state) {
         // The composed path ends in the frame name it was made from, so showing it reads as the
         // same frame.
-        const bool sameFolder = prefix == prefix_ && variant == variant_ && state == state_ && SameId(id);
+        const bool sameFolder = prefix.id() == prefix_ && variant.id() == variant_ && state.id() == state_ && SameId(id);
         if (sameFolder && (shown == out_ || shown == in_)) return out_;
         return Compose(shown, sameFolder, prefix, id, variant, state);
     }
@@ -79,20 +96,16 @@ private:
             if (id[i] != id_[i]) return false;
         return true;
     }
-    engine::SpriteId Compose(engine::SpriteId shown, bool sameFolder, const char* prefix, const std::string& id,
-                             const char* variant, const char* state);
-    const char* prefix_ = nullptr;  // the folder last resolved; no prefix: none yet
-    const char* variant_ = nullptr;
-    const char* state_ = nullptr;
+    engine::SpriteId Compose(engine::SpriteId shown, bool sameFolder, FramePart prefix, const std::string& id,
+                             FramePart variant, FramePart state);
+    // The parts of the folder last resolved; no folder yet: ids no part has.
+    std::uint32_t prefix_ = ~0u;
+    std::uint32_t variant_ = ~0u;
+    std::uint32_t state_ = ~0u;
     std::string id_;
     std::uint32_t folder_ = 0;   // that folder's number in the process-wide table
     engine::SpriteId in_, out_;  // the frame last read and the sprite composed from it
 };
-
-// The component T of the descendant named `name` (depth first, inactive ones included), as a
-// handle; empty when there is no such child or component.
-template <class T>
-engine::Ref<T> ChildComponent(engine::GameObject* root, const std::string& name);
 
 // Shows or hides an object held by a handle (nothing when it is gone).
 void Show(const engine::Ref<engine::GameObject>& go, bool visible);
@@ -112,6 +125,29 @@ private:
 // Waits 0.01 s, then until the animator's current clip has passed its end (normalized time above
 // 1), then calls `onComplete` unless the animator is in a transition. Start it on the owner.
 engine::Routine WatchClipEnd(engine::Ref<engine::Animator> animator, std::function<void()> onComplete);
+// Plays `clip` from its start on `animator` (nothing when it is gone) and, with an `onComplete`,
+// starts WatchClipEnd for it on `owner` (a looping state needs no watcher).
+void PlayClip(engine::Component* owner, const engine::Ref<engine::Animator>& animator, const std::string& clip,
+              std::function<void()> onComplete);
+
+// Binds a character's picture: the SpriteRenderer of `root`'s child "Sprite" goes into `sprite`
+// (left as it is without that child), and becomes the animator's target when both are there.
+void BindSprite(engine::GameObject* root, const engine::Ref<engine::Animator>& animator,
+                engine::Ref<engine::SpriteRenderer>& sprite);
+
+// Freezes a character for `time` seconds: the freeze sound, its frost overlay shown and filled
+// (FillFrost) and `isFreezing` set; then, as a routine of `owner`, `isFreezing` cleared, the
+// animator back at speed 1 and the overlay hidden. The flag, the overlay and the animator are the
+// owner's own fields, read again when the time is up.
+void Freeze(engine::Component* owner, float time, bool& isFreezing, const engine::Ref<engine::GameObject>& freezeEffect,
+            const engine::Ref<engine::Animator>& animator);
+
+// A card's drag through Master::Touch (nothing when it is not live): `touching` runs on every
+// Touching event under the method name `touchingName`, `touchUp` on TouchUp under `touchUpName`.
+// UnsubscribeCardTouch takes both off again by those names.
+void SubscribeCardTouch(engine::Component* card, const char* touchingName, std::function<void()> touching,
+                        const char* touchUpName, std::function<void()> touchUp);
+void UnsubscribeCardTouch(engine::Component* card, const char* touchingName, const char* touchUpName);
 
 // Fades the sprite out over 1 s of game time, then destroys `go` (at once without a sprite).
 void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);
@@ -132,11 +168,3 @@ void LoadClipsOrFirstFrames(engine::Animator* animator, const std::string& clipF
                             std::initializer_list<ClipSpec> states);
 
 }  // namespace game::battle
-
-#include "game/shell/Master.h"
-
-template <class T>
-engine::Ref<T> game::battle::ChildComponent(engine::GameObject* root, const std::string& name) {
-    engine::GameObject* go = Master::GetChildByName(root, name);
-    return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
-}

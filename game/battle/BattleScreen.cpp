@@ -6,6 +6,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/UI.h"
 #include "game/battle/HudWidgets.h"
+#include "game/shell/Nodes.h"
 
 namespace game {
 
@@ -14,16 +15,15 @@ using engine::GameObject;
 using engine::Vec3;
 namespace ui = engine::ui;
 
-GameObject* Node(const char* name, GameObject* parent, Vec3 local = {}) { return battle::UiNode(name, parent, local); }
 using battle::UiImage;
 ui::Label* Text(GameObject* go, const std::string& text, float size, int depth, ui::TextAlign align = ui::TextAlign::Center) {
     return battle::UiText(go, text, size, depth, align);
 }
 
 GameObject* MakeLevelTitle() {
-    GameObject* title = Node("LevelTitle", nullptr);
-    UiImage(Node("Ribbon", title), "Textures/UI/Common/Title_Ribbon", 420, 110, 40);
-    Text(Node("Label", title, {0, 8, 0}), "", 46, 41);
+    GameObject* title = Node("LevelTitle", nullptr, ui::kUILayer);
+    UiImage(Node("Ribbon", title, ui::kUILayer), "Textures/UI/Common/Title_Ribbon", 420, 110, 40);
+    Text(Node("Label", title, ui::kUILayer, {0, 8, 0}), "", 46, 41);
     return title;
 }
 
@@ -39,7 +39,7 @@ void Anchor(GameObject* go, engine::Vec2 anchor, engine::Vec2 position, engine::
 
 void BuildBattleScreen(GameObject* uiRoot) {
     // The HUD covers the whole screen; its parts keep to the screen's edges at 4:3 to 21:9.
-    GameObject* hud = Node("HUD", uiRoot);
+    GameObject* hud = Node("HUD", uiRoot, ui::kUILayer);
     auto* panel = hud->AddComponent<ui::Panel>();
     panel->depth = 1;
     auto* full = hud->AddComponent<ui::RectTransform>();
@@ -47,26 +47,26 @@ void BuildBattleScreen(GameObject* uiRoot) {
     full->anchorMax = {1, 1};
     full->offsetMin = full->offsetMax = {0, 0};
 
-    GameObject* gold = Node("Gold", hud);
+    GameObject* gold = Node("Gold", hud, ui::kUILayer);
     Anchor(gold, {0.5f, 1}, {262, -42});
-    UiImage(Node("Plate", gold), "Textures/UI/Common/Counter", 170, 56, 1);
-    UiImage(Node("Coin", gold, {-62, 2, 0}), "Textures/UI/Common/Icon_Coin", 54, 54, 2);
-    Text(Node("TotalGoldValue", gold, {14, 2, 0}), "0", 34, 3);
+    UiImage(Node("Plate", gold, ui::kUILayer), "Textures/UI/Common/Counter", 170, 56, 1);
+    UiImage(Node("Coin", gold, ui::kUILayer, {-62, 2, 0}), "Textures/UI/Common/Icon_Coin", 54, 54, 2);
+    Text(Node("TotalGoldValue", gold, ui::kUILayer, {14, 2, 0}), "0", 34, 3);
 
-    GameObject* bottom = Node("Bottom", hud);
+    GameObject* bottom = Node("Bottom", hud, ui::kUILayer);
     Anchor(bottom, {0.5f, 0}, {0, 32});
-    Text(Node("LevelIndexLabel", bottom, {-470, 0, 0}), "", 32, 3);
-    GameObject* meter = Node("Waves", bottom);
-    UiImage(Node("Back", meter), "Textures/UI/Common/Bar_Back", 350, 34, 1);
-    auto* fill = UiImage(Node("ZombieProgressSlider", meter), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
+    Text(Node("LevelIndexLabel", bottom, ui::kUILayer, {-470, 0, 0}), "", 32, 3);
+    GameObject* meter = Node("Waves", bottom, ui::kUILayer);
+    UiImage(Node("Back", meter, ui::kUILayer), "Textures/UI/Common/Bar_Back", 350, 34, 1);
+    auto* fill = UiImage(Node("ZombieProgressSlider", meter, ui::kUILayer), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
     fill->fillDirection = ui::FillDirection::Horizontal;
     fill->invert = true;  // the enemies come from the right
     fill->SetFillAmount(0);
-    UiImage(Node("Flag", meter, {-190, 14, 0}), "Textures/Battle/Flag", 44, 44, 3);
-    UiImage(Node("ZombieIcon", meter, {165, 0, 0}), "Textures/Battle/WaveIcon", 46, 46, 4);
-    GameObject* lost = Node("Lost", bottom, {540, 0, 0});
-    UiImage(Node("Heart", lost, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
-    GameObject* unitsDead = Node("UnitsDeadValue", lost, {14, 0, 0});
+    UiImage(Node("Flag", meter, ui::kUILayer, {-190, 14, 0}), "Textures/Battle/Flag", 44, 44, 3);
+    UiImage(Node("ZombieIcon", meter, ui::kUILayer, {165, 0, 0}), "Textures/Battle/WaveIcon", 46, 46, 4);
+    GameObject* lost = Node("Lost", bottom, ui::kUILayer, {540, 0, 0});
+    UiImage(Node("Heart", lost, ui::kUILayer, {-46, 0, 0}), "Textures/UI/Common/Icon_Heart", 44, 44, 2);
+    GameObject* unitsDead = Node("UnitsDeadValue", lost, ui::kUILayer, {14, 0, 0});
     Text(unitsDead, "0/0", 32, 3);
     // The flash of a lost unit: red and larger, back and forth (switched on by the battle screen).
     auto* flashColour = unitsDead->AddComponent<engine::TweenColor>();
@@ -80,18 +80,18 @@ void BuildBattleScreen(GameObject* uiRoot) {
 
     // The new-enemy notice: the enemy's card on a plate in the strip below the last lane, between
     // the wave meter and the lost-units counter, where it hides no lane at any screen ratio.
-    GameObject* notice = Node("NewEnemy", bottom, {258, -10, 0});
+    GameObject* notice = Node("NewEnemy", bottom, ui::kUILayer, {258, -10, 0});
     UiImage(notice, "Textures/Characters/Enemies/Card_Lock_10", 32, 42, 5);
     // The button art at half size: its rounded ends and bevel keep their shape on a plate this low.
-    GameObject* plate = Node("Plate", notice, {70, 0, 0});
+    GameObject* plate = Node("Plate", notice, ui::kUILayer, {70, 0, 0});
     plate->transform()->SetLocalScale({0.5f, 0.5f, 1});
     battle::UiSprite(plate, "Textures/UI/Common/Button_Orange", 380, 86, 4);
-    Text(Node("Label", notice, {84, 1, 0}), "新敌人!", 24, 6);
+    Text(Node("Label", notice, ui::kUILayer, {84, 1, 0}), "新敌人!", 24, 6);
     notice->AddComponent<ui::Collider>()->SetBox({70, 0}, {190, 42});
     notice->AddComponent<ui::Button>();
 
     // The pause button keeps to the screen's bottom-left corner.
-    GameObject* pause = Node("PauseButton", hud);
+    GameObject* pause = Node("PauseButton", hud, ui::kUILayer);
     UiImage(pause, "Textures/UI/Common/Button_Pause", 84, 84, 6);
     pause->AddComponent<ui::Collider>()->FitToWidget();
     pause->AddComponent<ui::Button>();

@@ -18,9 +18,29 @@
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
 #include "game/battle/HudTemplates.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/UiTemplates.h"
 
 namespace game {
+
+namespace battle {
+engine::SpriteRenderer* Sprite(engine::GameObject* go, const std::string& path, int order) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->sprite = path;
+    r->pixelsPerUnit = 1;  // design pixels under the gameplay root
+    r->placeholderSize = {64, 64};
+    r->sortingOrder = order;
+    return r;
+}
+
+engine::BoxCollider2D* Box(engine::GameObject* go, engine::Vec2 size, bool trigger) {
+    auto* b = go->AddComponent<engine::BoxCollider2D>();
+    b->size = size;
+    b->isTrigger = trigger;
+    return b;
+}
+
+}  // namespace battle
 
 namespace {
 using engine::GameObject;
@@ -29,21 +49,8 @@ using engine::Vec3;
 namespace ui = engine::ui;
 
 
-GameObject* Node(const std::string& name, GameObject* parent, Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(kGameplayLayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-engine::SpriteRenderer* Sprite(GameObject* go, const std::string& path, int order = 0) {
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    r->sprite = path;
-    r->pixelsPerUnit = 1;  // design pixels under the gameplay root
-    r->placeholderSize = {64, 64};
-    r->sortingOrder = order;
-    return r;
-}
+using battle::Box;
+using battle::Sprite;
 
 engine::TextRenderer* Text(GameObject* go, const std::string& text, float px, engine::Color c, int order) {
     auto* t = go->AddComponent<engine::TextRenderer>();
@@ -54,20 +61,13 @@ engine::TextRenderer* Text(GameObject* go, const std::string& text, float px, en
     return t;
 }
 
-engine::BoxCollider2D* Box(GameObject* go, Vec2 size, bool trigger) {
-    auto* b = go->AddComponent<engine::BoxCollider2D>();
-    b->size = size;
-    b->isTrigger = trigger;
-    return b;
-}
-
 // A bar: a frame with a "Fill" child scaled along x from its left edge.
 GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fill, int order) {
-    GameObject* bar = Node(name, parent, local);
+    GameObject* bar = Node(name, parent, kGameplayLayer, local);
     bar->transform()->SetLocalScale({0.55f, 0.4f, 1});  // the 120 x 32 bar art at 66 x 13
     Sprite(bar, "Textures/UI/Common/Bar_Back", order);
-    GameObject* pivot = Node("Fill", bar, {-60, 0, 0});
-    GameObject* f = Node("Image", pivot, {60, 0, 0});
+    GameObject* pivot = Node("Fill", bar, kGameplayLayer, {-60, 0, 0});
+    GameObject* f = Node("Image", pivot, kGameplayLayer, {60, 0, 0});
     Sprite(f, fill, order + 1);
     return bar;
 }
@@ -75,9 +75,9 @@ GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fi
 // The frost over a frozen character: its fill (the "Fill" child's vertical scale) grows the
 // 128 x 128 image up from its bottom edge.
 void FrostOverlay(GameObject* root) {
-    GameObject* frost = Node("FreezeEffect", root, {0, 48, 0});
-    GameObject* fill = Node("Fill", frost, {0, -64, 0});
-    Sprite(Node("Image", fill, {0, 64, 0}), "Textures/Battle/FreezeEffect", 2999);
+    GameObject* frost = Node("FreezeEffect", root, kGameplayLayer, {0, 48, 0});
+    GameObject* fill = Node("Fill", frost, kGameplayLayer, {0, -64, 0});
+    Sprite(Node("Image", fill, kGameplayLayer, {0, 64, 0}), "Textures/Battle/FreezeEffect", 2999);
 }
 
 // Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
@@ -86,22 +86,22 @@ constexpr float kFeet = 0.35f * 160;
 
 template <class Kind>
 GameObject* MakeUnit(const std::string& id) {
-    GameObject* root = Node("Unit_" + id, nullptr);
+    GameObject* root = Node("Unit_" + id, nullptr, kGameplayLayer);
     root->SetTag("Unit");
     auto* box = Box(root, {70, 96}, false);
     box->offset = {0, 48};
     root->AddComponent<engine::Animator>();
-    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
+    GameObject* sprite = Node("Sprite", root, kGameplayLayer, {0, kFeet, 0});
     Sprite(sprite, "Textures/Characters/Units/Unit_" + id + "/Normal/Idle/Idle_0");
-    Node("NormalSpawnBullet", root, {48, 52, 0});
-    Node("UpgradeSpawnBullet", root, {52, 54, 0});
-    GameObject* bars = Node("HealthShootBar", root, {0, 112, 0});
+    Node("NormalSpawnBullet", root, kGameplayLayer, {48, 52, 0});
+    Node("UpgradeSpawnBullet", root, kGameplayLayer, {52, 54, 0});
+    GameObject* bars = Node("HealthShootBar", root, kGameplayLayer, {0, 112, 0});
     Bar("HealthBar", bars, {0, 5, 0}, "Textures/UI/Common/Bar_Fill_Green", 3000);
     Bar("ShootBar", bars, {0, -8, 0}, "Textures/UI/Common/Bar_Fill_Gold", 3000);
-    GameObject* reload = Node("ReloadAlert", root, {0, 130, 0});
+    GameObject* reload = Node("ReloadAlert", root, kGameplayLayer, {0, 130, 0});
     reload->transform()->SetLocalScale({0.6f, 0.6f, 1});
     Sprite(reload, "Textures/Battle/ReloadAlert", 3000);
-    GameObject* upgrade = Node("UpgradeAlert", root, {30, 130, 0});
+    GameObject* upgrade = Node("UpgradeAlert", root, kGameplayLayer, {30, 130, 0});
     upgrade->transform()->SetLocalScale({0.6f, 0.6f, 1});
     Sprite(upgrade, "Textures/Battle/UpgradeAlert", 3000);
     GameObject* upgradeBar = Bar("UpgradeBar", root, {0, 146, 0}, "Textures/UI/Common/Bar_Fill_Blue", 3000);
@@ -110,7 +110,7 @@ GameObject* MakeUnit(const std::string& id) {
     holdSound->clip = engine::AudioClip::Load("Audios/Sounds/snd_unitUpgradeHold");
     holdSound->volume = 0.6f;
     // The level-up price shows with its bar (the bar's scale is undone for the text).
-    GameObject* price = Node("PriceLabelUpgrade", upgradeBar, {0, 40, 0});
+    GameObject* price = Node("PriceLabelUpgrade", upgradeBar, kGameplayLayer, {0, 40, 0});
     price->transform()->SetLocalScale({1 / 0.55f, 1 / 0.4f, 1});
     Text(price, "", 18, {1, 0.93f, 0.2f, 1}, 3002);
     FrostOverlay(root);
@@ -121,18 +121,18 @@ GameObject* MakeUnit(const std::string& id) {
 
 template <class Kind>
 GameObject* MakeEnemy(const std::string& id) {
-    GameObject* root = Node("Enemy_" + id, nullptr);
+    GameObject* root = Node("Enemy_" + id, nullptr, kGameplayLayer);
     root->SetTag("Enemy");
     auto* box = Box(root, {60, 96}, false);
     box->offset = {0, 48};
     root->AddComponent<engine::Animator>();
-    GameObject* sprite = Node("Sprite", root, {0, kFeet, 0});
+    GameObject* sprite = Node("Sprite", root, kGameplayLayer, {0, kFeet, 0});
     Sprite(sprite, "Textures/Characters/Enemies/Enemy_" + id + "/Walk/Walk_0");
     Bar("HealthBar", root, {0, 116, 0}, "Textures/UI/Common/Bar_Fill_Red", 3000);
     FrostOverlay(root);
     // An enemy walks 30 below its lane's line, where the lane's units stand; its bite reaches
     // the middle of their bodies and stays clear of the lanes above and below (104 apart).
-    GameObject* weapon = Node("Weapon", root, {-42, 48, 0});
+    GameObject* weapon = Node("Weapon", root, kGameplayLayer, {-42, 48, 0});
     weapon->SetTag("WeaponEnemy");
     Box(weapon, {52, 70}, true)->offset = {0, 30};
     AddEnemyKindParts(root, id);
@@ -143,7 +143,7 @@ GameObject* MakeEnemy(const std::string& id) {
 
 template <class Kind>
 GameObject* MakeBullet(const std::string& name, Vec2 size, float speed, std::function<void(Kind&)> tune = nullptr) {
-    GameObject* root = Node(name, nullptr);
+    GameObject* root = Node(name, nullptr, kGameplayLayer);
     Box(root, size, true);
     Sprite(root, "Textures/Bullets/" + name + "/Fly/0", 10);
     auto* animator = root->AddComponent<engine::Animator>();
@@ -161,11 +161,11 @@ GameObject* MakeBullet(const std::string& name, Vec2 size, float speed, std::fun
 }
 
 GameObject* MakeGroupBullet() {
-    GameObject* root = Node("Bullet_04", nullptr);
+    GameObject* root = Node("Bullet_04", nullptr, kGameplayLayer);
     auto* group = root->AddComponent<Bullet04>();
     group->moveSpeed = 0;
     for (int k = 0; k < 3; ++k) {
-        GameObject* shell = Node("Shell_" + std::to_string(k), root, {0, static_cast<float>(12 * (k - 1)), 0});
+        GameObject* shell = Node("Shell_" + std::to_string(k), root, kGameplayLayer, {0, static_cast<float>(12 * (k - 1)), 0});
         Box(shell, {16, 8}, true);
         Sprite(shell, "Textures/Bullets/Bullet_04/Fly/0", 10);
         auto* animator = shell->AddComponent<engine::Animator>();
@@ -184,44 +184,44 @@ GameObject* MakeGroupBullet() {
 
 // Cards are drawn at 120 x 150 and shown at 70 %.
 GameObject* CardBase(const char* name) {
-    GameObject* root = Node(name, nullptr);
+    GameObject* root = Node(name, nullptr, kGameplayLayer);
     root->transform()->SetLocalScale({0.7f, 0.7f, 1});
     Box(root, {120, 150}, false);
-    Sprite(Node("Frame", root), "Textures/Battle/CardFrame", 2000);
+    Sprite(Node("Frame", root, kGameplayLayer), "Textures/Battle/CardFrame", 2000);
     return root;
 }
 
 GameObject* CountdownOverlay(const char* name, GameObject* card) {
-    GameObject* cd = Node(name, card);
-    GameObject* pivot = Node("Fill", cd, {0, -75, 0});  // shrinks toward the card's bottom edge
-    Sprite(Node("Image", pivot, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
+    GameObject* cd = Node(name, card, kGameplayLayer);
+    GameObject* pivot = Node("Fill", cd, kGameplayLayer, {0, -75, 0});  // shrinks toward the card's bottom edge
+    Sprite(Node("Image", pivot, kGameplayLayer, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
     return cd;
 }
 
 GameObject* MakeUnitCard() {
     GameObject* root = CardBase("UnitSelect");
-    GameObject* icon = Node("Icon", root, {0, 14, 0});
+    GameObject* icon = Node("Icon", root, kGameplayLayer, {0, 14, 0});
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Characters/Units/UnitIconLock", 2001);
     icon->AddComponent<ui::Button>();  // press feedback; taken off a locked card
-    GameObject* price = Node("Price", root, {0, -52, 0});
+    GameObject* price = Node("Price", root, kGameplayLayer, {0, -52, 0});
     // A dark plate under the yellow price, so that it reads at a glance.
-    GameObject* plate = Node("Tag", price);
+    GameObject* plate = Node("Tag", price, kGameplayLayer);
     plate->transform()->SetLocalScale({0.5f, 0.62f, 1});
     Sprite(plate, "Textures/UI/Common/Counter", 2002);
-    GameObject* coin = Node("Coin", price, {-32, 0, 0});
+    GameObject* coin = Node("Coin", price, kGameplayLayer, {-32, 0, 0});
     coin->transform()->SetLocalScale({0.5f, 0.5f, 1});
     Sprite(coin, "Textures/Battle/Coin", 2003);
-    Text(Node("PriceLabel", price, {8, 0, 0}), "0", 26, {1, 0.93f, 0, 1}, 2004);
+    Text(Node("PriceLabel", price, kGameplayLayer, {8, 0, 0}), "0", 26, {1, 0.93f, 0, 1}, 2004);
     CountdownOverlay("BGCountdown", root);
-    Sprite(Node("BlockByEnemy", root), "Textures/Battle/BlockByEnemy", 2006);
+    Sprite(Node("BlockByEnemy", root, kGameplayLayer), "Textures/Battle/BlockByEnemy", 2006);
     root->AddComponent<UnitSelect>();
     return root;
 }
 
 GameObject* MakeSkillCard() {
     GameObject* root = CardBase("SkillSelect");
-    GameObject* icon = Node("Icon", root, {0, 4, 0});
+    GameObject* icon = Node("Icon", root, kGameplayLayer, {0, 4, 0});
     icon->transform()->SetLocalScale({0.78f, 0.78f, 1});
     Sprite(icon, "Textures/Skills/skill_locked", 2001);
     icon->AddComponent<ui::Button>();  // press feedback; taken off a locked card
@@ -232,39 +232,32 @@ GameObject* MakeSkillCard() {
 
 // A row: the lane's ground strip across the field; the lane controller lays its slots out.
 GameObject* MakeLaneRow() {
-    GameObject* row = Node("Lane", nullptr);
+    GameObject* row = Node("Lane", nullptr, kGameplayLayer);
     Sprite(row, "Textures/Battle/Lane", -4000);
     return row;
 }
 
 GameObject* MakeSlot() {
-    GameObject* slot = Node("Position", nullptr);
+    GameObject* slot = Node("Position", nullptr, kGameplayLayer);
     slot->SetTag("UnitPosition");
     Box(slot, {92, 100}, true);
-    Sprite(Node("Icon", slot, {0, 8, 0}), "Textures/Battle/Slot", -1500);
+    Sprite(Node("Icon", slot, kGameplayLayer, {0, 8, 0}), "Textures/Battle/Slot", -1500);
     return slot;
 }
 
 GameObject* MakeShadow() {
-    GameObject* go = Node("General", nullptr);
-    Sprite(Node("Shadow", go, {0, 4, 0}), "Textures/Battle/Shadow", -1800);
+    GameObject* go = Node("General", nullptr, kGameplayLayer);
+    Sprite(Node("Shadow", go, kGameplayLayer, {0, 4, 0}), "Textures/Battle/Shadow", -1800);
     return go;
 }
 
 GameObject* MakeCritical() {
-    GameObject* go = Node("Critical", nullptr);
+    GameObject* go = Node("Critical", nullptr, kGameplayLayer);
     Sprite(go, "Textures/Battle/Critical", 3100);
     return go;
 }
 
 // ---- result dialog ----
-
-GameObject* UiNode(const char* name, GameObject* parent, Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
 
 ui::Texture* UiTexture(GameObject* go, const std::string& path, float w, float h, int depth) {
     auto* t = go->AddComponent<ui::Texture>();
@@ -289,21 +282,21 @@ ui::Label* UiLabel(GameObject* go, const std::string& text, float size, int dept
 
 GameObject* MakeLevelCompleteDialog() {
     GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 440, 50, DialogDressing{false, false});
-    UiTexture(UiNode("CompleteStatus", root, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440, 220, 6);
+    UiTexture(Node("CompleteStatus", root, ui::kUILayer, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440, 220, 6);
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 120;
         const float y = i == 1 ? 72.0f : 52.0f;
-        UiTexture(UiNode(("StarSlot_" + std::to_string(i + 1)).c_str(), root, {x, y, 0}),
+        UiTexture(Node(("StarSlot_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
                   "Textures/UI/Common/Icon_Star_Empty", 104, 104, 5);
-        UiTexture(UiNode(("Star_" + std::to_string(i + 1)).c_str(), root, {x, y, 0}), "Textures/UI/Common/Icon_Star", 104, 104, 7);
+        UiTexture(Node(("Star_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}), "Textures/UI/Common/Icon_Star", 104, 104, 7);
     }
-    GameObject* rewards = UiNode("Rewards", root, {0, -62, 0});
-    UiTexture(UiNode("StarIcon", rewards, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
-    UiLabel(UiNode("StarRewardLabel", rewards, {-82, 0, 0}), "--", 40, 6);
-    UiTexture(UiNode("GemIcon", rewards, {60, 0, 0}), "Textures/UI/gem_icon", 52, 52, 5);
-    UiLabel(UiNode("GemRewardLabel", rewards, {128, 0, 0}), "--", 40, 6);
-    GameObject* all = UiNode("AllButtons", root, {0, -240, 0});
-    GameObject* buttons = UiNode("Buttons", all);
+    GameObject* rewards = Node("Rewards", root, ui::kUILayer, {0, -62, 0});
+    UiTexture(Node("StarIcon", rewards, ui::kUILayer, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
+    UiLabel(Node("StarRewardLabel", rewards, ui::kUILayer, {-82, 0, 0}), "--", 40, 6);
+    UiTexture(Node("GemIcon", rewards, ui::kUILayer, {60, 0, 0}), "Textures/UI/gem_icon", 52, 52, 5);
+    UiLabel(Node("GemRewardLabel", rewards, ui::kUILayer, {128, 0, 0}), "--", 40, 6);
+    GameObject* all = Node("AllButtons", root, ui::kUILayer, {0, -240, 0});
+    GameObject* buttons = Node("Buttons", all, ui::kUILayer);
     auto* grid = buttons->AddComponent<ui::Grid>();
     grid->arrangement = ui::Grid::Arrangement::Horizontal;
     grid->cellWidth = 200;
@@ -373,10 +366,5 @@ void RegisterBattleTemplates() {
     RegisterSkillTemplates();
 }
 
-namespace tpl {
-GameObject* Node(const std::string& name, GameObject* parent, Vec3 local) { return game::Node(name, parent, local); }
-engine::SpriteRenderer* Sprite(GameObject* go, const std::string& path, int order) { return game::Sprite(go, path, order); }
-engine::BoxCollider2D* Box(GameObject* go, Vec2 size, bool trigger) { return game::Box(go, size, trigger); }
-}  // namespace tpl
 
 }  // namespace game

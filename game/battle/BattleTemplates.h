@@ -29,13 +29,11 @@ constexpr int kGameplayLayer = 8;
 void RegisterBattleTemplates();
 
 // Template pieces shared with the skill, coin and enemy-kind templates (SkillTemplates.cpp).
-namespace tpl {
-// A node on the gameplay layer at a local position.
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vec3 local = {});
+namespace battle {
 // A sprite of one pixel per local unit.
 engine::SpriteRenderer* Sprite(engine::GameObject* go, const std::string& path, int order = 0);
 engine::BoxCollider2D* Box(engine::GameObject* go, engine::Vec2 size, bool trigger);
-}  // namespace tpl
+}  // namespace battle
 
 // The skills, the airplane and rockets of the air strike, the coin ("Prefabs/GoldDrop").
 void RegisterSkillTemplates();

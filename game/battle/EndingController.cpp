@@ -17,9 +17,9 @@ void EndingController::Awake() { AssignObjects(); }
 
 void EndingController::AssignObjects() {
     engine::GameObject* root = gameObject();
-    blackPanel = battle::ChildComponent<engine::ui::Panel>(root, "BlackPanel");
-    blockTouch = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "BlockTouch"));
-    nextButton = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NextSequenceButton"));
+    blackPanel = Master::ChildRef<engine::ui::Panel>(root, "BlackPanel");
+    blockTouch = Master::ChildRef(root, "BlockTouch");
+    nextButton = Master::ChildRef(root, "NextSequenceButton");
     listSequences.clear();
     if (engine::GameObject* seq = Master::GetChildByName(root, "Sequences"))
         for (engine::Transform* t : seq->transform()->children()) {

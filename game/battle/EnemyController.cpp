@@ -23,6 +23,10 @@ using battle::Show;
 
 namespace {
 constexpr float timeUpdate = 0.2f;
+
+// The parts of the enemy's frame folders.
+const battle::FramePart kFramesPrefix = "Textures/Characters/Enemies/Enemy_", kFramesVariant = "/";
+const battle::FramePart kIdleFrames = "Idle", kWalkFrames = "Walk", kAttackFrames = "Attack", kDeadFrames = "Dead";
 }
 
 void EnemyController::SetActionStatus(const std::string& actionType) {
@@ -42,14 +46,12 @@ void EnemyController::Awake() {
     engine::GameObject* root = gameObject();
     general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Enemies/General").AddChild(root));
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
-    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
-        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
-    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
-    weapon = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, weaponName));
-    freezeEffect = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "FreezeEffect"));
+    battle::BindSprite(root, animator, spriteRenderer);
+    weapon = Master::ChildRef(root, weaponName);
+    freezeEffect = Master::ChildRef(root, "FreezeEffect");
     Show(freezeEffect, false);
     Show(weapon, false);
-    healthBar = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "HealthBar"));
+    healthBar = Master::ChildRef(root, "HealthBar");
     healthValue_ = 1;
     healthFill_ = battle::BarFill(healthBar.get());
     healthFill_.Set(1);
@@ -97,11 +99,15 @@ void EnemyController::Update() {
 void EnemyController::LateUpdate() {
     engine::SpriteRenderer* r = spriteRenderer.get();
     if (isAutoSetSprite && r) {
-        const char* state = action.Idle ? "Idle" : action.Walk ? "Walk" : action.Attack ? "Attack" : action.Dead ? "Dead" : "";
+        const battle::FramePart state = action.Idle     ? kIdleFrames
+                                        : action.Walk   ? kWalkFrames
+                                        : action.Attack ? kAttackFrames
+                                        : action.Dead   ? kDeadFrames
+                                                        : battle::FramePart();
         // Without a state there is no frame folder to show from: the sprite stays as it is.
-        if (*state)
-            r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Enemies/Enemy_",
-                                           data.EnemyID.empty() ? enemyID : data.EnemyID, "/", state);
+        if (!state.empty())
+            r->sprite = frameSwap_.Resolve(r->sprite, kFramesPrefix, data.EnemyID.empty() ? enemyID : data.EnemyID,
+                                           kFramesVariant, state);
         r->sortingOrder = -990 - static_cast<int>(transform()->localPosition().y);
     }
     OnLateUpdate();
@@ -165,18 +171,7 @@ void EnemyController::GetHit(float damage, bool isCrit) {
 }
 
 void EnemyController::GetFreeze(float timeFreeze) {
-    battle::PlaySound("snd_freeze", 0.7f);
-    Show(freezeEffect, true);
-    status.IsFreezing = true;
-    battle::FillFrost(freezeEffect.get());
-    StartCoroutine(Unfreeze(timeFreeze));
-}
-
-engine::Routine EnemyController::Unfreeze(float after) {
-    co_await engine::WaitForSeconds{after};
-    status.IsFreezing = false;
-    if (animator) animator->SetSpeed(1);
-    Show(freezeEffect, false);
+    battle::Freeze(this, timeFreeze, status.IsFreezing, freezeEffect, animator);
 }
 
 void EnemyController::Idle() {
@@ -272,11 +267,9 @@ void EnemyController::DropGoldController() {
 }
 
 void EnemyController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
-    engine::Animator* a = animator.get();
-    if (!a || a->CurrentStateName() == clip) return;
-    a->Play(clip, 0, 0);
-    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
-    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    // A clip already playing goes on undisturbed.
+    if (animator && animator->CurrentStateName() == clip) return;
+    battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
 
 

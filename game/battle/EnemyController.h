@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/shell/EnemyDataController.h"
+#include "game/shell/Master.h"
 
 namespace engine {
 class Animator;
@@ -85,7 +86,6 @@ protected:
 private:
     void CollisionController(engine::GameObject* other);
     void LoadClips();
-    engine::Routine Unfreeze(float after);
     engine::Routine SwingWeapon();
     bool isFirstAttack = false;
     float healthValue_ = 1;

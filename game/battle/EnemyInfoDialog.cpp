@@ -12,25 +12,19 @@ namespace game {
 
 using StatsType = EnemyDataController::StatsType;
 
-namespace {
-engine::Ref<engine::GameObject> Child(engine::GameObject* root, const char* name) {
-    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
-}
-}  // namespace
-
 void EnemyInfoDialog::AssignObjects() {
     engine::GameObject* root = gameObject();
-    enemyCard = Child(root, "EnemyCard");
-    enemyInfo = Child(root, "EnemyInfo");
-    card = battle::ChildComponent<engine::ui::Texture>(root, "Card");
-    enemyName = battle::ChildComponent<engine::ui::Label>(root, "EnemyNameLabel");
-    healthValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueHealth");
-    damageValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueDamage");
-    moveSpeedValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueMoveSpeed");
-    attackSpeedValueSlider = battle::ChildComponent<engine::ui::Texture>(root, "ValueAttackSpeed");
-    ability = battle::ChildComponent<engine::ui::Label>(root, "AbilityLabel");
-    pos[0] = Child(root, "SecondPosEnemyCard");
-    pos[1] = Child(root, "SecondPosEnemyInfo");
+    enemyCard = Master::ChildRef(root, "EnemyCard");
+    enemyInfo = Master::ChildRef(root, "EnemyInfo");
+    card = Master::ChildRef<engine::ui::Texture>(root, "Card");
+    enemyName = Master::ChildRef<engine::ui::Label>(root, "EnemyNameLabel");
+    healthValueSlider = Master::ChildRef<engine::ui::Texture>(root, "ValueHealth");
+    damageValueSlider = Master::ChildRef<engine::ui::Texture>(root, "ValueDamage");
+    moveSpeedValueSlider = Master::ChildRef<engine::ui::Texture>(root, "ValueMoveSpeed");
+    attackSpeedValueSlider = Master::ChildRef<engine::ui::Texture>(root, "ValueAttackSpeed");
+    ability = Master::ChildRef<engine::ui::Label>(root, "AbilityLabel");
+    pos[0] = Master::ChildRef(root, "SecondPosEnemyCard");
+    pos[1] = Master::ChildRef(root, "SecondPosEnemyInfo");
 }
 
 void EnemyInfoDialog::OnOpen(const std::vector<std::string>& agruments, std::function<void()> onClose) {

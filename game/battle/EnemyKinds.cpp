@@ -18,12 +18,6 @@ namespace game {
 
 using battle::Show;
 
-namespace {
-engine::Ref<engine::GameObject> Child(engine::GameObject* root, const char* name) {
-    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
-}
-}  // namespace
-
 void EnemyWithOwnDeath::DeathSteps(std::function<void()> onDeadClipEnd) {
     SetActionStatus("Dead");
     if (Master::IsLive(Master::Lane)) Master::Lane->RemoveCharacterAtLane(status.CurrentLane, gameObject());
@@ -38,7 +32,7 @@ void EnemyWithOwnDeath::DeathSteps(std::function<void()> onDeadClipEnd) {
 // ---- Enemy03 ----
 
 void Enemy03::OnAwake() {
-    canNotEffectSkill2 = Child(gameObject(), "CanNotEffectSkill2");
+    canNotEffectSkill2 = Master::ChildRef(gameObject(), "CanNotEffectSkill2");
     Show(canNotEffectSkill2, false);
 }
 
@@ -54,7 +48,7 @@ void Enemy03::GetFreeze(float) {
 // ---- Enemy05 ----
 
 void Enemy05::OnAwake() {
-    weaponCollider = Child(gameObject(), "WeaponCollier");
+    weaponCollider = Master::ChildRef(gameObject(), "WeaponCollier");
     if (engine::GameObject* w = weaponCollider.get()) firstPosWeaponCollider = w->transform()->localPosition();
     Show(weaponCollider, false);
     RegisterMethod("EndThrow", [this](const std::any&) { EndThrow(); });
@@ -140,7 +134,7 @@ void Enemy06::Dead() {
 // ---- Enemy07 ----
 
 void Enemy07::OnAwake() {
-    explosion = Child(gameObject(), "Explosion");
+    explosion = Master::ChildRef(gameObject(), "Explosion");
     Show(explosion, false);
 }
 

@@ -4,13 +4,6 @@ namespace game::battle {
 
 namespace ui = engine::ui;
 
-engine::GameObject* UiNode(const std::string& name, engine::GameObject* parent, engine::Vec3 local) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 ui::Texture* UiImage(engine::GameObject* go, const std::string& path, float w, float h, int depth) {
     auto* t = go->AddComponent<ui::Texture>();
     t->SetMainTexture(path);

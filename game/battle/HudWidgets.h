@@ -1,5 +1,5 @@
 #pragma once
-// Builders of the battle's UI templates: an object on the UI layer, an image, an outlined label.
+// Builders of the battle's UI templates (on nodes made with game::Node): an image, an outlined label.
 #include <string>
 
 #include "engine/Math.h"
@@ -7,8 +7,6 @@
 
 namespace game::battle {
 
-// An object named `name` under `parent` on the UI layer at `local`.
-engine::GameObject* UiNode(const std::string& name, engine::GameObject* parent, engine::Vec3 local = {});
 // A texture (`SetMainTexture`) or a sprite (`SetSprite`, nine-slice) of `w` x `h` at `depth`.
 engine::ui::Texture* UiImage(engine::GameObject* go, const std::string& path, float w, float h, int depth);
 engine::ui::Sprite* UiSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth);

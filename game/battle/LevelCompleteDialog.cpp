@@ -30,15 +30,14 @@ void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& tex
 void LevelCompleteDialog::AssignObjects() {
     isAutoPlaySound = false;
     engine::GameObject* root = gameObject();
-    completeStatusTexture = battle::ChildComponent<engine::ui::Texture>(root, "CompleteStatus");
+    completeStatusTexture = Master::ChildRef<engine::ui::Texture>(root, "CompleteStatus");
     for (int i = 0; i < 3; ++i)
-        stars[static_cast<size_t>(i)] =
-            engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, ("Star_" + std::to_string(i + 1)).c_str()));
-    starRewardLabel = battle::ChildComponent<engine::ui::Label>(root, "StarRewardLabel");
-    gemRewardLabel = battle::ChildComponent<engine::ui::Label>(root, "GemRewardLabel");
-    allButtons = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "AllButtons"));
-    buttonsGrid = battle::ChildComponent<engine::ui::Grid>(root, "Buttons");
-    nextButton = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NextButton"));
+        stars[static_cast<size_t>(i)] = Master::ChildRef(root, "Star_" + std::to_string(i + 1));
+    starRewardLabel = Master::ChildRef<engine::ui::Label>(root, "StarRewardLabel");
+    gemRewardLabel = Master::ChildRef<engine::ui::Label>(root, "GemRewardLabel");
+    allButtons = Master::ChildRef(root, "AllButtons");
+    buttonsGrid = Master::ChildRef<engine::ui::Grid>(root, "Buttons");
+    nextButton = Master::ChildRef(root, "NextButton");
     auto bind = [root, this](const char* name, void (LevelCompleteDialog::*fn)()) {
         if (engine::GameObject* b = Master::GetChildByName(root, name))
             if (auto* button = b->GetComponent<engine::ui::Button>())

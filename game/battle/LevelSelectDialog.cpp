@@ -15,7 +15,7 @@
 namespace game {
 
 void LevelSelectDialog::AssignObjects() {
-    levelTitleLabel = battle::ChildComponent<engine::ui::Label>(gameObject(), "Title");
+    levelTitleLabel = Master::ChildRef<engine::ui::Label>(gameObject(), "Title");
     battle::BindClick(gameObject(), "GoButton", this, &LevelSelectDialog::GoButton_OnClick);
 }
 

@@ -11,8 +11,8 @@ namespace game {
 
 void PauseGameDialog::AssignObjects() {
     engine::GameObject* root = gameObject();
-    statusSoundLabel = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "StatusSoundLabel"));
-    statusMusicLabel = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "StatusMusicLabel"));
+    statusSoundLabel = Master::ChildRef(root, "StatusSoundLabel");
+    statusMusicLabel = Master::ChildRef(root, "StatusMusicLabel");
     battle::BindClick(root, "ResumeButton", this, &PauseGameDialog::ResumeButton_OnClick);
     battle::BindClick(root, "MenuButton", this, &PauseGameDialog::MenuButton_OnClick);
     battle::BindClick(root, "ReplayButton", this, &PauseGameDialog::ReplayButton_OnClick);

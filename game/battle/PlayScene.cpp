@@ -16,6 +16,7 @@
 #include "game/battle/UIControllerGameplay.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
@@ -26,26 +27,19 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-GameObject* Node(const char* name, GameObject* parent, Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(kGameplayLayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 // The screen edge markers: the left one is the trigger that an escaping enemy touches.
 void AddMarkers(GameObject* root) {
-    GameObject* left = Node("OutOfScreenLeft", root, {-700, 0, 0});
+    GameObject* left = Node("OutOfScreenLeft", root, kGameplayLayer, {-700, 0, 0});
     auto* box = left->AddComponent<engine::BoxCollider2D>();
     box->size = {40, 1400};
     box->isTrigger = true;
-    Node("OutOfScreenTop", root, {0, 420, 0});
+    Node("OutOfScreenTop", root, kGameplayLayer, {0, 420, 0});
     // The right one ends the air strike's airplane.
-    GameObject* right = Node("OutOfScreenRight", root, {700, 0, 0});
+    GameObject* right = Node("OutOfScreenRight", root, kGameplayLayer, {700, 0, 0});
     auto* rightBox = right->AddComponent<engine::BoxCollider2D>();
     rightBox->size = {40, 1400};
     rightBox->isTrigger = true;
-    Node("OutOfScreenBottom", root, {0, -420, 0});
+    Node("OutOfScreenBottom", root, kGameplayLayer, {0, -420, 0});
 }
 
 // Keeps the field framed on every screen: the camera shows at least the 1280x720 design (more
@@ -93,7 +87,7 @@ void BuildPlayScene() {
     root->SetLayer(kGameplayLayer);
     root->transform()->SetLocalScale({0.01f, 0.01f, 1});  // design pixels to world units
 
-    GameObject* camObject = Node("Camera", root, {0, 0, -10});
+    GameObject* camObject = Node("Camera", root, kGameplayLayer, {0, 0, -10});
     auto* cam = camObject->AddComponent<engine::Camera>();
     cam->orthographicSize = 3.6f;
     cam->designSize = {12.8f, 7.2f};  // the 1280x720 design in world units, whole on any screen
@@ -103,8 +97,8 @@ void BuildPlayScene() {
     camObject->SetTag("MainCamera");
 
     // The background image for the level is chosen by the BackgroundController when it starts.
-    GameObject* bgRoot = Node("Background Root", root);
-    GameObject* bg = Node("BG", bgRoot);
+    GameObject* bgRoot = Node("Background Root", root, kGameplayLayer);
+    GameObject* bg = Node("BG", bgRoot, kGameplayLayer);
     auto* bgSprite = bg->AddComponent<engine::SpriteRenderer>();
     bgSprite->pixelsPerUnit = 1;
     bgSprite->placeholderSize = {1680, 720};
@@ -114,12 +108,12 @@ void BuildPlayScene() {
     // The field sits a little below the centre, under the card row; enemies enter relative to
     // the rows' own local height, so their root shares the rows' offset.
     constexpr float kFieldY = -60;
-    Node("Units", root);
-    Node("Enemies", root, {0, kFieldY, 0});
-    Node("Skills", root);
+    Node("Units", root, kGameplayLayer);
+    Node("Enemies", root, kGameplayLayer, {0, kFieldY, 0});
+    Node("Skills", root, kGameplayLayer);
     AddMarkers(root);
 
-    GameObject* positions = Node("UnitsPosition", root, {0, kFieldY, 0});
+    GameObject* positions = Node("UnitsPosition", root, kGameplayLayer, {0, kFieldY, 0});
     auto* rows = positions->AddComponent<engine::ui::Grid>();
     rows->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     rows->maxPerLine = 1;
@@ -127,12 +121,12 @@ void BuildPlayScene() {
     rows->pivot = engine::ui::Pivot::Center;
     rows->hideInactive = false;
 
-    GameObject* unitCards = Node("UnitSelectGrid", root, {-580, 302, 0});
+    GameObject* unitCards = Node("UnitSelectGrid", root, kGameplayLayer, {-580, 302, 0});
     auto* ug = unitCards->AddComponent<engine::ui::Grid>();
     ug->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     ug->cellWidth = 94;
     ug->pivot = engine::ui::Pivot::Left;
-    GameObject* skillCards = Node("SkillSelectGrid", root, {392, 302, 0});
+    GameObject* skillCards = Node("SkillSelectGrid", root, kGameplayLayer, {392, 302, 0});
     auto* sg = skillCards->AddComponent<engine::ui::Grid>();
     sg->arrangement = engine::ui::Grid::Arrangement::Horizontal;
     sg->cellWidth = 94;

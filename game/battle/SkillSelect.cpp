@@ -7,7 +7,6 @@
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"
 #include "game/battle/SkillController.h"
-#include "game/battle/TouchController.h"
 
 namespace game {
 
@@ -22,30 +21,22 @@ void SkillSelect::Start() {
 
 void SkillSelect::SetInfo() {
     engine::GameObject* root = gameObject();
-    engine::GameObject* i = Master::GetChildByName(root, "Icon");
-    icon = engine::Ref<engine::SpriteRenderer>::From(i ? i->GetComponent<engine::SpriteRenderer>() : nullptr);
-    countdown = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "Countdown"));
+    icon = Master::ChildRef<engine::SpriteRenderer>(root, "Icon");
+    countdown = Master::ChildRef(root, "Countdown");
     if (icon) {
         if (isLock) {
             icon->sprite = "Textures/Skills/skill_locked";
             icon->color = {1, 1, 1, 0.7f};
-            battle::RemoveIconButton(i);
+            battle::RemoveIconButton(icon->gameObject());
         } else {
             icon->sprite = "Textures/Skills/Skill_" + skillData.SkillID + "/Skill_" + skillData.SkillID + "_Icon";
         }
     }
     Show(countdown, false);
-    if (!isLock && Master::IsLive(Master::Touch)) {
-        Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, this, "Hold", [this] { Hold(); });
-        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "Release", [this] { Release(); });
-    }
+    if (!isLock) battle::SubscribeCardTouch(this, "Hold", [this] { Hold(); }, "Release", [this] { Release(); });
 }
 
-void SkillSelect::OnDestroy() {
-    if (!Master::IsLive(Master::Touch)) return;
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, this, "Hold");
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "Release");
-}
+void SkillSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "Hold", "Release"); }
 
 void SkillSelect::OnTouchIn() {
     if (!isLock && icon) battle::PressIcon(icon->gameObject(), true);

@@ -7,21 +7,21 @@
 #include "game/battle/BattleTemplates.h"
 #include "game/battle/GoldDrop.h"
 #include "game/battle/Skills.h"
+#include "game/shell/Nodes.h"
 
 namespace game {
 
 namespace {
 using engine::GameObject;
-using tpl::Box;
-using tpl::Node;
-using tpl::Sprite;
+using battle::Box;
+using battle::Sprite;
 
 // A skill template: the root the card moves, and its child "Skill" with the controller.
 template <class Kind>
 Kind* SkillRoot(const std::string& rootName, const std::string& skillID, GameObject*& root, GameObject*& skill,
                 engine::Vec3 skillLocal = {}) {
-    root = Node(rootName, nullptr);
-    skill = Node("Skill", root, skillLocal);
+    root = Node(rootName, nullptr, kGameplayLayer);
+    skill = Node("Skill", root, kGameplayLayer, skillLocal);
     auto* k = skill->AddComponent<Kind>();
     k->skillID = skillID;
     return k;
@@ -54,8 +54,8 @@ GameObject* MakeAirStrikeMarker() {
     skill->transform()->SetLocalScale({1, 16, 1});
     auto* r = Sprite(skill, "Textures/Skills/Skill_03/Marker", 1500);
     r->pixelsPerUnit = 25.6f;
-    Node("FirstDropRocketPoint", skill, {-5, 0, 0});
-    Node("EndDropRocketPoint", skill, {5, 0, 0});
+    Node("FirstDropRocketPoint", skill, kGameplayLayer, {-5, 0, 0});
+    Node("EndDropRocketPoint", skill, kGameplayLayer, {5, 0, 0});
     return root;
 }
 
@@ -79,7 +79,7 @@ GameObject* MakeRocket() {
 }
 
 GameObject* MakeCoin() {
-    GameObject* root = Node("GoldDrop", nullptr);
+    GameObject* root = Node("GoldDrop", nullptr, kGameplayLayer);
     root->transform()->SetLocalScale({0.55f, 0.55f, 1});
     Sprite(root, "Textures/Battle/Coin", 2900);
     auto* hit = root->AddComponent<engine::CircleCollider2D>();
@@ -109,7 +109,7 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
         if (auto* b = w->GetComponent<engine::BoxCollider2D>()) engine::Object::Destroy(b);
     };
     if (id == "03") {
-        GameObject* sign = Node("CanNotEffectSkill2", root, {0, 140, 0});
+        GameObject* sign = Node("CanNotEffectSkill2", root, kGameplayLayer, {0, 140, 0});
         sign->transform()->SetLocalScale({0.5f, 0.5f, 1});
         Sprite(sign, "Textures/Battle/FrostProof", 3001);
     } else if (id == "05") {
@@ -117,7 +117,7 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
         // The rock rolls 200 to the left; its blow reaches 150 ahead of it, so that a unit at the
         // far end of the thrower's 320 reach is struck. It rolls on the lane's line, and its blow
         // is at the height of the units' bodies there, clear of the lanes beside.
-        GameObject* roller = Node("WeaponCollier", root, {-30, 30, 0});
+        GameObject* roller = Node("WeaponCollier", root, kGameplayLayer, {-30, 30, 0});
         roller->SetTag("WeaponEnemy");
         Box(roller, {150, 44}, true)->offset = {-75, 48};
         if (weapon) {
@@ -143,7 +143,7 @@ void AddEnemyKindParts(GameObject* root, const std::string& id) {
     } else if (id == "07") {
         // The blast reaches 72 to either side, at the height of the units' bodies of the lane
         // and no higher or lower than they are, so that the lanes beside are spared.
-        GameObject* blast = Node("Explosion", root, {0, 48, 0});
+        GameObject* blast = Node("Explosion", root, kGameplayLayer, {0, 48, 0});
         blast->SetTag("WeaponEnemy");
         blast->transform()->SetLocalScale({0.8f, 0.8f, 1});
         Box(blast, {180, 110}, true)->offset = {0, 30 / 0.8f};

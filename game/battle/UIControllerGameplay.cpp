@@ -29,12 +29,12 @@ void UIControllerGameplay::OnAwake() {
     Master::UIMenu.reset();
     EffectController::battleUICamera = camera;
     engine::GameObject* root = uiRoot.get();
-    totalGoldLabel = battle::ChildComponent<engine::ui::Label>(root, "TotalGoldValue");
-    zombieProgressSlider = battle::ChildComponent<engine::ui::Texture>(root, "ZombieProgressSlider");
-    zombieIconProgress = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "ZombieIcon"));
-    unitsDeadLabel = battle::ChildComponent<engine::ui::Label>(root, "UnitsDeadValue");
-    levelIndexLabel = battle::ChildComponent<engine::ui::Label>(root, "LevelIndexLabel");
-    newEnemy = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "NewEnemy"));
+    totalGoldLabel = Master::ChildRef<engine::ui::Label>(root, "TotalGoldValue");
+    zombieProgressSlider = Master::ChildRef<engine::ui::Texture>(root, "ZombieProgressSlider");
+    zombieIconProgress = Master::ChildRef(root, "ZombieIcon");
+    unitsDeadLabel = Master::ChildRef<engine::ui::Label>(root, "UnitsDeadValue");
+    levelIndexLabel = Master::ChildRef<engine::ui::Label>(root, "LevelIndexLabel");
+    newEnemy = Master::ChildRef(root, "NewEnemy");
     battle::Show(newEnemy, false);
     if (auto* label = unitsDeadLabel.get()) EnableFlash(label, false);
     battle::BindClick(root, "PauseButton", this, &UIControllerGameplay::PauseButton_OnClick);

@@ -29,9 +29,10 @@ using battle::Show;
 namespace {
 constexpr float timeUpdate = 0.2f;
 
-engine::Ref<engine::GameObject> ChildRef(engine::GameObject* root, const char* name) {
-    return engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, name));
-}
+// The parts of the unit's frame folders.
+const battle::FramePart kFramesPrefix = "Textures/Characters/Units/Unit_";
+const battle::FramePart kNormalFrames = "/Normal/", kUpgradeFrames = "/Upgrade/";
+const battle::FramePart kIdleFrames = "Idle", kShootFrames = "Shoot", kReloadFrames = "Reload", kDeadFrames = "Dead";
 }  // namespace
 
 void UnitController::SetStatus(const std::string& actionType) {
@@ -51,20 +52,18 @@ void UnitController::Awake() {
     engine::GameObject* root = gameObject();
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
     boxCollider2D = engine::Ref<engine::BoxCollider2D>::From(GetComponent<engine::BoxCollider2D>());
-    if (engine::GameObject* s = Master::GetChildByName(root, "Sprite"))
-        spriteRenderer = engine::Ref<engine::SpriteRenderer>::From(s->GetComponent<engine::SpriteRenderer>());
-    if (animator && spriteRenderer) animator->SetTarget(spriteRenderer.get());
+    battle::BindSprite(root, animator, spriteRenderer);
     general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
-    normalSpawnBullet = ChildRef(root, "NormalSpawnBullet");
-    upgradeSpawnBullet = ChildRef(root, "UpgradeSpawnBullet");
-    healthShootBar = ChildRef(root, "HealthShootBar");
-    healthBar = ChildRef(root, "HealthBar");
-    shootBar = ChildRef(root, "ShootBar");
-    reloadAlert = ChildRef(root, "ReloadAlert");
-    upgradeAlert = ChildRef(root, "UpgradeAlert");
-    upgradeBar = ChildRef(root, "UpgradeBar");
-    priceUpgrade = ChildRef(root, "PriceLabelUpgrade");
-    freezeEffect = ChildRef(root, "FreezeEffect");
+    normalSpawnBullet = Master::ChildRef(root, "NormalSpawnBullet");
+    upgradeSpawnBullet = Master::ChildRef(root, "UpgradeSpawnBullet");
+    healthShootBar = Master::ChildRef(root, "HealthShootBar");
+    healthBar = Master::ChildRef(root, "HealthBar");
+    shootBar = Master::ChildRef(root, "ShootBar");
+    reloadAlert = Master::ChildRef(root, "ReloadAlert");
+    upgradeAlert = Master::ChildRef(root, "UpgradeAlert");
+    upgradeBar = Master::ChildRef(root, "UpgradeBar");
+    priceUpgrade = Master::ChildRef(root, "PriceLabelUpgrade");
+    freezeEffect = Master::ChildRef(root, "FreezeEffect");
     healthFill_ = battle::BarFill(healthBar.get());
     shootFill_ = battle::BarFill(shootBar.get());
     upgradeFill_ = battle::BarFill(upgradeBar.get());
@@ -127,9 +126,13 @@ void UnitController::Update() {
 
 void UnitController::LateUpdate() {
     if (engine::SpriteRenderer* r = spriteRenderer.get()) {
-        const char* state = action.Idle ? "Idle" : action.Shoot ? "Shoot" : action.Reload ? "Reload" : action.Dead ? "Dead" : "";
-        r->sprite = frameSwap_.Resolve(r->sprite, "Textures/Characters/Units/Unit_", data.UnitID.empty() ? unitID : data.UnitID,
-                                       status.IsUpgraded ? "/Upgrade/" : "/Normal/", state);
+        const battle::FramePart state = action.Idle     ? kIdleFrames
+                                        : action.Shoot  ? kShootFrames
+                                        : action.Reload ? kReloadFrames
+                                        : action.Dead   ? kDeadFrames
+                                                        : battle::FramePart();
+        r->sprite = frameSwap_.Resolve(r->sprite, kFramesPrefix, data.UnitID.empty() ? unitID : data.UnitID,
+                                       status.IsUpgraded ? kUpgradeFrames : kNormalFrames, state);
         r->sortingOrder = status.IsActive ? -1000 - static_cast<int>(transform()->localPosition().y) : 1000;
     }
     OnLateUpdate();
@@ -267,18 +270,7 @@ void UnitController::HealthController() {
 void UnitController::GetHit(float damage) { status.CurrentHealth -= damage; }
 
 void UnitController::GetFreeze(float timeFreeze) {
-    battle::PlaySound("snd_freeze", 0.7f);
-    Show(freezeEffect, true);
-    status.IsFreezing = true;
-    battle::FillFrost(freezeEffect.get());
-    StartCoroutine(Unfreeze(timeFreeze));
-}
-
-engine::Routine UnitController::Unfreeze(float after) {
-    co_await engine::WaitForSeconds{after};
-    status.IsFreezing = false;
-    if (animator) animator->SetSpeed(1);
-    Show(freezeEffect, false);
+    battle::Freeze(this, timeFreeze, status.IsFreezing, freezeEffect, animator);
 }
 
 void UnitController::OnTriggerEnter(engine::GameObject* other) { CollisionController(other); }
@@ -321,11 +313,7 @@ void UnitController::Dead() {
 }
 
 void UnitController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
-    engine::Animator* a = animator.get();
-    if (!a) return;
-    a->Play(clip, 0, 0);
-    // Without a callback the watch would end doing nothing: a looping state needs no watcher.
-    if (onAnimationComplete) StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
 
 

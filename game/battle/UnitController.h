@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "game/battle/BattleHelpers.h"
+#include "game/shell/Master.h"
 #include "game/shell/UnitDataController.h"
 
 namespace engine {
@@ -114,7 +115,6 @@ protected:
 
 private:
     void CollisionController(engine::GameObject* other);
-    engine::Routine Unfreeze(float after);
     void LoadClips();
     void UpgradeHoldStep();
     engine::Routine StartUpgradingAfter(float delay);

@@ -31,11 +31,11 @@ void UnitSelect::SetInfo() {
     listSprite.clear();
     for (auto* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
         listSprite.push_back(engine::Ref<engine::SpriteRenderer>::From(r));
-    iconSprite = battle::ChildComponent<engine::SpriteRenderer>(root, "Icon");
-    priceLabel = battle::ChildComponent<engine::TextRenderer>(root, "PriceLabel");
-    priceRoot = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "Price"));
-    countdown = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "BGCountdown"));
-    blockByZombie = engine::Ref<engine::GameObject>::From(Master::GetChildByName(root, "BlockByEnemy"));
+    iconSprite = Master::ChildRef<engine::SpriteRenderer>(root, "Icon");
+    priceLabel = Master::ChildRef<engine::TextRenderer>(root, "PriceLabel");
+    priceRoot = Master::ChildRef(root, "Price");
+    countdown = Master::ChildRef(root, "BGCountdown");
+    blockByZombie = Master::ChildRef(root, "BlockByEnemy");
     Show(blockByZombie, false);
     pf_unit = Master::GetUnitPrefabByID(unitData.UnitID);
     if (isLock) {
@@ -52,17 +52,10 @@ void UnitSelect::SetInfo() {
     }
     Show(countdown, false);
     InvokeRepeating("CheckCanSelect", 0.2f, 0.2f);
-    if (!isLock && Master::IsLive(Master::Touch)) {
-        Master::Touch->AddTouchEvent(TouchController::TouchType::Touching, this, "OnTouching", [this] { OnTouching(); });
-        Master::Touch->AddTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp", [this] { OnTouchUp(); });
-    }
+    if (!isLock) battle::SubscribeCardTouch(this, "OnTouching", [this] { OnTouching(); }, "OnTouchUp", [this] { OnTouchUp(); });
 }
 
-void UnitSelect::OnDestroy() {
-    if (!Master::IsLive(Master::Touch)) return;
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::Touching, this, "OnTouching");
-    Master::Touch->RemoveTouchEvent(TouchController::TouchType::TouchUp, this, "OnTouchUp");
-}
+void UnitSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "OnTouching", "OnTouchUp"); }
 
 void UnitSelect::CheckCanSelect() {
     GameplayController* battle = Master::Gameplay.get();

@@ -15,6 +15,7 @@
 #include "game/menus/UIControllerMenu.h"
 #include "game/shell/Master.h"
 #include "game/shell/Models.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/PlayerData.h"
 #include "game/shell/ServiceDialogs.h"
 #include "game/shell/StatsController.h"
@@ -55,9 +56,9 @@ bool ExchangeDialog::IsAcceptable(const ExchangeResponse& reply, const std::stri
 }
 
 void ExchangeDialog::AssignObjects() {
-    input = menus::RefIn<ui::InputField>(gameObject(), "InputField");
-    yesButton = menus::ObjectRef(gameObject(), "Button_Yes");
-    noButton = menus::ObjectRef(gameObject(), "Button_No");
+    input = Master::ChildRef<ui::InputField>(gameObject(), "InputField");
+    yesButton = Master::ChildRef(gameObject(), "Button_Yes");
+    noButton = Master::ChildRef(gameObject(), "Button_No");
 }
 
 void ExchangeDialog::SetExchanging(bool value) {
@@ -127,7 +128,7 @@ GameObject* BuildExchange() {
     GameObject* go = MakeDialogShell(UIController::Dialog::ListDialogs::ExchangeDialog, 760, 460, 50, {true, false});
     SetDialogTitle(go, "兑换码");
     dialogkit::Text(go, "Hint", "输入兑换码领取钻石或星星", 30, {0, 70, 0});
-    GameObject* field = dialogkit::Node("InputField", go, {0, -10, 0});
+    GameObject* field = Node("InputField", go, ui::kUILayer, {0, -10, 0});
     auto* box = field->AddComponent<ui::Sprite>();
     box->SetSprite("Textures/UI/Dialogs/InputBox");
     box->SetDimensions(540, 96);

@@ -15,6 +15,7 @@
 #include "game/menus/RewardDialogs.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/QuestDataController.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
@@ -55,8 +56,8 @@ void AdvanceFreeRewardQuest() {
 
 void SetRewardLabels(GameObject* block, const std::array<int, 2>& reward) {
     if (!block) return;
-    if (auto* gem = menus::FindIn<ui::Label>(block, "GemValueLabel")) gem->text = std::to_string(reward[0]);
-    if (auto* star = menus::FindIn<ui::Label>(block, "StarValueLabel")) star->text = std::to_string(reward[1]);
+    if (auto gem = Master::ChildRef<ui::Label>(block, "GemValueLabel")) gem->text = std::to_string(reward[0]);
+    if (auto star = Master::ChildRef<ui::Label>(block, "StarValueLabel")) star->text = std::to_string(reward[1]);
 }
 
 // A button's collider and its look: its own colour when usable, grey when not (at once).
@@ -127,12 +128,12 @@ std::array<int, 2> FreeRewardController::GetReward(int type) {
 
 void FreeRewardDialog::AssignObjects() {
     GameObject* go = gameObject();
-    getRandomRewardButton = menus::ObjectRef(go, "Button_GetRandomReward");
-    getRandomRewardStatusLabel = menus::RefIn<ui::Label>(go, "ButtonGetStatusLabel");
-    shareFacebookButton = menus::ObjectRef(go, "Button_ShareFacebook");
-    randomRewardRoot = menus::ObjectRef(go, "RandomReward");
-    shareFacebookRewardRoot = menus::ObjectRef(go, "ShareFacebookReward");
-    facebookBtnText = menus::RefIn<ui::Label>(shareFacebookRewardRoot ? shareFacebookRewardRoot.get() : go, "FacebookBtnText");
+    getRandomRewardButton = Master::ChildRef(go, "Button_GetRandomReward");
+    getRandomRewardStatusLabel = Master::ChildRef<ui::Label>(go, "ButtonGetStatusLabel");
+    shareFacebookButton = Master::ChildRef(go, "Button_ShareFacebook");
+    randomRewardRoot = Master::ChildRef(go, "RandomReward");
+    shareFacebookRewardRoot = Master::ChildRef(go, "ShareFacebookReward");
+    facebookBtnText = Master::ChildRef<ui::Label>(shareFacebookRewardRoot ? shareFacebookRewardRoot.get() : go, "FacebookBtnText");
 }
 
 void FreeRewardDialog::OnStart() {
@@ -230,10 +231,10 @@ void FreeRewardDialog::GetFacebookShareRewardButton_OnClick() {
 namespace {
 
 GameObject* RewardBlock(GameObject* parent, const char* name, float x, const char* title, const char* doneTitle) {
-    GameObject* block = dialogkit::Node(name, parent, {x, 20, 0});
+    GameObject* block = Node(name, parent, ui::kUILayer, {x, 20, 0});
     dialogkit::Picture(block, "Board", "Textures/UI/Common/Panel_Inner", {360, 300}, {0, 0, 0});
     dialogkit::Text(block, "Heading", title, 32, {0, 110, 0});
-    GameObject* values = dialogkit::Node("Values", block, {0, 10, 0});
+    GameObject* values = Node("Values", block, ui::kUILayer, {0, 10, 0});
     dialogkit::Picture(values, "GemIcon", "Textures/UI/gem_icon", {64, 64}, {-70, 40, 0})->depth = 2;
     dialogkit::Caption(values, "GemValueLabel", "0", 44, {30, 40, 0});
     dialogkit::Picture(values, "StarIcon", "Textures/UI/star_icon", {64, 64}, {-70, -40, 0})->depth = 2;

@@ -26,27 +26,23 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-using menus::ObjectRef;
-void PlayClick() {
-    if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound("snd_click", 0.3f);
-}
 std::string Vec3Text(engine::Vec3 v) { return fmt::format("({0:.1f}, {1:.1f}, {2:.1f})", v.x, v.y, v.z); }
 }  // namespace
 
 void HomePanelController::Awake() {
     GameObject* go = gameObject();
-    freeReward = ObjectRef(go, "FreeReward");
-    freeRewardTitle = ObjectRef(go, "FreeRewardTitle");
+    freeReward = Master::ChildRef(go, "FreeReward");
+    freeRewardTitle = Master::ChildRef(go, "FreeRewardTitle");
     if (freeRewardTitle) freeRewardTitleRest = freeRewardTitle->transform()->localPosition();
-    levelButtons = ObjectRef(go, "LevelButtons");
-    levelSelectPanel = ObjectRef(go, "LevelSelect");
-    soundTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Sound"));
-    musicTexture = engine::Ref<ui::Texture>::From(menus::FindIn<ui::Texture>(go, "Music"));
-    alertQuestCompleteIcon = ObjectRef(go, "AlertQuestCompleteIcon");
-    Bg = ObjectRef(levelSelectPanel.get(), "BG");
+    levelButtons = Master::ChildRef(go, "LevelButtons");
+    levelSelectPanel = Master::ChildRef(go, "LevelSelect");
+    soundTexture = Master::ChildRef<ui::Texture>(go, "Sound");
+    musicTexture = Master::ChildRef<ui::Texture>(go, "Music");
+    alertQuestCompleteIcon = Master::ChildRef(go, "AlertQuestCompleteIcon");
+    Bg = Master::ChildRef(levelSelectPanel.get(), "BG");
     if (levelSelectPanel) levelSelectUIPanel = engine::Ref<ui::Panel>::From(levelSelectPanel->GetComponent<ui::Panel>());
-    if (!rankPanel) rankPanel = ObjectRef(go, "RankPanel");
-    if (!tutorialStep1) tutorialStep1 = ObjectRef(go, "TutorialStep1");
+    if (!rankPanel) rankPanel = Master::ChildRef(go, "RankPanel");
+    if (!tutorialStep1) tutorialStep1 = Master::ChildRef(go, "TutorialStep1");
     if (engine::Prefs::HasKey("TUTORIAL") && tutorialStep1) tutorialStep1->SetActive(false);
 
     RegisterMethod("OnOpen", [this] { OnOpen(); });
@@ -212,12 +208,12 @@ void HomePanelController::CheckFreeReward() {
 void HomePanelController::FreeRewardButton_OnClick() {
     if (Master::IsLive(Master::Tutorial))
         Master::Tutorial->CheckAndContinueNextStepTutorial(TutorialController::TutorialsIndex::GetFreeReward, -1);
-    PlayClick();
+    Master::PlaySoundButtonClick();
     menus::ShowDialogIfBuilt(Master::UI.get(), UIController::Dialog::ListDialogs::FreeRewardDialog, 0.5f);
 }
 
 void HomePanelController::ToggleAudioSettingButton_OnClick(GameObject* go) {
-    PlayClick();
+    Master::PlaySoundButtonClick();
     if (go && Master::IsLive(Master::Audio)) {
         if (go->name() == "Sound") Master::Audio->ToggleSound();
         else if (go->name() == "Music") Master::Audio->ToggleBackgroundMusic();

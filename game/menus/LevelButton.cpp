@@ -17,9 +17,9 @@ namespace game {
 void LevelButton::SetAttribute(int level) {
     levelIndex = level;
     engine::GameObject* go = gameObject();
-    bgTexture = engine::Ref<engine::ui::Texture>::From(menus::FindIn<engine::ui::Texture>(go, "BG"));
-    starTexture = engine::Ref<engine::ui::Texture>::From(menus::FindIn<engine::ui::Texture>(go, "Star"));
-    levelIndexLabel = engine::Ref<engine::ui::Label>::From(menus::FindIn<engine::ui::Label>(go, "LevelIndex"));
+    bgTexture = Master::ChildRef<engine::ui::Texture>(go, "BG");
+    starTexture = Master::ChildRef<engine::ui::Texture>(go, "Star");
+    levelIndexLabel = Master::ChildRef<engine::ui::Label>(go, "LevelIndex");
     if (levelIndexLabel) levelIndexLabel->text = std::to_string(level);
 
     isActive = level <= LevelDataController::LastLevelNow() + 1;

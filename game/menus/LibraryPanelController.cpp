@@ -24,7 +24,7 @@ void MakeCard(const Prefab& prefab, GameObject* grid, const std::string& id, con
 }  // namespace
 
 void LibraryPanelController::Awake() {
-    enemyCardGrid = engine::Ref<ui::Grid>::From(menus::FindIn<ui::Grid>(gameObject(), "ListZombies"));
+    enemyCardGrid = Master::ChildRef<ui::Grid>(gameObject(), "ListZombies");
     pf_enemyCard = Master::GetGameObjectInPrefabs("UI/ZombieCard");
     RegisterMethod("OnOpen", [this] { OnOpen(); });
 }

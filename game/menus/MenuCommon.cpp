@@ -29,11 +29,6 @@ void SetButtonUsable(engine::ui::Panel* buttonPanel, bool usable) {
         collider->SetEnabled(usable);
 }
 
-engine::Ref<engine::GameObject> ObjectRef(engine::GameObject* parent, const std::string& childName) {
-    engine::GameObject* go = Master::GetChildByName(parent, childName);
-    return go ? go->ref() : engine::Ref<engine::GameObject>{};
-}
-
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text) {
     if (label) label->text = text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the menu panels: dialogs that may not exist yet, the enabled and
-// disabled look of upgrade and claim buttons, and child lookups by name.
+// disabled look of upgrade and claim buttons, texts, level pips and name parts.
 #include <string>
 #include <vector>
 
@@ -20,13 +20,6 @@ class UIController;
 
 namespace menus {
 
-// The component of a named descendant (depth first, `parent` included), or nullptr.
-template <class T>
-T* FindIn(engine::GameObject* parent, const std::string& childName) {
-    engine::GameObject* go = Master::GetChildByName(parent, childName);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
 // Opens a dialog on `ui`'s stack with the menu's usual options (no continuations, from the top,
 // touches blocked, highlight on). A dialog whose template is not registered is not opened: the
 // overlays stay untouched and the log says which one is missing. False when nothing opened.
@@ -38,13 +31,6 @@ bool ShowDialogIfBuilt(UIController* ui, const std::string& dialogName, float du
 void SetButtonUsable(engine::ui::Panel* buttonPanel, bool usable);
 
 
-// A handle of the component of a named descendant (null when there is none).
-template <class T>
-engine::Ref<T> RefIn(engine::GameObject* parent, const std::string& childName) {
-    return engine::Ref<T>::From(FindIn<T>(parent, childName));
-}
-// A handle of a named descendant object (null when there is none).
-engine::Ref<engine::GameObject> ObjectRef(engine::GameObject* parent, const std::string& childName);
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text);
 
 // Level pips: the texture widgets of the children of `row`, in order.

@@ -4,17 +4,11 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
+#include "game/shell/Nodes.h"
 
 namespace game::menus {
 
 namespace ui = engine::ui;
-
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vec2 at, bool active) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent, active);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition({at.x, at.y, 0});
-    return go;
-}
 
 ui::Panel* AddPanel(engine::GameObject* go, int depth) {
     auto* p = go->AddComponent<ui::Panel>();
@@ -56,7 +50,7 @@ ui::Label* AddLabel(engine::GameObject* go, const std::string& text, float size,
 
 ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vec2 at,
                    float size, engine::Color color, int depth, bool outlined, bool bold) {
-    return AddLabel(Node(name, parent, at), text, size, color, depth, outlined, bold);
+    return AddLabel(Node(name, parent, ui::kUILayer, at), text, size, color, depth, outlined, bold);
 }
 
 void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick) {

@@ -1,7 +1,7 @@
 #pragma once
-// Building blocks of the menu's scene layout and cell templates: objects on the UI layer with
-// images, labels and pressable buttons, in the UI root's design pixels (1280 x 720, origin at the
-// screen centre). Every sprite named here is drawn by the art tool's menus section.
+// Building blocks of the menu's scene layout and cell templates: images, labels and pressable
+// buttons on objects of the UI layer (game::Node), in the UI root's design pixels (1280 x 720,
+// origin at the screen centre). Every sprite named here is drawn by the art tool's menus section.
 #include <functional>
 #include <string>
 
@@ -51,9 +51,6 @@ inline constexpr engine::Color kCream{1.0f, 0.97f, 0.88f, 1};    // light text o
 inline constexpr engine::Color kOutline{0.20f, 0.11f, 0.05f, 1};  // outline of light text
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.30f, 1};
 
-// A new object on the UI layer at a local position.
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::Vec2 at = {},
-                         bool active = true);
 // A clipping-free ui::Panel of `depth` on `go`.
 engine::ui::Panel* AddPanel(engine::GameObject* go, int depth);
 engine::ui::Sprite* AddSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth = 0);

@@ -17,6 +17,7 @@
 #include "game/menus/MenuLayout.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/QuestPanelController.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/ServiceDialogs.h"
 #include "game/menus/SkillPanelController.h"
 #include "game/menus/UIControllerMenu.h"
@@ -50,13 +51,13 @@ std::function<void()> PanelButton(GameObject* button) {
 
 // A light frame behind a panel's content.
 void Frame(GameObject* parent, Vec2 at, Vec2 size, const char* sprite = art::kPanel) {
-    AddSprite(Node("Frame", parent, at), sprite, size.x, size.y, -5);
+    AddSprite(Node("Frame", parent, ui::kUILayer, at), sprite, size.x, size.y, -5);
 }
 
 // A round button that is one sprite (its glyph drawn in).
 GameObject* RoundButton(GameObject* parent, const std::string& name, Vec2 at, const char* sprite, float size,
                         std::function<void()> onClick) {
-    GameObject* go = Node(name, parent, at);
+    GameObject* go = Node(name, parent, ui::kUILayer, at);
     AddSprite(go, sprite, size, size, 0);
     MakeButton(go, size, size, std::move(onClick));
     return go;
@@ -65,23 +66,23 @@ GameObject* RoundButton(GameObject* parent, const std::string& name, Vec2 at, co
 GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, float size,
                        std::function<void()> onClick) {
     GameObject* go = RoundButton(parent, name, at, art::kButtonRound, size, std::move(onClick));
-    AddSprite(Node("Icon", go), art::Icon(icon), size * 0.62f, size * 0.62f, 1);
+    AddSprite(Node("Icon", go, ui::kUILayer), art::Icon(icon), size * 0.62f, size * 0.62f, 1);
     return go;
 }
 
 // ---- top bar ----
 
 void Counter(GameObject* bar, const char* name, Vec2 at, float width, const char* icon, const char* label) {
-    GameObject* pill = Node(name, bar, at);
+    GameObject* pill = Node(name, bar, ui::kUILayer, at);
     AddSprite(pill, art::kPill, width, 52, 1);
-    AddSprite(Node("Icon", pill, {-width / 2 + 14, 0}), icon, 58, 58, 3);
+    AddSprite(Node("Icon", pill, ui::kUILayer, {-width / 2 + 14, 0}), icon, 58, 58, 3);
     LabelAt(pill, label, "0", {12, 1}, 30, kCream, 4, true, true);
 }
 
 void BuildTopBar(GameObject* root) {
     // Spans the screen's top edge (a little past its sides); the back button and title keep to
     // its left end, the counters to its right end.
-    GameObject* bar = Node("TopBar", root, {0, 318});
+    GameObject* bar = Node("TopBar", root, ui::kUILayer, {0, 318});
     AddPanel(bar, 20);
     AddSprite(bar, art::kTopBar, 1300, 92, 0);
     auto* fit = bar->AddComponent<ui::RectTransform>();
@@ -89,9 +90,9 @@ void BuildTopBar(GameObject* root) {
     fit->anchorMax = {1, 1};
     fit->offsetMin = {-10, -88};
     fit->offsetMax = {10, 4};
-    GameObject* left = Node("Left", bar);
+    GameObject* left = Node("Left", bar, ui::kUILayer);
     Pin(left, {0, 0.5f}, {650, 0});
-    GameObject* right = Node("Right", bar);
+    GameObject* right = Node("Right", bar, ui::kUILayer);
     Pin(right, {1, 0.5f}, {-650, 0});
 
     RoundButton(left, "BackButton", {-588, 0}, art::kButtonBack, 70, nullptr);
@@ -105,8 +106,8 @@ void BuildTopBar(GameObject* root) {
     GameObject* energy = Master::GetChildByName(bar, "Energy");
     RoundButton(energy, "PlusEnergyButton", {116, 0}, art::kButtonPlus, 54,
                 OnMenu([](UIControllerMenu* m) { m->FillFullEnergyButton_OnClick(); }));
-    GameObject* countdown = Node("TimeCountdownEnergy", energy, {0, -42});
-    AddSprite(Node("Back", countdown), art::kPill, 96, 28, 1);
+    GameObject* countdown = Node("TimeCountdownEnergy", energy, ui::kUILayer, {0, -42});
+    AddSprite(Node("Back", countdown, ui::kUILayer), art::kPill, 96, 28, 1);
     AddLabel(countdown, "00:00", 20, kCream, 2, true, true);
 
     GameObject* exchange = IconButton(left, "ExchangeButton", {-390, 0}, "Exchange", 70,
@@ -119,7 +120,7 @@ void BuildTopBar(GameObject* root) {
 // ---- panel 0: home and level map ----
 
 GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
-    GameObject* home = Node("HomePanel", panels, {}, false);
+    GameObject* home = Node("HomePanel", panels, ui::kUILayer, {}, false);
     AddPanel(home, 1);
     Stretch(home);
     auto* controller = home->AddComponent<HomePanelController>();
@@ -127,33 +128,33 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
 
     // The map covers the screen: as tall as it is (scaled up on screens taller than the design),
     // and its view as wide.
-    GameObject* map = Node("LevelSelect", home);
+    GameObject* map = Node("LevelSelect", home, ui::kUILayer);
     const auto [mapScale, viewWidth] = HomePanelController::FitFor(screen);
     map->transform()->SetLocalScale({mapScale, mapScale, 1});
     auto* clip = AddPanel(map, 0);
     clip->SetClipping({0, 0}, {viewWidth, 720});
-    GameObject* content = Node("Map", map);
-    GameObject* bgObject = Node("BG", content, {-650, 0});
+    GameObject* content = Node("Map", map, ui::kUILayer);
+    GameObject* bgObject = Node("BG", content, ui::kUILayer, {-650, 0});
     auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
     bg->pivot = ui::Pivot::Left;
     bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
     content->AddComponent<ui::SpringPosition>()->SetEnabled(false);  // the glide to the next level
-    GameObject* slots = Node("LevelButtons", content);
+    GameObject* slots = Node("LevelButtons", content, ui::kUILayer);
     // The map's left end sits at the view's left edge; the slots keep their place on it.
     const Vec2 slotShift{(1280 - viewWidth) / 2, 0};
-    for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, LevelSlotPosition(n) + slotShift);
+    for (int n = 1; n <= kMapSlots; ++n) Node(std::to_string(n), slots, ui::kUILayer, LevelSlotPosition(n) + slotShift);
     auto* scroll = map->AddComponent<ui::ScrollView>();
     scroll->movement = ui::ScrollView::Movement::Horizontal;
     scroll->content = content->ref();
 
     // The side buttons.
     // The side buttons keep to the screen's left and right edges.
-    GameObject* side = Node("Side", home);
+    GameObject* side = Node("Side", home, ui::kUILayer);
     AddPanel(side, 2);
     Stretch(side);
-    GameObject* sideLeft = Node("Left", side);
+    GameObject* sideLeft = Node("Left", side, ui::kUILayer);
     Pin(sideLeft, {0, 0.5f}, {640, 0});
-    GameObject* sideRight = Node("Right", side);
+    GameObject* sideRight = Node("Right", side, ui::kUILayer);
     Pin(sideRight, {1, 0.5f}, {-640, 0});
     auto toggle = [homeRef](GameObject* go) {
         auto ref = go->ref();
@@ -161,15 +162,15 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
             if (homeRef) homeRef->ToggleAudioSettingButton_OnClick(ref.get());
         };
     };
-    GameObject* sound = Node("Sound", sideLeft, {-586, 170});
-    AddSprite(Node("Back", sound), art::kButtonRound, 76, 76, 0);
+    GameObject* sound = Node("Sound", sideLeft, ui::kUILayer, {-586, 170});
+    AddSprite(Node("Back", sound, ui::kUILayer), art::kButtonRound, 76, 76, 0);
     AddTexture(sound, art::Icon("Sound"), 48, 48, 1);
-    AddSprite(Node("X", sound), art::Icon("X"), 44, 44, 2);
+    AddSprite(Node("X", sound, ui::kUILayer), art::Icon("X"), 44, 44, 2);
     MakeButton(sound, 76, 76, toggle(sound));
-    GameObject* music = Node("Music", sideLeft, {-586, 80});
-    AddSprite(Node("Back", music), art::kButtonRound, 76, 76, 0);
+    GameObject* music = Node("Music", sideLeft, ui::kUILayer, {-586, 80});
+    AddSprite(Node("Back", music, ui::kUILayer), art::kButtonRound, 76, 76, 0);
     AddTexture(music, art::Icon("Music"), 48, 48, 1);
-    AddSprite(Node("X", music), art::Icon("X"), 44, 44, 2);
+    AddSprite(Node("X", music, ui::kUILayer), art::Icon("X"), 44, 44, 2);
     MakeButton(music, 76, 76, toggle(music));
     RoundButton(sideLeft, "Setting", {-586, -10}, art::kButtonSettings, 76, [homeRef] {
         if (homeRef) homeRef->SettingBtn_OnClick();
@@ -196,7 +197,7 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     bob->SetEnabled(false);  // the home panel starts it once a reward can be taken
 
     // The panel buttons along the bottom.
-    GameObject* tabs = Node("Tabs", home, {0, -300});
+    GameObject* tabs = Node("Tabs", home, ui::kUILayer, {0, -300});
     AddPanel(tabs, 3);
     Pin(tabs, {0.5f, 0}, {0, 60});  // on the screen's bottom edge
     struct Tab {
@@ -210,14 +211,14 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
                         {"ShopButton", "Shop", "商店"},
                         {"LibraryButton", "Library", "资料室"}};
     for (int i = 0; i < 5; ++i) {
-        GameObject* tab = Node(list[i].name, tabs, {-340.0f + 170.0f * static_cast<float>(i), 0});
+        GameObject* tab = Node(list[i].name, tabs, ui::kUILayer, {-340.0f + 170.0f * static_cast<float>(i), 0});
         AddSprite(tab, art::kTab, 150, 104, 0);
-        AddSprite(Node("Icon", tab, {0, 12}), art::Icon(list[i].icon), 66, 66, 1);
+        AddSprite(Node("Icon", tab, ui::kUILayer, {0, 12}), art::Icon(list[i].icon), 66, 66, 1);
         LabelAt(tab, "Caption", list[i].caption, {0, -34}, 22, kCream, 2, true, true);
         MakeButton(tab, 150, 104, PanelButton(tab));
     }
     GameObject* quest = Master::GetChildByName(tabs, "QuestButton");
-    GameObject* alert = Node("AlertQuestCompleteIcon", quest, {56, 40});
+    GameObject* alert = Node("AlertQuestCompleteIcon", quest, ui::kUILayer, {56, 40});
     AddSprite(alert, art::Icon("Alert"), 38, 38, 4);
     alert->SetActive(false);
     return home;
@@ -237,23 +238,23 @@ void ValueLabel(GameObject* parent, const char* name, Vec2 at, float size = 22) 
 }
 
 GameObject* BuildUnitPanel(GameObject* panels) {
-    GameObject* panel = Node("UnitPanel", panels, {}, false);
+    GameObject* panel = Node("UnitPanel", panels, ui::kUILayer, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
 
-    GameObject* select = Node("UnitSelect", panel, {-440, -40});
+    GameObject* select = Node("UnitSelect", panel, ui::kUILayer, {-440, -40});
     AddSprite(select, art::kInset, 350, 570, -1);
-    GameObject* units = Node("Units", select, {-110, 220});
+    GameObject* units = Node("Units", select, ui::kUILayer, {-110, 220});
     auto* grid = units->AddComponent<ui::Grid>();
     grid->maxPerLine = 3;
     grid->cellWidth = 112;
     grid->cellHeight = 124;
 
-    GameObject* preview = Node("UnitPreviewPanel", panel, {-95, -40});
+    GameObject* preview = Node("UnitPreviewPanel", panel, ui::kUILayer, {-95, -40});
     AddSprite(preview, art::kInset, 320, 570, -1);
-    AddSprite(Node("Stage", preview, {0, 110}), art::kPill, 260, 40, 0);
+    AddSprite(Node("Stage", preview, ui::kUILayer, {0, 110}), art::kPill, 260, 40, 0);
     // The preview stands on the stage, shown larger than on the battle field.
-    Node("UnitShow", preview, {0, 122})->transform()->SetLocalScale({1.6f, 1.6f, 1});
+    Node("UnitShow", preview, ui::kUILayer, {0, 122})->transform()->SetLocalScale({1.6f, 1.6f, 1});
     LabelAt(preview, "UnitNameLabel", "", {0, 40}, 30, kInk, 2, false, true);
     struct Line {
         const char* caption;
@@ -265,15 +266,15 @@ GameObject* BuildUnitPanel(GameObject* panels) {
                           {"升级所需射击", "NumberOfShootToUpgradeLabel"}};
     for (int i = 0; i < 4; ++i) {
         float y = -20.0f - 56.0f * static_cast<float>(i);
-        GameObject* line = Node(std::string("Line_") + lines[i].name, preview, {0, y});
+        GameObject* line = Node(std::string("Line_") + lines[i].name, preview, ui::kUILayer, {0, y});
         AddSprite(line, art::kRow, 290, 46, 0);
         Caption(line, lines[i].caption, {-130, 0});
         ValueLabel(line, lines[i].name, {130, 0});
     }
 
-    GameObject* upgrade = Node("UpgradeStats", panel, {330, -40});
+    GameObject* upgrade = Node("UpgradeStats", panel, ui::kUILayer, {330, -40});
     AddSprite(upgrade, art::kInset, 580, 570, -1);
-    GameObject* stats = Node("Stats", upgrade, {0, 220});
+    GameObject* stats = Node("Stats", upgrade, ui::kUILayer, {0, 220});
     auto* rows = stats->AddComponent<ui::Grid>();
     rows->maxPerLine = 1;
     rows->cellWidth = 540;
@@ -285,28 +286,28 @@ GameObject* BuildUnitPanel(GameObject* panels) {
 // ---- panel 2: skills ----
 
 GameObject* BuildSkillPanel(GameObject* panels) {
-    GameObject* panel = Node("SkillPanel", panels, {}, false);
+    GameObject* panel = Node("SkillPanel", panels, ui::kUILayer, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
     SkillDataController* skills = Master::SkillData.get();
     for (int n = 1; n <= 3; ++n) {
-        GameObject* block = Node("Skill_0" + std::to_string(n), panel, {-404.0f + 404.0f * static_cast<float>(n - 1), -40});
+        GameObject* block = Node("Skill_0" + std::to_string(n), panel, ui::kUILayer, {-404.0f + 404.0f * static_cast<float>(n - 1), -40});
         AddSprite(block, art::kInset, 380, 570, -1);
         std::string name = skills && skills->listSkillsData.size() >= static_cast<size_t>(n)
                                ? skills->listSkillsData[static_cast<size_t>(n - 1)].SkillName
                                : "";
         LabelAt(block, "NameLabel", name, {0, 240}, 30, kInk, 2, false, true);
-        AddSprite(Node("IconBack", block, {0, 140}), art::kCardFrame, 150, 150, 0);
-        AddTexture(Node("Icon", block, {0, 140}), SkillPanelController::kLockedIcon, 128, 128, 1);
+        AddSprite(Node("IconBack", block, ui::kUILayer, {0, 140}), art::kCardFrame, 150, 150, 0);
+        AddTexture(Node("Icon", block, ui::kUILayer, {0, 140}), SkillPanelController::kLockedIcon, 128, 128, 1);
 
-        GameObject* cooldown = Node("TimeCountdown", block, {0, 34});
+        GameObject* cooldown = Node("TimeCountdown", block, ui::kUILayer, {0, 34});
         AddSprite(cooldown, art::kRow, 330, 44, 0);
         Caption(cooldown, "冷却时间", {-150, 0});
         ValueLabel(cooldown, "TimeCountdownValueLabel", {150, 0});
 
-        GameObject* info = Node("SkillInfo", block, {0, -22});
+        GameObject* info = Node("SkillInfo", block, ui::kUILayer, {0, -22});
         auto line = [info](const char* caption, const char* name, float y) {
-            GameObject* l = Node(std::string("Line_") + name, info, {0, y});
+            GameObject* l = Node(std::string("Line_") + name, info, ui::kUILayer, {0, y});
             AddSprite(l, art::kRow, 330, 44, 0);
             Caption(l, caption, {-150, 0});
             ValueLabel(l, name, {150, 0});
@@ -322,16 +323,16 @@ GameObject* BuildSkillPanel(GameObject* panels) {
         }
         LabelAt(block, "UnlockAtLevel", "", {0, -40}, 26, {0.70f, 0.22f, 0.15f, 1}, 3, false, true);
 
-        GameObject* pips = Node("UpgradeProgress", block, {-161, -140});
+        GameObject* pips = Node("UpgradeProgress", block, ui::kUILayer, {-161, -140});
         for (int i = 0; i < SkillPanelController::kMaxLevel; ++i)
-            AddTexture(Node("Pip_" + std::to_string(i), pips, {8.0f + 23.0f * static_cast<float>(i), 0}),
+            AddTexture(Node("Pip_" + std::to_string(i), pips, ui::kUILayer, {8.0f + 23.0f * static_cast<float>(i), 0}),
                        SkillPanelController::kPipOff, 19, 19, 2);
 
-        GameObject* buttonPanel = Node("UpgradeButton", block, {0, -216});
+        GameObject* buttonPanel = Node("UpgradeButton", block, ui::kUILayer, {0, -216});
         AddPanel(buttonPanel, 1);
-        GameObject* hit = Node("Hit", buttonPanel);
+        GameObject* hit = Node("Hit", buttonPanel, ui::kUILayer);
         AddSprite(hit, art::kButtonGreen, 210, 72, 0);
-        AddSprite(Node("GemIcon", hit, {-58, 2}), art::kGem, 42, 42, 1);
+        AddSprite(Node("GemIcon", hit, ui::kUILayer, {-58, 2}), art::kGem, 42, 42, 1);
         LabelAt(hit, "GemRequireValueLabel", "0", {18, 2}, 30, kCream, 2, true, true);
         hit->AddComponent<ui::Collider>()->SetBox({0, 0}, {210, 72});
         hit->AddComponent<ui::Button>()->SetEnabled(false);
@@ -344,17 +345,17 @@ GameObject* BuildSkillPanel(GameObject* panels) {
 // ---- panel 3: quests ----
 
 GameObject* BuildQuestPanel(GameObject* panels) {
-    GameObject* panel = Node("QuestPanel", panels, {}, false);
+    GameObject* panel = Node("QuestPanel", panels, ui::kUILayer, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
-    GameObject* view = Node("QuestView", panel, {0, -40});
+    GameObject* view = Node("QuestView", panel, ui::kUILayer, {0, -40});
     AddPanel(view, 1)->SetClipping({0, 0}, {1180, 570});
     // An invisible backdrop behind the rows takes the presses that no row takes (a row that
     // cannot be claimed has its collider off), so that a drag anywhere in the view scrolls it.
-    GameObject* backdrop = Node("Backdrop", view);
+    GameObject* backdrop = Node("Backdrop", view, ui::kUILayer);
     AddSprite(backdrop, "", 1180, 570, -1)->color = {1, 1, 1, 0};
     backdrop->AddComponent<ui::Collider>()->FitToWidget();
-    GameObject* list = Node("ListQuests", view, {0, 225});
+    GameObject* list = Node("ListQuests", view, ui::kUILayer, {0, 225});
     auto* grid = list->AddComponent<ui::Grid>();
     grid->maxPerLine = 1;
     grid->cellWidth = 1120;
@@ -369,11 +370,11 @@ GameObject* BuildQuestPanel(GameObject* panels) {
 // ---- panel 4: shop ----
 
 GameObject* BuildShopPanel(GameObject* panels) {
-    GameObject* panel = Node("ShopPanel", panels, {}, false);
+    GameObject* panel = Node("ShopPanel", panels, ui::kUILayer, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
     // Two rows of three cards, centred in the frame with as much room above as below.
-    GameObject* products = Node("Products", panel, {0, -18});
+    GameObject* products = Node("Products", panel, ui::kUILayer, {0, -18});
     auto* grid = products->AddComponent<ui::Grid>();
     grid->maxPerLine = 3;
     grid->cellWidth = 330;
@@ -386,10 +387,10 @@ GameObject* BuildShopPanel(GameObject* panels) {
 // ---- panel 5: enemy library ----
 
 GameObject* BuildLibraryPanel(GameObject* panels) {
-    GameObject* panel = Node("LibraryPanel", panels, {}, false);
+    GameObject* panel = Node("LibraryPanel", panels, ui::kUILayer, {}, false);
     AddPanel(panel, 1);
     Frame(panel, {0, -40}, {1240, 610});
-    GameObject* list = Node("ListZombies", panel, {-460, 100});
+    GameObject* list = Node("ListZombies", panel, ui::kUILayer, {-460, 100});
     auto* grid = list->AddComponent<ui::Grid>();
     grid->maxPerLine = 5;
     grid->cellWidth = 230;
@@ -413,26 +414,26 @@ Vec2 LevelSlotPosition(int level) {
 }
 
 void BuildMenuScene() {
-    GameObject* root = Node("UI Root", nullptr);
-    Node("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
+    GameObject* root = Node("UI Root", nullptr, ui::kUILayer);
+    Node("Camera", root, ui::kUILayer)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     root->AddComponent<ui::UIRoot>();
-    GameObject* backdrop = Node("Backdrop", root);
+    GameObject* backdrop = Node("Backdrop", root, ui::kUILayer);
     AddTexture(backdrop, art::kBackdrop, 1300, 740, -100);
     Stretch(backdrop, 10);
 
-    GameObject* panels = Node("Panels", root);
+    GameObject* panels = Node("Panels", root, ui::kUILayer);
     AddPanel(panels, 1);
     Stretch(panels);
     const engine::Rect screen = root->GetComponent<ui::UIRoot>()->screenRect();
     std::vector<GameObject*> list{BuildHomePanel(panels, screen), BuildUnitPanel(panels), BuildSkillPanel(panels),
                                   BuildQuestPanel(panels), BuildShopPanel(panels), BuildLibraryPanel(panels)};
     BuildTopBar(root);
-    Node("Dialogs", root);
+    Node("Dialogs", root, ui::kUILayer);
 
     // The leaderboard, a canvas of its own over the menu, shown by the home panel's rank button.
     list[0]->GetComponent<HomePanelController>()->rankPanel = BuildRankPanel(root)->ref();
 
-    auto* controller = Node("UI", nullptr)->AddComponent<UIControllerMenu>();
+    auto* controller = Node("UI", nullptr, ui::kUILayer)->AddComponent<UIControllerMenu>();
     // Escape leads back from a panel as its back button does, and asks the quit dialog at home.
     auto* back = controller->gameObject()->AddComponent<ExitGameOnBack>();
     back->backFirst = [menu = engine::Ref<UIControllerMenu>::From(controller)] {

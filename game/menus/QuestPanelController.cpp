@@ -13,15 +13,13 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-using menus::RefIn;
-using menus::ObjectRef;
 using menus::SetText;
 }  // namespace
 
 // ---- panel ----
 
 void QuestPanelController::Awake() {
-    questGrid = RefIn<ui::Grid>(gameObject(), "ListQuests");
+    questGrid = Master::ChildRef<ui::Grid>(gameObject(), "ListQuests");
     pf_questItem = Master::GetGameObjectInPrefabs("UI/QuestItem");
     RegisterMethod("OnOpen", [this] { OnOpen(); });
 }
@@ -54,13 +52,13 @@ void QuestPanelController::ClearQuestObject() {
 
 void QuestItemController::Awake() {
     GameObject* go = gameObject();
-    bgTexture = RefIn<ui::Texture>(go, "BG");
-    iconTexture = RefIn<ui::Texture>(go, "Icon");
-    questNameLabel = RefIn<ui::Label>(go, "QuestName");
-    progressSlider = RefIn<ui::Slider>(go, "ProgressBar");
-    progressValueLabel = RefIn<ui::Label>(go, "ProgressValue");
-    starValueLabel = RefIn<ui::Label>(go, "StarValueLabel");
-    gemValueLabel = RefIn<ui::Label>(go, "GemValueLabel");
+    bgTexture = Master::ChildRef<ui::Texture>(go, "BG");
+    iconTexture = Master::ChildRef<ui::Texture>(go, "Icon");
+    questNameLabel = Master::ChildRef<ui::Label>(go, "QuestName");
+    progressSlider = Master::ChildRef<ui::Slider>(go, "ProgressBar");
+    progressValueLabel = Master::ChildRef<ui::Label>(go, "ProgressValue");
+    starValueLabel = Master::ChildRef<ui::Label>(go, "StarValueLabel");
+    gemValueLabel = Master::ChildRef<ui::Label>(go, "GemValueLabel");
     RegisterMethod("OnTouchIn", [this] { OnTouchIn(); });
 }
 

@@ -16,6 +16,7 @@
 #include "game/shell/EffectController.h"
 #include "game/shell/LevelDataController.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
@@ -52,7 +53,7 @@ void ThroughDoors(std::function<void()> load) {
 
 // ------------------------------------------------------------------ refill
 
-void FillEnergyDialog::AssignObjects() { gemLabel = menus::RefIn<ui::Label>(gameObject(), "GemValue"); }
+void FillEnergyDialog::AssignObjects() { gemLabel = Master::ChildRef<ui::Label>(gameObject(), "GemValue"); }
 
 void FillEnergyDialog::OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) {
     DialogController::OnOpen(args, std::move(onClose));
@@ -134,8 +135,8 @@ void FillEnergyDialog::CloseButton_OnClick() {
 // ------------------------------------------------------------------ confirmation
 
 void GotRewardDialog::AssignObjects() {
-    gemValueLabel = menus::RefIn<ui::Label>(gameObject(), "GemValueLabel");
-    starValueLabel = menus::RefIn<ui::Label>(gameObject(), "StarValueLabel");
+    gemValueLabel = Master::ChildRef<ui::Label>(gameObject(), "GemValueLabel");
+    starValueLabel = Master::ChildRef<ui::Label>(gameObject(), "StarValueLabel");
 }
 
 void GotRewardDialog::OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) {
@@ -189,10 +190,10 @@ GameObject* BuildGotReward() {
     GameObject* go = MakeDialogShell(UIController::Dialog::ListDialogs::GotRewardDialog, 700, 460);
     SetDialogTitle(go, "恭喜获得");
     dialogkit::Picture(go, "Glow", "Textures/UI/Common/Glow", {380, 380}, {0, 20, 0});
-    GameObject* gemRow = dialogkit::Node("GemRow", go, {-100, 90, 0});
+    GameObject* gemRow = Node("GemRow", go, ui::kUILayer, {-100, 90, 0});
     dialogkit::Picture(gemRow, "Icon", "Textures/UI/gem_icon", {80, 80}, {0, 0, 0})->depth = 2;
     dialogkit::Caption(gemRow, "GemValueLabel", "0", 52, {120, 0, 0});
-    GameObject* starRow = dialogkit::Node("StarRow", go, {-100, 0, 0});
+    GameObject* starRow = Node("StarRow", go, ui::kUILayer, {-100, 0, 0});
     dialogkit::Picture(starRow, "Icon", "Textures/UI/star_icon", {80, 80}, {0, 0, 0})->depth = 2;
     dialogkit::Caption(starRow, "StarValueLabel", "0", 52, {120, 0, 0});
     GameObject* ok = MakeButton(go, "Button_Yes", "收下", ButtonColor::Green, {260, 100}, {0, -140, 0});

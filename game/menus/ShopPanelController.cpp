@@ -10,6 +10,7 @@
 #include "game/menus/MenuCommon.h"
 #include "game/shell/DialogKit.h"
 #include "game/menus/RewardDialogs.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UiTemplates.h"
 
@@ -31,7 +32,7 @@ void ShopPanelController::AssignObject() {
     if (isAssign) return;
     isAssign = true;
     engine::Log::Info("Assign Shop Panel");
-    productListPanel = menus::ObjectRef(gameObject(), "Products");
+    productListPanel = Master::ChildRef(gameObject(), "Products");
     pf_product = Master::GetGameObjectInPrefabs("UI/Product");
 }
 
@@ -48,10 +49,10 @@ void ShopPanelController::SetProductList() {
 // ------------------------------------------------------------------ cell
 
 void ProductController::Awake() {
-    iconTypeTexture = menus::RefIn<ui::Texture>(gameObject(), "IconType");
-    iconTexture = menus::RefIn<ui::Texture>(gameObject(), "Icon");
-    valueLabel = menus::RefIn<ui::Label>(gameObject(), "ValueLabel");
-    priceLabel = menus::RefIn<ui::Label>(gameObject(), "PriceLabel");
+    iconTypeTexture = Master::ChildRef<ui::Texture>(gameObject(), "IconType");
+    iconTexture = Master::ChildRef<ui::Texture>(gameObject(), "Icon");
+    valueLabel = Master::ChildRef<ui::Label>(gameObject(), "ValueLabel");
+    priceLabel = Master::ChildRef<ui::Label>(gameObject(), "PriceLabel");
 }
 
 void ProductController::SetInfo(const ProductDataController::ProductData& data) {
@@ -116,14 +117,14 @@ void ProductController::OnTouchIn() {
 namespace {
 
 GameObject* MakeProduct() {
-    GameObject* go = dialogkit::Node("Product", nullptr);
+    GameObject* go = Node("Product", nullptr, ui::kUILayer);
     // The artwork sits a little below the cell's grid point, inside the panel's frame.
-    GameObject* body = dialogkit::Node("Body", go, {0, -22, 0});
+    GameObject* body = Node("Body", go, ui::kUILayer, {0, -22, 0});
     dialogkit::Picture(body, "Frame", "Textures/UI/Menu/CardFrame", {236, 256}, {0, 0, 0})->depth = 1;
     dialogkit::Picture(body, "Glow", "Textures/UI/Common/Glow", {190, 190}, {0, 40, 0})->depth = 2;
     dialogkit::Picture(body, "Icon", "", {130, 130}, {0, 44, 0}, true)->depth = 3;
     // The amount stands clear above the price button.
-    GameObject* value = dialogkit::Node("Value", body, {0, -40, 0});
+    GameObject* value = Node("Value", body, ui::kUILayer, {0, -40, 0});
     dialogkit::Picture(value, "IconType", "Textures/UI/gem_icon", {40, 40}, {-44, 0, 0}, true)->depth = 4;
     dialogkit::Caption(value, "ValueLabel", "0", 36, {16, 0, 0})->depth = 4;
     GameObject* price = MakeButton(body, "PriceButton", "", ButtonColor::Orange, {196, 62}, {0, -100, 0});

@@ -17,8 +17,6 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-using menus::RefIn;
-using menus::ObjectRef;
 using menus::SetText;
 }  // namespace
 
@@ -32,14 +30,14 @@ void SkillPanelController::Skill_Assign::Assign(GameObject* panel, int n) {
     GameObject* block = Master::GetChildByName(panel, "Skill_0" + std::to_string(n));
     skillPanel = block ? block->ref() : engine::Ref<GameObject>{};
     if (!block) return;
-    iconTexture = RefIn<ui::Texture>(block, "Icon");
-    skillInfo = ObjectRef(block, "SkillInfo");
-    unlockAtLevelLabel = RefIn<ui::Label>(block, "UnlockAtLevel");
-    timeCountdownLabel = RefIn<ui::Label>(block, "TimeCountdownValueLabel");
-    upgradeProgress = ObjectRef(block, "UpgradeProgress");
+    iconTexture = Master::ChildRef<ui::Texture>(block, "Icon");
+    skillInfo = Master::ChildRef(block, "SkillInfo");
+    unlockAtLevelLabel = Master::ChildRef<ui::Label>(block, "UnlockAtLevel");
+    timeCountdownLabel = Master::ChildRef<ui::Label>(block, "TimeCountdownValueLabel");
+    upgradeProgress = Master::ChildRef(block, "UpgradeProgress");
     listUpgradeProgressTexture = menus::CollectPips(upgradeProgress.get());
-    upgradeSkillButtonPanel = RefIn<ui::Panel>(block, "UpgradeButton");
-    gemRequireLabel = RefIn<ui::Label>(upgradeSkillButtonPanel ? upgradeSkillButtonPanel->gameObject() : block,
+    upgradeSkillButtonPanel = Master::ChildRef<ui::Panel>(block, "UpgradeButton");
+    gemRequireLabel = Master::ChildRef<ui::Label>(upgradeSkillButtonPanel ? upgradeSkillButtonPanel->gameObject() : block,
                                        "GemRequireValueLabel");
 }
 
@@ -54,11 +52,11 @@ void SkillPanelController::Assign() {
     engine::Log::Info("Assign Skill Panel");
     for (size_t i = 0; i < listSkillAssign.size(); ++i) listSkillAssign[i]->Assign(gameObject(), static_cast<int>(i) + 1);
     auto block = [this](size_t i) { return listSkillAssign[i]->skillPanel.get(); };
-    Skill_01_Assign::damageLabel = RefIn<ui::Label>(block(0), "DamageValueLabel");
-    Skill_02_Assign::freezeTimeLabel = RefIn<ui::Label>(block(1), "FreezeTimeValueLabel");
-    Skill_02_Assign::radiusEffectLabel = RefIn<ui::Label>(block(1), "RadiusEffectValueLabel");
-    Skill_03_Assign::damageLabel = RefIn<ui::Label>(block(2), "DamageValueLabel");
-    Skill_03_Assign::rangeLabel = RefIn<ui::Label>(block(2), "RangeValueLabel");
+    Skill_01_Assign::damageLabel = Master::ChildRef<ui::Label>(block(0), "DamageValueLabel");
+    Skill_02_Assign::freezeTimeLabel = Master::ChildRef<ui::Label>(block(1), "FreezeTimeValueLabel");
+    Skill_02_Assign::radiusEffectLabel = Master::ChildRef<ui::Label>(block(1), "RadiusEffectValueLabel");
+    Skill_03_Assign::damageLabel = Master::ChildRef<ui::Label>(block(2), "DamageValueLabel");
+    Skill_03_Assign::rangeLabel = Master::ChildRef<ui::Label>(block(2), "RangeValueLabel");
 }
 
 void SkillPanelController::SetInfo() {

@@ -19,8 +19,7 @@ namespace {
 using engine::GameObject;
 using engine::ui::Label;
 
-engine::Ref<Label> LabelRef(GameObject* root, const char* name) { return menus::RefIn<Label>(root, name); }
-using menus::ObjectRef;
+engine::Ref<Label> LabelRef(GameObject* root, const char* name) { return Master::ChildRef<Label>(root, name); }
 void Show(const engine::Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -34,9 +33,6 @@ const char* PlatformName(engine::RuntimePlatform p) {
     }
     return "Unknown";
 }
-void PlayClick() {
-    if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound("snd_click", 0.3f);
-}
 }  // namespace
 
 UIControllerMenu::UIControllerMenu() {
@@ -48,11 +44,11 @@ void UIControllerMenu::AssignObject() {
     starLabel = LabelRef(root, "StarLabel");
     gemLabel = LabelRef(root, "GemLabel");
     energyLabel = LabelRef(root, "EnergyLabel");
-    backButton = ObjectRef(root, "BackButton");
+    backButton = Master::ChildRef(root, "BackButton");
     titlePanel = LabelRef(root, "TitleUpperBar");
     timeCountdownEnergyLabel = LabelRef(root, "TimeCountdownEnergy");
-    plusEnergyButton = ObjectRef(root, "PlusEnergyButton");
-    exchangeButton = ObjectRef(root, "ExchangeButton");
+    plusEnergyButton = Master::ChildRef(root, "PlusEnergyButton");
+    exchangeButton = Master::ChildRef(root, "ExchangeButton");
     Show(exchangeButton, false);
 }
 
@@ -131,7 +127,7 @@ void UIControllerMenu::OpenPanel(int index, const std::string& titlePanelStr, bo
 }
 
 void UIControllerMenu::OpenPanel_OnClick(GameObject* button) {
-    PlayClick();
+    Master::PlaySoundButtonClick();
     if (!button) return;
     const std::string& name = button->name();
     if (name == "UnitButton") {
@@ -154,12 +150,12 @@ void UIControllerMenu::OpenPanel_OnClick(GameObject* button) {
 }
 
 void UIControllerMenu::GoToShopButton_OnClick() {
-    PlayClick();
+    Master::PlaySoundButtonClick();
     OpenPanel(4, "", true);
 }
 
 void UIControllerMenu::FillFullEnergyButton_OnClick() {
-    PlayClick();
+    Master::PlaySoundButtonClick();
     menus::ShowDialogIfBuilt(this, Dialog::ListDialogs::FillEnergyDialog, 0.4f);
 }
 

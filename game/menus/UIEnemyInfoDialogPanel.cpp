@@ -8,6 +8,7 @@
 #include "framework/ui/QezUIManager.h"
 #include "game/menus/MenuLayout.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/UiTemplates.h"
 
 namespace game {
@@ -19,15 +20,14 @@ using StatsType = EnemyDataController::StatsType;
 using namespace game::menus;
 
 void UIEnemyInfoDialogPanelBase::OnInitCompos() {
-    auto bind = [this]<class T>(engine::Ref<T>& field, const char* name) { field = engine::Ref<T>::From(GetComp<T>(name)); };
-    bind(R_Card_Image, "R_Card_Image");
-    bind(R_Name_Text, "R_Name_Text");
-    bind(R_Close_Button, "R_Close_Button");
-    bind(R_Health_QezHFillBar, "R_Health_QezHFillBar");
-    bind(R_Damage_QezHFillBar, "R_Damage_QezHFillBar");
-    bind(R_MoveSpeed_QezHFillBar, "R_MoveSpeed_QezHFillBar");
-    bind(R_AttackSpeed_QezHFillBar, "R_AttackSpeed_QezHFillBar");
-    bind(R_Ability_Text, "R_Ability_Text");
+    R_Card_Image = GetCompRef<ui::Texture>("R_Card_Image");
+    R_Name_Text = GetCompRef<ui::Label>("R_Name_Text");
+    R_Close_Button = GetCompRef<ui::Button>("R_Close_Button");
+    R_Health_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_Health_QezHFillBar");
+    R_Damage_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_Damage_QezHFillBar");
+    R_MoveSpeed_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_MoveSpeed_QezHFillBar");
+    R_AttackSpeed_QezHFillBar = GetCompRef<framework::QezHFillBar>("R_AttackSpeed_QezHFillBar");
+    R_Ability_Text = GetCompRef<ui::Label>("R_Ability_Text");
 }
 
 void UIEnemyInfoDialogPanel::OnAfterInitCompos() {
@@ -111,15 +111,15 @@ constexpr float kBoardW = 900, kBoardH = 540;
 // One stat row: its icon and caption, the bar's frame, and the QezHFillBar whose track (the
 // background) is inset in the frame and whose fill grows from the track's left edge.
 GameObject* StatRow(GameObject* parent, const char* stat, const char* caption, const char* fill, float y) {
-    GameObject* row = Node(std::string("Row") + stat, parent, {0, y});
-    AddSprite(Node("Icon", row, {-212, 0}), std::string("Textures/UI/Battle/Stat_") + stat, 52, 52, 4);
+    GameObject* row = Node(std::string("Row") + stat, parent, ui::kUILayer, {0, y});
+    AddSprite(Node("Icon", row, ui::kUILayer, {-212, 0}), std::string("Textures/UI/Battle/Stat_") + stat, 52, 52, 4);
     LabelAt(row, "Caption", caption, {-148, 1}, 26, kInk, 4, false, true);
-    GameObject* bar = Node(std::string("R_") + stat + "_QezHFillBar", row, {66, 0});
-    AddSprite(Node("Frame", bar), art::kBarBack, 300, 34, 3);
-    GameObject* track = Node("Background", bar);
+    GameObject* bar = Node(std::string("R_") + stat + "_QezHFillBar", row, ui::kUILayer, {66, 0});
+    AddSprite(Node("Frame", bar, ui::kUILayer), art::kBarBack, 300, 34, 3);
+    GameObject* track = Node("Background", bar, ui::kUILayer);
     auto* trackRect = track->AddComponent<ui::RectTransform>();
     trackRect->SetSizeDelta({288, 24});
-    GameObject* fillGo = Node("Fill", track);
+    GameObject* fillGo = Node("Fill", track, ui::kUILayer);
     AddSprite(fillGo, fill, 0, 24, 4);
     auto* fillRect = fillGo->AddComponent<ui::RectTransform>();
     fillRect->anchorMin = {0, 0.5f};
@@ -134,43 +134,43 @@ GameObject* StatRow(GameObject* parent, const char* stat, const char* caption, c
 }
 
 GameObject* MakeEnemyInfoPanel() {
-    GameObject* root = Node("UIEnemyInfoDialogPanel", nullptr, {}, false);
+    GameObject* root = Node("UIEnemyInfoDialogPanel", nullptr, ui::kUILayer, {}, false);
     root->AddComponent<ui::Canvas>();
     auto* group = root->AddComponent<ui::CanvasGroup>();
 
     // The veil over the screen below takes every touch that misses the board.
-    GameObject* veil = Node("Veil", root);
+    GameObject* veil = Node("Veil", root, ui::kUILayer);
     AddSprite(veil, "", 0, 0, 0)->color = {0.05f, 0.03f, 0.10f, 0.62f};
     Stretch(veil, 4);
     veil->AddComponent<ui::Collider>();
 
-    GameObject* content = Node("Content", root);
+    GameObject* content = Node("Content", root, ui::kUILayer);
     auto* contentRect = Stretch(content);
 
-    GameObject* board = Node("Board", content, {0, -8});
+    GameObject* board = Node("Board", content, ui::kUILayer, {0, -8});
     AddSprite(board, kDialogFrameSprite, kBoardW, kBoardH, 1);
     board->AddComponent<ui::Collider>()->SetBox({0, 0}, {kBoardW, kBoardH});
-    GameObject* name = Node("R_Name_Text", board, {0, kBoardH / 2 - kDialogTitleBandCentre});
+    GameObject* name = Node("R_Name_Text", board, ui::kUILayer, {0, kBoardH / 2 - kDialogTitleBandCentre});
     AddLabel(name, "", 42, kCream, 6, true, true);
-    GameObject* close = Node("R_Close_Button", board, {kBoardW / 2 - 26, kBoardH / 2 - 22});
+    GameObject* close = Node("R_Close_Button", board, ui::kUILayer, {kBoardW / 2 - 26, kBoardH / 2 - 22});
     AddSprite(close, kDialogCloseSprite, 88, 88, 8);
     MakeButton(close, 88, 88, nullptr);
 
     // The card on the left, in its frame on a soft glow.
-    GameObject* cardSide = Node("CardSide", board, {-250, -48});
-    AddSprite(Node("Glow", cardSide), "Textures/UI/Common/Glow", 330, 330, 2)->color = {1, 0.95f, 0.8f, 0.55f};
-    AddSprite(Node("CardFrame", cardSide), art::kCardFrame, 252, 336, 3);
-    GameObject* card = Node("R_Card_Image", cardSide);
+    GameObject* cardSide = Node("CardSide", board, ui::kUILayer, {-250, -48});
+    AddSprite(Node("Glow", cardSide, ui::kUILayer), "Textures/UI/Common/Glow", 330, 330, 2)->color = {1, 0.95f, 0.8f, 0.55f};
+    AddSprite(Node("CardFrame", cardSide, ui::kUILayer), art::kCardFrame, 252, 336, 3);
+    GameObject* card = Node("R_Card_Image", cardSide, ui::kUILayer);
     AddTexture(card, "", 224, 300, 4)->color = {1, 1, 1, 0};  // shown once its picture has loaded
 
     // The stats and the ability on the right.
-    GameObject* stats = Node("Stats", board, {150, 0});
-    AddSprite(Node("Inset", stats, {0, 6}), art::kInset, 500, 232, 2);
+    GameObject* stats = Node("Stats", board, ui::kUILayer, {150, 0});
+    AddSprite(Node("Inset", stats, ui::kUILayer, {0, 6}), art::kInset, 500, 232, 2);
     GameObject* health = StatRow(stats, "Health", "生命", "Textures/UI/Common/Bar_Fill_Green", 84);
     GameObject* damage = StatRow(stats, "Damage", "伤害", "Textures/UI/Common/Bar_Fill_Red", 30);
     GameObject* move = StatRow(stats, "MoveSpeed", "移速", "Textures/UI/Common/Bar_Fill_Blue", -24);
     GameObject* attack = StatRow(stats, "AttackSpeed", "攻速", "Textures/UI/Common/Bar_Fill_Orange", -78);
-    AddSprite(Node("AbilityBack", stats, {0, -174}), art::kInset, 500, 104, 2);
+    AddSprite(Node("AbilityBack", stats, ui::kUILayer, {0, -174}), art::kInset, 500, 104, 2);
     ui::Label* ability = LabelAt(stats, "R_Ability_Text", "", {0, -174}, 24, kInk, 4);
     ability->overflow = ui::Label::Overflow::Wrap;
     ability->width = 464;
@@ -186,7 +186,7 @@ GameObject* MakeEnemyInfoPanel() {
         {"R_Damage_QezHFillBar", damage->ref()},
         {"R_MoveSpeed_QezHFillBar", move->ref()},
         {"R_AttackSpeed_QezHFillBar", attack->ref()},
-        {"R_Ability_Text", Master::GetChildByName(stats, "R_Ability_Text")->ref()},
+        {"R_Ability_Text", Master::ChildRef(stats, "R_Ability_Text")},
     };
     root->SetActive(true);
     return root;

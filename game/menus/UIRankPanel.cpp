@@ -5,6 +5,7 @@
 #include "framework/ui/QezUIPanel.h"
 #include "game/menus/MenuLayout.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/UiTemplates.h"
 
 namespace game {
@@ -143,12 +144,12 @@ engine::Ref<ui::Label> Column(GameObject* row, const std::string& name, float x,
 }
 
 GameObject* BuildCell() {
-    GameObject* go = Node("RankCell", nullptr, {}, false);
+    GameObject* go = Node("RankCell", nullptr, ui::kUILayer, {}, false);
     auto* rt = go->AddComponent<ui::RectTransform>();
     rt->SetSizeDelta({kCellW, kCellH});
     auto* cell = go->AddComponent<RankCell>();
     // The row's pieces sit around its centre; the cell's rectangle is anchored at its top-left.
-    GameObject* body = Node("Body", go);
+    GameObject* body = Node("Body", go, ui::kUILayer);
     auto* brt = body->AddComponent<ui::RectTransform>();
     brt->anchorMin = brt->anchorMax = {0.5f, 0.5f};
     brt->SetSizeDelta({kCellW, kCellH - 6});
@@ -159,18 +160,18 @@ GameObject* BuildCell() {
     cell->NameText = Column(body, "NameText", -220, 26, kInk);
     cell->TotalValueText = Column(body, "TotalValueText", -20, 26, kInk, true);
     cell->LevelCountText = Column(body, "LevelCountText", 130, 26, kInk);
-    AddSprite(Node("GemIcon", body, {240, 0}), art::kGem, 38, 38, 4);
+    AddSprite(Node("GemIcon", body, ui::kUILayer, {240, 0}), art::kGem, 38, 38, 4);
     cell->NumOfGemText = Column(body, "NumOfGemText", 290, 26, kInk, true);
-    AddSprite(Node("StarIcon", body, {340, 0}), art::kStar, 38, 38, 4);
+    AddSprite(Node("StarIcon", body, ui::kUILayer, {340, 0}), art::kStar, 38, 38, 4);
     cell->NumOfStarText = Column(body, "NumOfStarText", 390, 26, kInk, true);
     go->SetActive(true);
     return go;
 }
 
 GameObject* Tab(GameObject* parent, const std::string& name, const std::string& caption, Vec2 at, GameObject** select) {
-    GameObject* tab = Node(name, parent, at);
+    GameObject* tab = Node(name, parent, ui::kUILayer, at);
     AddSprite(tab, art::kButtonBlue, 220, 64, 2);
-    *select = Node(name + "Select", tab);
+    *select = Node(name + "Select", tab, ui::kUILayer);
     AddSprite(*select, "Textures/UI/Common/Button_Orange", 220, 64, 3);
     LabelAt(tab, "Label", caption, {0, 2}, 28, kCream, 6, true, true);
     MakeButton(tab, 220, 64, nullptr);
@@ -178,7 +179,7 @@ GameObject* Tab(GameObject* parent, const std::string& name, const std::string& 
 }
 
 framework::DynamicScrollView* List(GameObject* parent, const std::string& name) {
-    GameObject* view = Node(name, parent, {0, -55}, false);
+    GameObject* view = Node(name, parent, ui::kUILayer, {0, -55}, false);
     auto* rt = view->AddComponent<ui::RectTransform>();
     rt->SetSizeDelta({kListW, kListH});
     rt->SetAnchoredPosition({0, -55});
@@ -186,7 +187,7 @@ framework::DynamicScrollView* List(GameObject* parent, const std::string& name) 
     panel->depth = 4;
     panel->SetClipping({0, 0}, {kListW, kListH});
     view->AddComponent<ui::Collider>()->SetBox({0, 0}, {kListW, kListH});
-    GameObject* content = Node("Content", view);
+    GameObject* content = Node("Content", view, ui::kUILayer);
     auto* crt = content->AddComponent<ui::RectTransform>();
     auto* sr = view->AddComponent<ui::ScrollRect>();
     sr->content = engine::Ref<ui::RectTransform>::From(crt);
@@ -202,11 +203,11 @@ framework::DynamicScrollView* List(GameObject* parent, const std::string& name) 
 
 GameObject* BuildRankPanel(GameObject* menuRoot) {
     if (!engine::Resources::HasTemplate(kCellTemplate)) engine::Resources::RegisterTemplate(kCellTemplate, BuildCell);
-    GameObject* root = Node("RankPanel", nullptr, {}, false);
-    Node("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth + 5;
+    GameObject* root = Node("RankPanel", nullptr, ui::kUILayer, {}, false);
+    Node("Camera", root, ui::kUILayer)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth + 5;
     root->AddComponent<ui::Canvas>();
 
-    GameObject* dim = Node("Dimmer", root);
+    GameObject* dim = Node("Dimmer", root, ui::kUILayer);
     AddSprite(dim, "", 1280, 720, 0)->color = {0.05f, 0.03f, 0.10f, 0.62f};  // a plain veil
     auto* drt = dim->AddComponent<ui::RectTransform>();
     drt->anchorMin = {0, 0};
@@ -214,10 +215,10 @@ GameObject* BuildRankPanel(GameObject* menuRoot) {
     drt->offsetMin = drt->offsetMax = {0, 0};
     dim->AddComponent<ui::Collider>();  // fitted to the screen: touches stop here
 
-    GameObject* board = Node("Board", root, {0, -10});
+    GameObject* board = Node("Board", root, ui::kUILayer, {0, -10});
     AddSprite(board, kDialogFrameSprite, 960, 640, 1);
     LabelAt(board, "Title", "排行榜", {0, 320 - kDialogTitleBandCentre}, 40, kCream, 6, true, true);
-    GameObject* close = Node("BackBtn", board, {440, 280});
+    GameObject* close = Node("BackBtn", board, ui::kUILayer, {440, 280});
     AddSprite(close, kDialogCloseSprite, 84, 84, 7);
     MakeButton(close, 84, 84, nullptr);
 
@@ -226,7 +227,7 @@ GameObject* BuildRankPanel(GameObject* menuRoot) {
     GameObject* battleTab = Tab(board, "BattleBtn", "战斗榜", {-120, 200}, &battleSelect);
     GameObject* moneyTab = Tab(board, "MoneyBtn", "财富榜", {120, 200}, &moneySelect);
 
-    GameObject* header = Node("Header", board, {0, 142});
+    GameObject* header = Node("Header", board, ui::kUILayer, {0, 142});
     LabelAt(header, "Rank", "排名", {-380, 0}, 22, kInk);
     LabelAt(header, "Name", "昵称", {-220, 0}, 22, kInk);
     LabelAt(header, "Value", "战力", {-20, 0}, 22, kInk);
@@ -234,21 +235,21 @@ GameObject* BuildRankPanel(GameObject* menuRoot) {
     LabelAt(header, "Gems", "宝石", {290, 0}, 22, kInk);
     LabelAt(header, "Stars", "星星", {390, 0}, 22, kInk);
 
-    GameObject* lists = Node("Lists", board);
+    GameObject* lists = Node("Lists", board, ui::kUILayer);
     lists->AddComponent<ui::RectTransform>()->SetSizeDelta({960, 640});
     framework::DynamicScrollView* battleList = List(lists, "DScrollView");
     framework::DynamicScrollView* moneyList = List(lists, "DMoneyScrllView");
 
-    GameObject* mine = Node("MyRank", board, {0, -262});
+    GameObject* mine = Node("MyRank", board, ui::kUILayer, {0, -262});
     AddSprite(mine, art::kPill, 360, 56, 2);
     ui::Label* myRank = LabelAt(mine, "MyRankText", "我的排行: ---", {0, 1}, 28, kCream, 6, true, true);
 
-    GameObject* loading = Node("Loading", board, {0, -20});
+    GameObject* loading = Node("Loading", board, ui::kUILayer, {0, -20});
     AddSprite(loading, "Textures/UI/Common/Glow", 160, 160, 8)->color = {1, 1, 1, 0.7f};
-    GameObject* spinner = Node("Spinner", loading);
+    GameObject* spinner = Node("Spinner", loading, ui::kUILayer);
     AddSprite(spinner, art::kStar, 72, 72, 9);
     spinner->AddComponent<framework::LoaderRotation>()->rotateSpeed = -240;
-    GameObject* noData = Node("NoData", board, {0, -20});
+    GameObject* noData = Node("NoData", board, ui::kUILayer, {0, -20});
     LabelAt(noData, "Label", "暂无数据", {0, 0}, 32, kInk, 8);
 
     auto* panel = root->AddComponent<UIRankPanel>();

@@ -7,6 +7,7 @@
 #include "game/menus/MenuScene.h"
 #include "game/shell/AudioController.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
@@ -62,12 +63,12 @@ engine::Ref<ui::Button> ButtonOf(GameObject* go) { return engine::Ref<ui::Button
 
 // A round icon button with an optional red cross shown while its switch is off.
 GameObject* RoundIcon(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, GameObject** offMark) {
-    GameObject* go = Node(name, parent, at);
+    GameObject* go = Node(name, parent, ui::kUILayer, at);
     AddSprite(go, art::kButtonRound, 104, 104, 1);
-    AddSprite(Node("Icon", go), art::Icon(icon), 64, 64, 2);
+    AddSprite(Node("Icon", go, ui::kUILayer), art::Icon(icon), 64, 64, 2);
     MakeButton(go, 104, 104, nullptr);
     if (offMark) {
-        *offMark = Node(name + "Off", go, {26, -26});
+        *offMark = Node(name + "Off", go, ui::kUILayer, {26, -26});
         AddSprite(*offMark, art::Icon("X"), 46, 46, 3);
     }
     return go;
@@ -82,21 +83,21 @@ void BuildFirstMenuScene() {
     camera->cullingMask &= ~(1u << ui::kUILayer);
     if (Master::IsLive(Master::instance)) Master::instance->mainCamera = engine::Ref<engine::Camera>::From(camera);
 
-    GameObject* root = Node("UI Root", nullptr, {}, false);
-    Node("Camera", root)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
+    GameObject* root = Node("UI Root", nullptr, ui::kUILayer, {}, false);
+    Node("Camera", root, ui::kUILayer)->AddComponent<engine::Camera>()->depth = kSceneUiCameraDepth;
     root->AddComponent<ui::Canvas>();
     auto* panel = root->AddComponent<UIStartPanel>();
 
-    GameObject* backdrop = Node("Backdrop", root);
+    GameObject* backdrop = Node("Backdrop", root, ui::kUILayer);
     AddSprite(backdrop, kTitleBackdrop, 1280, 720, -10);
     auto* rt = backdrop->AddComponent<ui::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->offsetMin = rt->offsetMax = {0, 0};
 
-    GameObject* glow = Node("Glow", root, {0, 120});
+    GameObject* glow = Node("Glow", root, ui::kUILayer, {0, 120});
     AddSprite(glow, "Textures/UI/Common/Glow", 460, 460, 0)->color = {1, 1, 1, 0.55f};
-    AddTexture(Node("Logo", root, {0, 120}), "Textures/UI/Transition/Logo", 240, 240, 1);
+    AddTexture(Node("Logo", root, ui::kUILayer, {0, 120}), "Textures/UI/Transition/Logo", 240, 240, 1);
     auto* title = LabelAt(root, "Title", "Ferrowick", {0, -55}, 84, kCream, 3, true, true);
     title->effectDistance = {5, 5};
 

@@ -18,8 +18,6 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-using menus::RefIn;
-using menus::ObjectRef;
 using menus::SetText;
 GameObject* Ancestor(GameObject* go, int generations) {
     engine::Transform* t = go ? go->transform() : nullptr;
@@ -44,19 +42,19 @@ void UnitPanelController::Assign() {
     engine::Log::Info("Assign Unit Panel");
     GameObject* go = gameObject();
     unitPanel = go->ref();
-    unitSelectPanel = ObjectRef(Master::GetChildByName(go, "UnitSelect"), "Units");
+    unitSelectPanel = Master::ChildRef(Master::GetChildByName(go, "UnitSelect"), "Units");
     pf_unitSelectButton = Master::GetGameObjectInPrefabs("UI/UnitSelect_UnitPanel");
 
-    unitPreview.unitPreviewPanel = ObjectRef(go, "UnitPreviewPanel");
-    unitPreview.unitShowPanel = ObjectRef(go, "UnitShow");
-    unitPreview.unitNameLabel = RefIn<ui::Label>(go, "UnitNameLabel");
-    unitPreview.unitPriceLabel = RefIn<ui::Label>(go, "UnitPriceLabel");
-    unitPreview.unitTimeCountdownLabel = RefIn<ui::Label>(go, "UnitTimeCountdownLabel");
-    unitPreview.unitAmmoLabel = RefIn<ui::Label>(go, "UnitAmmoLabel");
-    unitPreview.unitNumberOfShootToUpgradeLabel = RefIn<ui::Label>(go, "NumberOfShootToUpgradeLabel");
+    unitPreview.unitPreviewPanel = Master::ChildRef(go, "UnitPreviewPanel");
+    unitPreview.unitShowPanel = Master::ChildRef(go, "UnitShow");
+    unitPreview.unitNameLabel = Master::ChildRef<ui::Label>(go, "UnitNameLabel");
+    unitPreview.unitPriceLabel = Master::ChildRef<ui::Label>(go, "UnitPriceLabel");
+    unitPreview.unitTimeCountdownLabel = Master::ChildRef<ui::Label>(go, "UnitTimeCountdownLabel");
+    unitPreview.unitAmmoLabel = Master::ChildRef<ui::Label>(go, "UnitAmmoLabel");
+    unitPreview.unitNumberOfShootToUpgradeLabel = Master::ChildRef<ui::Label>(go, "NumberOfShootToUpgradeLabel");
 
-    upgradeStats.upgradeStatsPanel = ObjectRef(go, "UpgradeStats");
-    upgradeStats.upgradeStatsDetailPanel = ObjectRef(upgradeStats.upgradeStatsPanel.get(), "Stats");
+    upgradeStats.upgradeStatsPanel = Master::ChildRef(go, "UpgradeStats");
+    upgradeStats.upgradeStatsDetailPanel = Master::ChildRef(upgradeStats.upgradeStatsPanel.get(), "Stats");
     upgradeStats.listUpgradeStatsDetail.clear();
 
     UnitDataController* units = Master::UnitData.get();
@@ -69,13 +67,13 @@ void UnitPanelController::Assign() {
         row->SetName(s);
         UpgradeStatsItemDetail d;
         d.row = row->ref();
-        d.icon = RefIn<ui::Texture>(row, "IconStats");
-        d.title = RefIn<ui::Label>(row, "TitleLabel");
-        d.statsValueLabel = RefIn<ui::Label>(row, "StatsValueLabel");
-        d.starRequire = RefIn<ui::Label>(row, "StarRequireValueLabel");
-        d.upgradeButtonPanel = RefIn<ui::Panel>(row, "UpgradeButton");
-        d.alertLabel = RefIn<ui::Label>(row, "AlertLabel");
-        d.upgradeProgress = ObjectRef(row, "UpgradeProgress");
+        d.icon = Master::ChildRef<ui::Texture>(row, "IconStats");
+        d.title = Master::ChildRef<ui::Label>(row, "TitleLabel");
+        d.statsValueLabel = Master::ChildRef<ui::Label>(row, "StatsValueLabel");
+        d.starRequire = Master::ChildRef<ui::Label>(row, "StarRequireValueLabel");
+        d.upgradeButtonPanel = Master::ChildRef<ui::Panel>(row, "UpgradeButton");
+        d.alertLabel = Master::ChildRef<ui::Label>(row, "AlertLabel");
+        d.upgradeProgress = Master::ChildRef(row, "UpgradeProgress");
         if (d.icon) d.icon->SetMainTexture("Textures/UI/UnitStats/" + s);
         SetText(d.title, units->listStatsItemNameDict.at(s));
         if (d.alertLabel) d.alertLabel->gameObject()->SetActive(false);
@@ -110,8 +108,8 @@ void UnitPanelController::SetListUnit() {
     for (const auto& u : units->listUnitData) {
         GameObject* button = pf_unitSelectButton.AddChild(grid);
         if (!button) break;
-        auto* icon = menus::FindIn<ui::Texture>(button, "Icon");
-        auto* levelLabel = menus::FindIn<ui::Label>(button, "UnlockAtLevelValue");
+        auto icon = Master::ChildRef<ui::Texture>(button, "Icon");
+        auto levelLabel = Master::ChildRef<ui::Label>(button, "UnlockAtLevelValue");
         GameObject* lockIcon = Master::GetChildByName(button, "LockIcon");
         GameObject* labelParent = levelLabel && levelLabel->gameObject()->transform()->parent()
                                       ? levelLabel->gameObject()->transform()->parent()->gameObject()

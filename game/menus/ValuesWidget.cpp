@@ -4,6 +4,7 @@
 #include "engine/ui/UI.h"
 #include "game/menus/MenuLayout.h"
 #include "game/shell/Master.h"
+#include "game/shell/Nodes.h"
 
 namespace game {
 
@@ -13,15 +14,13 @@ using engine::Vec2;
 using namespace game::menus;
 
 void ValuesWidget::OnInitCompos() {
-    auto label = [this](const char* name) { return engine::Ref<ui::Label>::From(GetComp<ui::Label>(name)); };
-    auto button = [this](const char* name) { return engine::Ref<ui::Button>::From(GetComp<ui::Button>(name)); };
-    R_Star_Text = label("R_Star_Text");
-    R_Star_Button = button("R_Star_Button");
-    R_Gem_Text = label("R_Gem_Text");
-    R_Gem_Button = button("R_Gem_Button");
-    R_Energy_Text = label("R_Energy_Text");
-    R_Energy_Button = button("R_Energy_Button");
-    R_TimeCountdownEnergy_Text = label("R_TimeCountdownEnergy_Text");
+    R_Star_Text = GetCompRef<ui::Label>("R_Star_Text");
+    R_Star_Button = GetCompRef<ui::Button>("R_Star_Button");
+    R_Gem_Text = GetCompRef<ui::Label>("R_Gem_Text");
+    R_Gem_Button = GetCompRef<ui::Button>("R_Gem_Button");
+    R_Energy_Text = GetCompRef<ui::Label>("R_Energy_Text");
+    R_Energy_Button = GetCompRef<ui::Button>("R_Energy_Button");
+    R_TimeCountdownEnergy_Text = GetCompRef<ui::Label>("R_TimeCountdownEnergy_Text");
 }
 
 namespace {
@@ -30,12 +29,12 @@ using Parts = std::vector<framework::QezUIWidget::CompItem>;
 
 // One counter: a pill with its icon and value, and a plus button at its right end.
 void Counter(GameObject* parent, const char* kind, Vec2 at, float width, const char* icon, Parts& parts) {
-    GameObject* pill = Node(kind, parent, at);
+    GameObject* pill = Node(kind, parent, ui::kUILayer, at);
     AddSprite(pill, art::kPill, width, 52, 1);
-    AddSprite(Node("Icon", pill, {-width / 2 + 14, 0}), icon, 58, 58, 3);
-    GameObject* text = Node(std::string("R_") + kind + "_Text", pill, {4, 1});
+    AddSprite(Node("Icon", pill, ui::kUILayer, {-width / 2 + 14, 0}), icon, 58, 58, 3);
+    GameObject* text = Node(std::string("R_") + kind + "_Text", pill, ui::kUILayer, {4, 1});
     AddLabel(text, "0", 30, kCream, 4, true, true);
-    GameObject* plus = Node(std::string("R_") + kind + "_Button", pill, {width / 2 - 6, 0});
+    GameObject* plus = Node(std::string("R_") + kind + "_Button", pill, ui::kUILayer, {width / 2 - 6, 0});
     AddSprite(plus, art::kButtonPlus, 50, 50, 5);
     MakeButton(plus, 50, 50, nullptr);
     parts.push_back({std::string("R_") + kind + "_Text", text->ref()});
@@ -43,15 +42,15 @@ void Counter(GameObject* parent, const char* kind, Vec2 at, float width, const c
 }
 
 GameObject* MakeValuesWidget() {
-    GameObject* root = Node("ValuesWidget", nullptr, {}, false);
+    GameObject* root = Node("ValuesWidget", nullptr, ui::kUILayer, {}, false);
     AddPanel(root, 20);
     Parts parts;
     Counter(root, "Star", {-250, 0}, 180, art::kStar, parts);
     Counter(root, "Gem", {-30, 0}, 180, art::kGem, parts);
     Counter(root, "Energy", {200, 0}, 200, art::kEnergy, parts);
-    GameObject* countdown = Node("Countdown", Master::GetChildByName(root, "Energy"), {-6, -42});
+    GameObject* countdown = Node("Countdown", Master::GetChildByName(root, "Energy"), ui::kUILayer, {-6, -42});
     AddSprite(countdown, art::kPill, 104, 30, 1);
-    GameObject* time = Node("R_TimeCountdownEnergy_Text", countdown, {0, 1});
+    GameObject* time = Node("R_TimeCountdownEnergy_Text", countdown, ui::kUILayer, {0, 1});
     AddLabel(time, "00:00", 20, kCream, 2, true, true);
     parts.push_back({"R_TimeCountdownEnergy_Text", time->ref()});
     auto* widget = root->AddComponent<ValuesWidget>();

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Core.h"
 #include "engine/ui/Widgets.h"
+#include "game/shell/Nodes.h"
 
 namespace game::dialogkit {
 
@@ -13,16 +14,9 @@ constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
 constexpr engine::Color kBodyText{0.35f, 0.2f, 0.1f, 1};
 }  // namespace
 
-GameObject* Node(const char* name, GameObject* parent, engine::Vec3 local) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 ui::Label* Text(GameObject* parent, const char* name, const std::string& text, float size, engine::Vec3 local,
                 float width) {
-    auto* l = Node(name, parent, local)->AddComponent<ui::Label>();
+    auto* l = Node(name, parent, ui::kUILayer, local)->AddComponent<ui::Label>();
     l->text = text;
     l->fontSize = size;
     l->color = kBodyText;
@@ -46,7 +40,7 @@ ui::Label* Caption(GameObject* parent, const char* name, const std::string& text
 
 ui::Image* Picture(GameObject* parent, const char* name, const std::string& sprite, engine::Vec2 size,
                    engine::Vec3 local, bool texture) {
-    GameObject* go = Node(name, parent, local);
+    GameObject* go = Node(name, parent, ui::kUILayer, local);
     ui::Image* img = texture ? static_cast<ui::Image*>(go->AddComponent<ui::Texture>()) : go->AddComponent<ui::Sprite>();
     img->SetImage(sprite);
     img->SetDimensions(size.x, size.y);

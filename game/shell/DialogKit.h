@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks of the dialog and cell templates: UI-layer nodes, labels in the
+// Building blocks of the dialog and cell templates (on nodes made with game::Node): labels in the
 // dialogs' ink, outlined captions, pictures, and a button bound to a handler of its dialog.
 #include <string>
 
@@ -14,7 +14,6 @@ class Image;
 
 namespace game::dialogkit {
 
-engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vec3 local = {});
 // A body label in the dialogs' brown ink, wrapped at `width` when given.
 engine::ui::Label* Text(engine::GameObject* parent, const char* name, const std::string& text, float size,
                         engine::Vec3 local, float width = 0);

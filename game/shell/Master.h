@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -125,6 +126,16 @@ public:
     // The first object named `childName`, depth first starting with `parent` itself, inactive
     // objects included; nullptr when none (or no parent).
     static engine::GameObject* GetChildByName(engine::GameObject* parent, const std::string& childName);
+    // A handle of that object (T left out), or of its component T; empty when there is no such
+    // object or it has no such component.
+    template <class T = engine::GameObject>
+    static engine::Ref<T> ChildRef(engine::GameObject* parent, const std::string& childName) {
+        engine::GameObject* go = GetChildByName(parent, childName);
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            return engine::Ref<T>::From(go);
+        else
+            return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
+    }
 
     static Prefab GetGameObjectInPrefabs(const std::string& path);  // "Prefabs/" + path
     static Prefab GetUnitPrefabByID(const std::string& unitID);     // "Prefabs/Characters/Units/Unit_" + id

@@ -1,4 +1,5 @@
 #include "game/shell/DialogKit.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/ServiceDialogs.h"
 
 #include <algorithm>
@@ -189,14 +190,13 @@ namespace {
 
 constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
 using dialogkit::Bind;
-using dialogkit::Node;
 using dialogkit::Picture;
 using dialogkit::Text;
 
 GameObject* BuildPlayerName() {
     GameObject* go = MakeDialogShell("PlayerNameDialog", 760, 480, 50, {true, false});
     SetDialogTitle(go, "请输入你的名字");
-    GameObject* field = Node("InputField", go, {0, 64, 0});
+    GameObject* field = Node("InputField", go, ui::kUILayer, {0, 64, 0});
     auto* box = field->AddComponent<ui::Sprite>();
     box->SetSprite("Textures/UI/Dialogs/InputBox");
     box->SetDimensions(520, 96);
@@ -211,7 +211,7 @@ GameObject* BuildPlayerName() {
     Text(go, "Hint", "最多8个汉字或16个字母", 28, {0, -10, 0});
     GameObject* yes = MakeButton(go, "Button_Yes", "确定", ButtonColor::Green, {260, 100}, {0, -120, 0});
     Bind<PlayerNameDialog>(yes, go, [](PlayerNameDialog& d) { d.YesButton_OnClick(); });
-    GameObject* loading = Node("Loading", go, {0, -20, 0});
+    GameObject* loading = Node("Loading", go, ui::kUILayer, {0, -20, 0});
     Text(loading, "LoadingText", "正在连接...", 30, {});
     loading->SetActive(false);
     go->AddComponent<PlayerNameDialog>();
@@ -289,7 +289,7 @@ GameObject* BuildUnlock(const char* name, const char* title, const char* picture
     SetDialogTitle(go, title);
     Picture(go, "Glow", "Textures/UI/Common/Glow", {420, 420}, {0, 10, 0});
     Picture(go, pictureName, "", size, {0, 20, 0}, true)->depth = 2;
-    GameObject* ribbon = Node("Ribbon", go, {0, -170, 0});
+    GameObject* ribbon = Node("Ribbon", go, ui::kUILayer, {0, -170, 0});
     auto* r = ribbon->AddComponent<ui::Sprite>();
     r->SetSprite("Textures/UI/Dialogs/Ribbon");
     r->SetDimensions(520, 100);

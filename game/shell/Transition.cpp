@@ -18,10 +18,6 @@ void PlayTransitionSound() {
 void CutSounds() {
     if (Master::IsLive(Master::Audio)) Master::Audio->StopSound();
 }
-engine::Ref<engine::GameObject> Child(engine::GameObject* root, const char* name) {
-    engine::GameObject* go = Master::GetChildByName(root, name);
-    return go ? go->ref() : engine::Ref<engine::GameObject>{};
-}
 void MoveX(engine::GameObject* go, float x, float time, std::function<void()> done = nullptr) {
     engine::Vec3 p = go->transform()->position();
     auto t = engine::Tween::Move(go, {x, p.y, p.z}, time).SetClock(engine::Clock::Real);
@@ -74,10 +70,10 @@ void Transition::OnDestroy() {
 void Transition::doTransition(std::function<void()> onHalfComplete, std::function<void()> onComplete, float time,
                               float delay) {
     FitDoorsToScreen();
-    leftDoor = Child(gameObject(), "LeftDoor");
-    rightDoor = Child(gameObject(), "RightDoor");
-    loadingLabel = Child(gameObject(), "LoadingLabel");
-    logo = Child(gameObject(), "Logo");
+    leftDoor = Master::ChildRef(gameObject(), "LeftDoor");
+    rightDoor = Master::ChildRef(gameObject(), "RightDoor");
+    loadingLabel = Master::ChildRef(gameObject(), "LoadingLabel");
+    logo = Master::ChildRef(gameObject(), "Logo");
 
     auto* logoTexture = logo->GetComponent<engine::ui::Texture>();
     logoTexture->color = {1, 1, 1, 0};

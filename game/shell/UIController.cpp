@@ -19,11 +19,6 @@ bool Live(const engine::Ref<GameObject>& r) { return r && !r->destroyPending(); 
 
 engine::Ref<GameObject> RefOf(GameObject* go) { return go ? go->ref() : engine::Ref<GameObject>{}; }
 
-engine::Ref<engine::Camera> CameraOf(GameObject* parent) {
-    GameObject* go = Master::GetChildByName(parent, "Camera");
-    return engine::Ref<engine::Camera>::From(go ? go->GetComponent<engine::Camera>() : nullptr);
-}
-
 engine::Vec3 WorldPos(const engine::Ref<GameObject>& anchor) {
     if (!anchor) throw std::runtime_error("dialog anchor missing");
     // Anchors follow the screen's edges: lay them out for the screen of this frame, outermost
@@ -59,15 +54,15 @@ void UIController::Dialog::ForgetGoneDialogs() {
 
 void UIController::Awake() {
     uiRoot = RefOf(GameObject::Find("UI Root"));
-    camera = CameraOf(uiRoot.get());
+    camera = Master::ChildRef<engine::Camera>(uiRoot.get(), "Camera");
     pf_transition = Master::GetGameObjectInPrefabs("UI/Transition");
-    dialogPanel = RefOf(Master::GetChildByName(uiRoot.get(), "Dialogs"));
+    dialogPanel = Master::ChildRef(uiRoot.get(), "Dialogs");
 
     if (uiRoot && !Master::GetChildByName(uiRoot.get(), "PosUI")) {
         if (GameObject* posUI = Master::GetGameObjectInPrefabs("PosUI").AddChild(uiRoot.get())) posUI->SetName("PosUI");
     }
     static const char* const kAnchors[5] = {"Pos_Left", "Pos_Top", "Pos_Right", "Pos_Bottom", "Pos_Center"};
-    for (int i = 0; i < 5; ++i) pos[static_cast<size_t>(i)] = RefOf(Master::GetChildByName(uiRoot.get(), kAnchors[i]));
+    for (int i = 0; i < 5; ++i) pos[static_cast<size_t>(i)] = Master::ChildRef(uiRoot.get(), kAnchors[i]);
 
     if (GameObject* existing = GameObject::Find("Dialog Root")) {
         // Keep the layer we already have; adopt the scene's one when ours is gone.
@@ -80,9 +75,9 @@ void UIController::Awake() {
     // Dialogs left open in the previous scene went with it.
     Dialog::ForgetGoneDialogs();
     if (GameObject* root = Dialog::root.get()) {
-        Dialog::blackPanel = RefOf(Master::GetChildByName(root, "Blackpanel"));
-        Dialog::blockTouch = RefOf(Master::GetChildByName(root, "BlockTouch"));
-        Dialog::camera = CameraOf(root);
+        Dialog::blackPanel = Master::ChildRef(root, "Blackpanel");
+        Dialog::blockTouch = Master::ChildRef(root, "BlockTouch");
+        Dialog::camera = Master::ChildRef<engine::Camera>(root, "Camera");
         root->SetActive(false);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
 #include "game/shell/DialogController.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/Transition.h"
 
 namespace game {
@@ -13,15 +14,8 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-GameObject* Child(const char* name, GameObject* parent, engine::Vec3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(ui::kUILayer);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
 void AddCamera(GameObject* root, float depth) {
-    GameObject* go = Child("Camera", root);
+    GameObject* go = Node("Camera", root, ui::kUILayer);
     auto* cam = go->AddComponent<engine::Camera>();
     cam->depth = depth;
 }
@@ -38,14 +32,14 @@ GameObject* MakeDialogRoot() {
     // The dimmer is a panel among the dialogs: the dialog on top (a template's depth, 50 and
     // more, or 100 once the one above it closed) is drawn over it, and the dialogs below it (sent
     // to 48 and less when another opens) under it, dimmed with the rest of the screen.
-    GameObject* black = Child("Blackpanel", root);
+    GameObject* black = Node("Blackpanel", root, ui::kUILayer);
     black->AddComponent<ui::Panel>()->depth = kDialogDimmerDepth;
     auto* dim = black->AddComponent<ui::Sprite>();
     dim->SetDimensions(kCover, kCover);
     dim->color = {0, 0, 0, 0.6f};
     dim->depth = -10;
 
-    GameObject* block = Child("BlockTouch", root);
+    GameObject* block = Node("BlockTouch", root, ui::kUILayer);
     block->AddComponent<ui::Collider>()->SetBox({0, 0}, {kCover, kCover});
     return root;
 }
@@ -56,25 +50,25 @@ GameObject* MakeTransition() {
     root->AddComponent<ui::UIRoot>();
 
     // The doors rest just off screen; shut, they meet at x = 0.
-    GameObject* left = Child("LeftDoor", root, {-640, 0, 0});
+    GameObject* left = Node("LeftDoor", root, ui::kUILayer, {-640, 0, 0});
     auto* l = left->AddComponent<ui::Texture>();
     l->SetMainTexture("Textures/UI/Transition/LeftDoor");
     l->SetDimensions(640, 720);
     l->pivot = ui::Pivot::Right;
-    GameObject* right = Child("RightDoor", root, {640, 0, 0});
+    GameObject* right = Node("RightDoor", root, ui::kUILayer, {640, 0, 0});
     auto* r = right->AddComponent<ui::Texture>();
     r->SetMainTexture("Textures/UI/Transition/RightDoor");
     r->SetDimensions(640, 720);
     r->pivot = ui::Pivot::Left;
 
-    GameObject* logo = Child("Logo", root, {0, 40, 0});
+    GameObject* logo = Node("Logo", root, ui::kUILayer, {0, 40, 0});
     auto* t = logo->AddComponent<ui::Texture>();
     t->SetMainTexture("Textures/UI/Transition/Logo");
     t->SetDimensions(220, 220);
     t->depth = 5;
     t->color = {1, 1, 1, 0};
 
-    GameObject* loading = Child("LoadingLabel", root, {0, -200, 0});
+    GameObject* loading = Node("LoadingLabel", root, ui::kUILayer, {0, -200, 0});
     auto* label = loading->AddComponent<ui::Label>();
     label->text = "加载中...";
     label->fontSize = 30;
@@ -86,7 +80,7 @@ GameObject* MakeTransition() {
     loading->SetActive(false);
 
     // Over everything while the doors close and stay shut: no press reaches the screen behind.
-    GameObject* block = Child("BlockTouch", root);
+    GameObject* block = Node("BlockTouch", root, ui::kUILayer);
     block->AddComponent<ui::Collider>()->SetBox({0, 0}, {kCover, kCover});
 
     root->AddComponent<Transition>();
@@ -99,7 +93,7 @@ namespace {
 constexpr engine::Color kInk{0.227f, 0.141f, 0.275f, 1};
 
 ui::Label* AddCaption(GameObject* parent, const std::string& text, float size, int depth, engine::Color outline) {
-    GameObject* go = Child("Label", parent);
+    GameObject* go = Node("Label", parent, ui::kUILayer);
     auto* label = go->AddComponent<ui::Label>();
     label->text = text;
     label->fontSize = size;
@@ -132,7 +126,7 @@ std::string ButtonSprite(ButtonColor color, bool pressed) {
 
 GameObject* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, ButtonColor color,
                        engine::Vec2 size, engine::Vec3 local) {
-    GameObject* go = Child(name.c_str(), parent, local);
+    GameObject* go = Node(name.c_str(), parent, ui::kUILayer, local);
     auto* image = go->AddComponent<ui::Sprite>();
     image->SetSprite(ButtonSprite(color, false));
     image->SetDimensions(size.x, size.y);
@@ -154,7 +148,7 @@ GameObject* MakeDialogShell(const std::string& name, float width, float height, 
     go->SetLayer(ui::kUILayer);
     auto* panel = go->AddComponent<ui::Panel>();
     panel->depth = depth;
-    GameObject* bg = Child("Background", go);
+    GameObject* bg = Node("Background", go, ui::kUILayer);
     auto* s = bg->AddComponent<ui::Sprite>();
     s->SetSprite(dressing.titleBand ? kDialogFrameSprite : kDialogBoardSprite);
     s->SetDimensions(width, height);
@@ -171,7 +165,7 @@ GameObject* MakeDialogShell(const std::string& name, float width, float height, 
     }
     if (dressing.closeButton) {
         // Over the board's top-right corner, a little outside it.
-        GameObject* close = Child("CloseButton", go, {width / 2 - 16, height / 2 - 16, 0});
+        GameObject* close = Node("CloseButton", go, ui::kUILayer, {width / 2 - 16, height / 2 - 16, 0});
         auto* c = close->AddComponent<ui::Sprite>();
         c->SetSprite(kDialogCloseSprite);
         c->SetDimensions(84, 84);

@@ -46,7 +46,7 @@ protected:
         return d->GetComponent<FreeRewardDialog>();
     }
     static std::string Label(GameObject* under, const char* name) {
-        return game::menus::FindIn<engine::ui::Label>(under, name)->text;
+        return game::Master::ChildRef<engine::ui::Label>(under, name)->text;
     }
     static bool ColliderOn(const engine::Ref<GameObject>& button) {
         return button->GetComponent<engine::ui::Collider>()->enabled();

@@ -14,6 +14,7 @@
 #include "game/menus/MenuLayout.h"
 #include "game/menus/UIEnemyInfoDialogPanel.h"
 #include "game/menus/ValuesWidget.h"
+#include "game/shell/Nodes.h"
 #include "game/shell/UiTemplates.h"
 #include "tests/engine/DrawingFixtures.h"
 #include "tests/game/MenuTestFixture.h"
@@ -52,12 +53,12 @@ protected:
         UIConfigs::Clear();
         UIConfigs::AddUIConfig({kEnemyPanelKey, game::kEnemyInfoPanelTemplate, UILayer::Popup});
         // The kit's layer roots: one canvas above the menu's UI, its popup layer inside.
-        GameObject* root = game::menus::Node("KitUIRoot", nullptr);
+        GameObject* root = game::Node("KitUIRoot", nullptr, engine::ui::kUILayer);
         root->DontDestroyOnLoad();
-        kitCamera = game::menus::Node("Camera", root)->AddComponent<engine::Camera>();
+        kitCamera = game::Node("Camera", root, engine::ui::kUILayer)->AddComponent<engine::Camera>();
         kitCamera->depth = game::kSceneUiCameraDepth + 6;
         root->AddComponent<ui::Canvas>();
-        popupParent = game::menus::Node("PopupLayer", root);
+        popupParent = game::Node("PopupLayer", root, engine::ui::kUILayer);
         GameObject* go = GameObject::Create("UIManager", nullptr, false);
         manager = go->AddComponent<QezUIManager>();
         manager->layerConfigs = {{UILayer::Popup, popupParent->ref(), 40}};
