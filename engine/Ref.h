@@ -1,6 +1,7 @@
 #pragma once
-// Generation-checked weak handles. Every engine object owns a slot; destroying the object
-// clears the slot, and every Ref to it then reads as null.
+// Weak handles over a shared alive flag. Every engine object owns a slot, a flag that each Ref
+// to the object shares; destroying the object clears the slot, and every Ref to it then reads
+// as null.
 #include <memory>
 
 namespace engine {

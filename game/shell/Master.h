@@ -11,7 +11,7 @@
 //   void EffectController::Awake() {
 //       if (!Master::TakeSlotIfEmpty(Master::Effect, this)) { engine::Object::Destroy(gameObject()); return; }
 //   }
-//   void UIControllerMenu::Awake() { Master::UIMenu = Ref<UIControllerMenu>::From(this); Master::UIGameplay.reset(); }
+//   void UIControllerMenu::OnAwake() { Master::UIMenu = Ref<UIControllerMenu>::From(this); Master::UIGameplay.reset(); }
 #include <functional>
 #include <string>
 #include <string_view>

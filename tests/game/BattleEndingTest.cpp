@@ -1,7 +1,7 @@
 // The ending after the last level, and the level-select dialog.
 #include <gtest/gtest.h>
 
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 #include "BattleFixture.h"
 #include "engine/ui/UI.h"
 #include "game/battle/EndingController.h"

@@ -292,7 +292,7 @@ TEST(BattleCoins, ACoinPaysOnceHoweverItIsPressedAndAPauseHoldsThePayment) {
     EXPECT_EQ(All<game::GoldDrop>().size(), 2u);
     engine::Time::SetTimeScale(1);
     f.StepSeconds(0.8);
-    EXPECT_EQ(f.b.driver().gold, gold + 2 * game::StatsController::GoldPerCoin);
+    EXPECT_EQ(f.b.driver().gold, gold + 30) << "two coins of 15 gold";
     EXPECT_TRUE(All<game::GoldDrop>().empty());
 }
 

@@ -4,7 +4,7 @@
 #include "engine/Audio.h"
 #include "game/shell/AudioController.h"
 
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 
 #include "BattleFixture.h"
 #include "engine/Resources.h"

@@ -11,7 +11,7 @@
 #include "engine/Audio.h"
 #include "game/battle/UnitController.h"
 #include "game/shell/AudioController.h"
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 
 namespace {
 

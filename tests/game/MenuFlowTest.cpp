@@ -2,7 +2,7 @@
 // is started from the map and won, the menu comes back with level 2 open and the stars shown, and
 // the stars just won buy a unit upgrade.
 #include "MenuTestFixture.h"
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 
 #include "game/battle/GameplayController.h"
 #include "game/battle/LaneController.h"

@@ -28,7 +28,7 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 
 namespace menutest {
 

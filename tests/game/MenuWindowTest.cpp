@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 #include "GameWindowFixture.h"
 #include "StartUpSupport.h"
 #include "engine/Log.h"

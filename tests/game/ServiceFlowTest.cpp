@@ -14,7 +14,7 @@
 #include "framework/services/QezAnalyst.h"
 #include "game/shell/GameStarter.h"
 #include "game/shell/ServiceDialogs.h"
-#include "tests/game/Dialogs6Support.h"
+#include "tests/game/CloseAnnouncements.h"
 
 namespace menutest {
 namespace {
