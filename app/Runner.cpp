@@ -119,8 +119,8 @@ bool StartupFailed() {
 // dialog with a close button, whatever dialogs the game itself registers.
 class RunnerNoteDialog : public game::DialogController {
 public:
-    void OnOpen(const std::vector<std::string>& args, std::function<void()> onCloseComplete) override {
-        game::DialogController::OnOpen(args, onCloseComplete);
+    void OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) override {
+        game::DialogController::OnOpen(args, onClose);
         std::string text;
         for (auto& a : args) text += (text.empty() ? "" : " ") + a;
         if (auto* label = game::Master::GetChildByName(gameObject(), "Text"))

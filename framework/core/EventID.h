@@ -21,12 +21,12 @@ struct QezEventParam {
 using QezEventParamPtr = std::shared_ptr<QezEventParam>;
 
 struct QezIntEventParam : QezEventParam {
-    explicit QezIntEventParam(std::int32_t value) : value(value) {}
+    explicit QezIntEventParam(std::int32_t v) : value(v) {}
     std::int32_t value;
 };
 
 struct QezInt2EventParam : QezEventParam {
-    QezInt2EventParam(std::int32_t value1, std::int32_t value2) : value1(value1), value2(value2) {}
+    QezInt2EventParam(std::int32_t v1, std::int32_t v2) : value1(v1), value2(v2) {}
     std::int32_t value1;
     std::int32_t value2;
 };

@@ -15,13 +15,13 @@ template <class T>
 struct OptionUserData {
     EnUserDataResult result = EnUserDataResult::None;
     T data{};
-    OptionUserData(EnUserDataResult result, T data) : result(result), data(std::move(data)) {}
+    OptionUserData(EnUserDataResult r, T d) : result(r), data(std::move(d)) {}
 };
 
 struct OptionUserNetData {
     EnUserDataResult result = EnUserDataResult::None;
     std::string jsonData;
-    OptionUserNetData(EnUserDataResult result, std::string jsonData) : result(result), jsonData(std::move(jsonData)) {}
+    OptionUserNetData(EnUserDataResult r, std::string json) : result(r), jsonData(std::move(json)) {}
 };
 
 // Base of saved user-data records.

@@ -306,11 +306,11 @@ GameObject* BuildSkillPanel(GameObject* panels) {
         ValueLabel(cooldown, "TimeCountdownValueLabel", {150, 0});
 
         GameObject* info = Node("SkillInfo", block, ui::kUILayer, {0, -22});
-        auto line = [info](const char* caption, const char* name, float y) {
-            GameObject* l = Node(std::string("Line_") + name, info, ui::kUILayer, {0, y});
+        auto line = [info](const char* caption, const char* labelName, float y) {
+            GameObject* l = Node(std::string("Line_") + labelName, info, ui::kUILayer, {0, y});
             AddSprite(l, art::kRow, 330, 44, 0);
             Caption(l, caption, {-150, 0});
-            ValueLabel(l, name, {150, 0});
+            ValueLabel(l, labelName, {150, 0});
         };
         if (n == 1) line("伤害", "DamageValueLabel", 0);
         if (n == 2) {

@@ -370,19 +370,19 @@ TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
     other->transform()->SetLocalRotation(30);
     mid->transform()->SetLocalPosition({1, 2, 0});
     leaf->transform()->SetLocalPosition({0.5f, -1, 0});
-    engine::Transform* t = leaf->transform();
+    engine::Transform* tr = leaf->transform();
     auto check = [&](const char* what) {
-        const engine::Transform* p = t->parent();
-        EXPECT_EQ(t->position(), p ? p->TransformPoint(t->localPosition()) : t->localPosition()) << what;
-        engine::Vec3 scale = t->localScale();
-        float rotation = t->localRotation();
+        const engine::Transform* p = tr->parent();
+        EXPECT_EQ(tr->position(), p ? p->TransformPoint(tr->localPosition()) : tr->localPosition()) << what;
+        engine::Vec3 scale = tr->localScale();
+        float rotation = tr->localRotation();
         for (; p; p = p->parent()) {
             const engine::Vec3 s = p->localScale();
             scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
             rotation += p->localRotation();
         }
-        EXPECT_EQ(t->lossyScale(), scale) << what;
-        EXPECT_FLOAT_EQ(t->rotation(), rotation) << what;
+        EXPECT_EQ(tr->lossyScale(), scale) << what;
+        EXPECT_FLOAT_EQ(tr->rotation(), rotation) << what;
     };
     struct Change {
         const char* what;
@@ -394,15 +394,15 @@ TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
         {"root turned", [&] { root->transform()->SetLocalRotation(90); }},
         {"mid placed in the world", [&] { mid->transform()->SetPosition({10, 10, 0}); }},
         {"mid turned in the world", [&] { mid->transform()->SetRotation(-45); }},
-        {"leaf moved by Translate", [&] { t->Translate({1, 1, 0}); }},
-        {"leaf scaled", [&] { t->SetLocalScale({3, 3, 1}); }},
+        {"leaf moved by Translate", [&] { tr->Translate({1, 1, 0}); }},
+        {"leaf scaled", [&] { tr->SetLocalScale({3, 3, 1}); }},
         {"mid under other, staying", [&] { mid->transform()->SetParent(other->transform(), true); }},
         {"the new ancestor moved", [&] { other->transform()->SetLocalPosition({2, 2, 0}); }},
         {"the new ancestor scaled", [&] { other->transform()->SetLocalScale({0.25f, 4, 1}); }},
         {"mid back under root, not staying", [&] { mid->transform()->SetParent(root->transform(), false); }},
         {"root moved again", [&] { root->transform()->SetLocalPosition({-3, 8, 0}); }},
-        {"leaf to the top", [&] { t->SetParent(nullptr, true); }},
-        {"leaf under other", [&] { t->SetParent(other->transform(), false); }},
+        {"leaf to the top", [&] { tr->SetParent(nullptr, true); }},
+        {"leaf under other", [&] { tr->SetParent(other->transform(), false); }},
     };
     check("at first");
     for (const Change& c : changes) {

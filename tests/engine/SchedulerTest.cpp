@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoClockCase{"RealFellDueFirstBeforeAnInvoke", 60, 0.8, 0.39, true, "real"},
                       TwoClockCase{"SameMomentGoesByScheduling", 0, 0.8, 0.4, false, "scheduled"},
                       TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // One frame's due entries of every kind, scheduled so that neither the kind nor the order of
 // scheduling alone gives the order: next-frame resumes and ready predicates count at the start

@@ -121,7 +121,7 @@ TEST_P(CancelInFrameTest, ACallCancelledByAnotherDueInTheSameFrameDoesNotRun) {
 INSTANTIATE_TEST_SUITE_P(Cases, CancelInFrameTest,
                          ::testing::Values(CancelCase{"SameDueTime", 0.505f, 0.505f},
                                            CancelCase{"LaterInTheFrame", 0.501f, 0.51f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Timing, DestroyWithZeroDelayIsDestroy) {
     struct Watched : Component {

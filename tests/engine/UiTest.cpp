@@ -1148,7 +1148,7 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
          [](KeptScene& s, RecordingBackend&) { s.box->transform()->SetLocalPosition({0, 50, 0}); }},
         {"anchors edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->anchorMin = {0.5f, 1}; }},
         {"size edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->SetSizeDelta({120, 80}); }},
-        {"screen resized", [](KeptScene&, RecordingBackend& backend) { backend.SetSize(1680, 720); }, kFrame},
+        {"screen resized", [](KeptScene&, RecordingBackend& rb) { rb.SetSize(1680, 720); }, kFrame},
         {"placed object moved away",
          [](KeptScene& s, RecordingBackend&) { s.corner->transform()->SetLocalPosition({0, 0, 0}); }, kUndone},
         {"placed widget resized", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Sprite>()->width = 7; },

@@ -47,6 +47,6 @@ TEST_P(BattleFit, CardsLanesAndBackgroundFitTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, BattleFit, ::testing::Values(Ratio{960, 720}, Ratio{1280, 720}, Ratio{1680, 720}),
-                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
 
 }  // namespace

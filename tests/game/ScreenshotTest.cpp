@@ -302,6 +302,6 @@ TEST_P(ScreenshotTest, ANamedEffectChangesOnlyItsOwnPartOfTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Ratios, ScreenshotTest,
                          ::testing::Values(Ratio{"4x3", 960, 720}, Ratio{"16x9", 1280, 720}, Ratio{"21x9", 1680, 720}),
-                         [](const ::testing::TestParamInfo<Ratio>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Ratio>& p) { return std::string(p.param.name); });
 
 }  // namespace
