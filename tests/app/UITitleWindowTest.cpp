@@ -16,6 +16,7 @@
 #include "game/menus/UIStartPanel.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(UITitleWindowTest, TitleLeadsIntoTheMenuAndTheLeaderboardScrollsUnderTheRea
     [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;
     testing_support::Xvfb x;
     ASSERT_TRUE(x.ok()) << x.error();
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     std::string error;
     engine::SdlOptions o;  // 1280x720
     o.vsync = false;
@@ -33,7 +34,6 @@ TEST(UITitleWindowTest, TitleLeadsIntoTheMenuAndTheLeaderboardScrollsUnderTheRea
     ASSERT_TRUE(backend) << error;
     engine::Renderer::Attach(tw.world(), backend.get());
     tw.world().SetInputSource([&] { return backend->PollEvents(); });
-    game::UIController::Dialog::Reset();
     game::RegisterScenes(tw.world());
     startup_support::ReturningPlayer();
     game::BuildFirstScene(tw.world());
@@ -74,7 +74,6 @@ TEST(UITitleWindowTest, TitleLeadsIntoTheMenuAndTheLeaderboardScrollsUnderTheRea
     engine::Renderer::Detach(tw.world());
     tw.world().Clear();
     backend.reset();
-    game::UIController::Dialog::Reset();
 }
 
 }  // namespace

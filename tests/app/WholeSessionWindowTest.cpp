@@ -53,6 +53,7 @@
 #include "game/shell/ServiceDialogs.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 #include "game/shell/UnitDataController.h"
 
 namespace {
@@ -94,7 +95,7 @@ std::string Text(const engine::Ref<engine::ui::Label>& label) { return label ? l
 class WholeSessionWindow : public ::testing::Test {
 protected:
     [[maybe_unused]] testing_support::IgnoreSystemLibraryLeaks system;  // first in, last out
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     testing_support::GameWindow window{tw};
 
     void SetUp() override {
@@ -107,8 +108,6 @@ protected:
         engine::ads::SetWindowAvailable(true);
         engine::Settings::Set("AdSdkFace", "auto");
         engine::Settings::Set("AdOverlaySeconds", "3");
-        UIController::Dialog::Reset();
-        Master::defaultPanelMenu = 0;
         const char* keep = std::getenv("FERROWICK_SESSION_SHOTS");
         window.SetShotFolder(keep && *keep ? std::filesystem::path(keep) : tw.dataFolder() / "shots");
         ASSERT_TRUE(window.Open()) << window.error();
@@ -117,7 +116,6 @@ protected:
     }
     void TearDown() override {
         window.Close();
-        UIController::Dialog::Reset();
         tw.world().Clear();
         engine::ads::SetWindowAvailable(false);
         game::StatsController::SetClock({});

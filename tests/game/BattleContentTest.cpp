@@ -23,7 +23,6 @@ TEST(BattleContent, TheBotWinsLevelsOneToFive) {
 }
 
 TEST(BattleContent, DoingNothingLosesEveryLevel) {
-    game::UIController::Dialog::Reset();
     int total = 0;
     {
         battletest::Battle b(1);

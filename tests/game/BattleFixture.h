@@ -23,6 +23,7 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace battletest {
 
@@ -52,7 +53,6 @@ public:
     explicit Battle(int level = 1, std::uint64_t seed = 1, int lastLevel = -1,
                     std::function<void(game::LevelDataController&)> prepare = nullptr)
         : tw_(engine::testing::HarnessOptions{"Android", seed, false}) {
-        game::UIController::Dialog::Reset();
         game::RegisterScenes(tw_.world());
         game::RegisterPlayScene(tw_.world());
         tw_.world().RegisterScene("Menu", [] {});
@@ -67,8 +67,6 @@ public:
         tw_.Step(2);
         startFrame_ = tw_.world().frameCount();
     }
-    ~Battle() { game::UIController::Dialog::Reset(); }
-
     engine::testing::TestWorld& tw() { return tw_; }
     game::GameplayController& driver() { return *game::Master::Gameplay; }
     game::LevelController& level() { return *game::Master::Level; }
@@ -146,7 +144,7 @@ public:
     }
 
 private:
-    engine::testing::TestWorld tw_;
+    game_testing::GameTestWorld tw_;
     std::int64_t startFrame_ = 0;
 };
 

@@ -44,6 +44,7 @@ inline void UseFixtureCatalogs(engine::testing::TestWorld& world) {
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace game::testing {
 
@@ -75,10 +76,7 @@ public:
         root->SetActive(true);
         ui = engine::GameObject::Create("UI")->AddComponent<UIController>();
     }
-    ~DialogStage() {
-        UIController::Dialog::Reset();
-        engine::Resources::ClearTemplates();
-    }
+    ~DialogStage() { engine::Resources::ClearTemplates(); }
     std::vector<std::string> OpenDialogs() const {
         std::vector<std::string> out;
         for (auto& d : UIController::Dialog::listDialogShowing)
@@ -89,6 +87,9 @@ public:
         UIController::Dialog::listDialogShowing.back()->GetComponent<DialogController>()->Close();
     }
     UIController* ui = nullptr;
+
+private:
+    game_testing::GameProcessStateGuard gameState_;  // no dialog layer before or after the stage
 };
 
 }  // namespace game::testing

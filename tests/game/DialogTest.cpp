@@ -15,6 +15,7 @@
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -63,12 +64,11 @@ void RegisterTestDialog(const std::string& name) {
 
 class DialogTest : public ::testing::Test {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     UIController* ui = nullptr;
 
     void SetUp() override {
         Journal().clear();
-        UIController::Dialog::Reset();
         game::RegisterShellTemplates();
         game::RegisterUiTemplates();
         for (const char* n : {"A", "B", "C", "MessageBoxDialog"}) RegisterTestDialog(n);
@@ -76,7 +76,6 @@ protected:
                                             [] { return game::MakeDialogShell("NoController"); });
         ui = MakeScene();
     }
-    void TearDown() override { UIController::Dialog::Reset(); }
 
     // A scene with a UI root and its controller.
     UIController* MakeScene() {

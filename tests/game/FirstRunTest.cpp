@@ -15,6 +15,7 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/ServiceDialogs.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ engine::GameObject* OpenDialog(const std::string& name) {
 }
 
 TEST(FirstRun, PrivacyThenNameThenTheTitleScreenAndALaterRunGoesStraightThere) {
-    engine::testing::TestWorld tw;
-    game::UIController::Dialog::Reset();
+    game_testing::GameTestWorld tw;
     game::RegisterScenes(tw.world());
     game::RegisterPlayScene(tw.world());
     game::BuildFirstScene(tw.world());
@@ -57,12 +57,10 @@ TEST(FirstRun, PrivacyThenNameThenTheTitleScreenAndALaterRunGoesStraightThere) {
         return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene;
     }, 600));
     EXPECT_FALSE(prompted);
-    game::UIController::Dialog::Reset();
 }
 
 TEST(FirstRun, RefusingPrivacyEndsTheApp) {
-    engine::testing::TestWorld tw;
-    game::UIController::Dialog::Reset();
+    game_testing::GameTestWorld tw;
     game::RegisterScenes(tw.world());
     game::BuildFirstScene(tw.world());
     ASSERT_TRUE(tw.StepUntil([] { return OpenDialog("PrivacyDialog") != nullptr; }, 600));
@@ -71,7 +69,6 @@ TEST(FirstRun, RefusingPrivacyEndsTheApp) {
     EXPECT_TRUE(engine::Application::quitRequested());
     EXPECT_FALSE(engine::Prefs::HasKey("Privacy"));
     engine::Application::ClearQuit();
-    game::UIController::Dialog::Reset();
 }
 
 TEST(FirstRun, NameRules) {

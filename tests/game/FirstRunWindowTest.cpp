@@ -25,6 +25,7 @@
 #include "game/shell/ServiceDialogs.h"
 #include "game/shell/UIController.h"
 #include "tests/engine/DrawingFixtures.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ bool Differs(const Color& a, const Color& b) {
 
 class FirstRunWindow : public testing_support::WindowFixture {
 protected:
+    game_testing::GameProcessStateGuard gameState_;  // after the window fixture's world
+
     void SetUp() override {
         WindowFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -64,11 +67,9 @@ protected:
         engine::ads::SetWindowAvailable(true);
         engine::Settings::Set("AdSdkFace", "auto");
         engine::Settings::Set("AdOverlaySeconds", "3");
-        UIController::Dialog::Reset();
     }
     void TearDown() override {
         engine::ads::SetWindowAvailable(false);
-        UIController::Dialog::Reset();
         WindowFixture::TearDown();
     }
 

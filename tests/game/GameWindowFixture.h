@@ -8,22 +8,22 @@
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
 #include "tests/engine/DrawingFixtures.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace game_window {
 
 class GameWindowFixture : public testing_support::WindowFixture {
 protected:
+    game_testing::GameProcessStateGuard gameState_;  // after the window fixture's world
+
     void SetUp() override {
         WindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        game::UIController::Dialog::Reset();
-        game::Master::defaultPanelMenu = 0;
         game::RegisterScenes(tw.world());
         game::RegisterPlayScene(tw.world());
     }
     void TearDown() override {
         WindowFixture::TearDown();
-        game::UIController::Dialog::Reset();
         engine::Log::SetEnabled(true);
     }
 };

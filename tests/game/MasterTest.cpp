@@ -23,6 +23,7 @@
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Probe : engine::Component {};
 
 class MasterTest : public ::testing::Test {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
 
     Master* MakeMaster(const std::string& name = "Master") {
         return GameObject::Create(name)->AddComponent<Master>();
@@ -481,10 +482,7 @@ protected:
         ui = GameObject::Create("UI")->AddComponent<game::UIController>();
         ASSERT_EQ(Master::UI.get(), ui);
     }
-    void TearDown() override {
-        game::UIController::Dialog::Reset();
-        engine::Resources::ClearTemplates();
-    }
+    void TearDown() override { engine::Resources::ClearTemplates(); }
     std::vector<std::string> OpenDialogs() const {
         std::vector<std::string> names;
         for (auto& d : game::UIController::Dialog::listDialogShowing)

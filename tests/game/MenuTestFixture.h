@@ -29,6 +29,7 @@
 #include "game/shell/StatsController.h"
 #include "game/shell/UIController.h"
 #include "tests/game/CloseAnnouncements.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace menutest {
 
@@ -39,18 +40,13 @@ namespace ui = engine::ui;
 
 class MenuFixture : public ::testing::Test {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
 
     void SetUp() override {
-        game::UIController::Dialog::Reset();
-        Master::defaultPanelMenu = 0;
         game::RegisterScenes(tw.world());
         game::RegisterPlayScene(tw.world());
     }
-    void TearDown() override {
-        game::UIController::Dialog::Reset();
-        engine::Log::SetEnabled(true);
-    }
+    void TearDown() override { engine::Log::SetEnabled(true); }
 
     // Stored values the services read when they wake.
     void Store(const std::map<std::string, int>& values) {

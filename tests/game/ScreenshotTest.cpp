@@ -20,6 +20,7 @@
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ struct Frame {
 
 class ScreenshotTest : public ::testing::TestWithParam<Ratio> {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     std::unique_ptr<engine::Backend> backend;
     engine::Camera* sceneCamera = nullptr;
     float W = 0, H = 0, scale = 1;  // screen size, screen pixels per design pixel
@@ -108,7 +109,6 @@ protected:
         H = static_cast<float>(r.height);
         scale = std::min(W / 1280, H / 720);
         engine::Renderer::Attach(tw.world(), backend.get());
-        UIController::Dialog::Reset();
         game::RegisterShellTemplates();
         game::RegisterUiTemplates();
         RegisterShotDialog();
@@ -127,7 +127,6 @@ protected:
     }
     void TearDown() override {
         if (backend) engine::Renderer::Detach(tw.world());
-        UIController::Dialog::Reset();
     }
 
     // The screen pixel of a design point relative to the screen's centre.

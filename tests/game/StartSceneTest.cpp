@@ -9,6 +9,7 @@
 #include "game/Scenes.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ struct Screen {
 class StartSceneTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(StartSceneTest, EveryImageExistsAndTheBackdropFillsTheScreen) {
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     engine::NullBackend backend(GetParam().width, GetParam().height);
     engine::Renderer::Attach(tw.world(), &backend);
-    game::UIController::Dialog::Reset();
     game::RegisterScenes(tw.world());
     game::BuildFirstScene(tw.world());
     tw.Step(2);
@@ -48,7 +48,6 @@ TEST_P(StartSceneTest, EveryImageExistsAndTheBackdropFillsTheScreen) {
     GameObject* loading = game::Master::GetChildByName(root, "LoadingLabel");
     EXPECT_FLOAT_EQ(loading->transform()->localPosition().y, screen.y + 75);
     engine::Renderer::Detach(tw.world());
-    game::UIController::Dialog::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, StartSceneTest,

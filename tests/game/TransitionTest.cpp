@@ -15,6 +15,7 @@
 #include "game/shell/ShellTemplates.h"
 #include "game/shell/UIController.h"
 #include "game/shell/UiTemplates.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -25,11 +26,10 @@ namespace ui = engine::ui;
 
 class TransitionTest : public ::testing::Test {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     UIController* uic = nullptr;
 
     void SetUp() override {
-        UIController::Dialog::Reset();
         game::RegisterShellTemplates();
         game::RegisterUiTemplates();
         auto scene = [this](const char* marker) {
@@ -45,7 +45,6 @@ protected:
         tw.world().RegisterScene("Play", scene("PlayMarker"));
         tw.world().LoadSceneNow("Menu");
     }
-    void TearDown() override { UIController::Dialog::Reset(); }
 
     static GameObject* Doors() { return GameObject::Find("Transition"); }
     static float X(const char* child) { return Master::GetChildByName(Doors(), child)->transform()->position().x; }

@@ -14,6 +14,7 @@
 #include "game/shell/Master.h"
 #include "game/shell/Scenes.h"
 #include "game/shell/UIController.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ namespace ui = engine::ui;
 
 class UIStartPanelTest : public ::testing::Test {
 protected:
-    engine::testing::TestWorld tw;
+    game_testing::GameTestWorld tw;
     engine::NullBackend backend{1280, 720};
     game::UIStartPanel* panel = nullptr;
 
     void SetUp() override {
         engine::Renderer::Attach(tw.world(), &backend);
-        game::UIController::Dialog::Reset();
         game::RegisterScenes(tw.world());
         startup_support::ReturningPlayer();
         game::BuildFirstScene(tw.world());
@@ -39,10 +39,7 @@ protected:
         panel = canvas->GetComponent<game::UIStartPanel>();
         ASSERT_TRUE(panel);
     }
-    void TearDown() override {
-        engine::Renderer::Detach(tw.world());
-        game::UIController::Dialog::Reset();
-    }
+    void TearDown() override { engine::Renderer::Detach(tw.world()); }
 };
 
 TEST_F(UIStartPanelTest, TheStartUpLandsOnTheTitleScreenWithItsImagesAndMenuMusic) {
