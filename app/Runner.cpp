@@ -51,7 +51,9 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
         }
         if (!(ls >> s.command)) fail("missing command");
         if (s.frame < 1) fail("frames count from 1");
-        auto pastTheLast = [] { return "past the last one a script may name (" + std::to_string(kMaxScriptFrame) + ")"; };
+        auto pastTheLast = [] {
+            return "past the last one a script may name (" + std::to_string(kMaxScriptFrame) + ")";
+        };
         if (s.frame > kMaxScriptFrame) fail("frame " + std::to_string(s.frame) + " is " + pastTheLast());
         auto room = [&](std::int64_t more) {
             if (more > static_cast<std::int64_t>(kMaxScriptSteps - steps.size()))
@@ -176,7 +178,8 @@ public:
             if (game::Master::IsLive(game::Master::LevelData)) {
                 game::LevelDataController* data = game::Master::LevelData.get();
                 if (*level > data->totalLevel) {
-                    std::fprintf(stderr, "ferrowick: --level %d: the game has levels 1 to %d\n", *level, data->totalLevel);
+                    std::fprintf(stderr, "ferrowick: --level %d: the game has levels 1 to %d\n", *level,
+                                 data->totalLevel);
                     return false;
                 }
                 data->currentLevel = *level;
@@ -238,7 +241,8 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
     game::BuildFirstScene(world);
     HandOver handOver(o);
     // Steps in frame order (a drag's steps follow later lines'); same-frame steps keep their order.
-    std::stable_sort(script.begin(), script.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.frame < b.frame; });
     size_t next = 0;
     int status = 0;
     for (std::int64_t f = 1; o.frames == 0 || f <= o.frames; ++f) {
@@ -257,7 +261,8 @@ int RunHeadless(const RunOptions& o, engine::World& world) {
                     if (auto* ui = game::Master::UI.get()) ui->ShowDialog(s.path, 0.4f, s.args);
                     else throw std::runtime_error("the scene has no dialog stack");
                 } catch (const std::exception& e) {
-                    std::fprintf(stderr, "ferrowick: frame %lld: dialog %s: %s\n", static_cast<long long>(f), s.path.c_str(), e.what());
+                    std::fprintf(stderr, "ferrowick: frame %lld: dialog %s: %s\n", static_cast<long long>(f),
+                                 s.path.c_str(), e.what());
                     status = 1;
                 }
             }

@@ -33,7 +33,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text);
 
 constexpr std::int64_t kMaxScriptFrame = 1'000'000'000;  // about 190 days at 60 frames a second
 constexpr std::int64_t kMaxDragFrames = 3600;            // a minute
-constexpr std::size_t kMaxScriptSteps = 200'000;        // some 20 MB
+constexpr std::size_t kMaxScriptSteps = 200'000;         // some 20 MB
 
 struct RunOptions {
     bool headless = false;

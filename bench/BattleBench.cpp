@@ -54,7 +54,8 @@ void RecordSite() {
         if (s.count == 0) {
             std::memcpy(s.frames, frames + 1, sizeof(void*) * static_cast<size_t>(depth));
             s.depth = depth;
-        } else if (s.depth != depth || std::memcmp(s.frames, frames + 1, sizeof(void*) * static_cast<size_t>(depth)) != 0) {
+        } else if (s.depth != depth ||
+                   std::memcmp(s.frames, frames + 1, sizeof(void*) * static_cast<size_t>(depth)) != 0) {
             continue;
         }
         ++s.count;
@@ -76,7 +77,9 @@ void PrintSites(const char* benchmark, std::int64_t frames) {
         for (int i = 0; i < s.depth; ++i) {
             Dl_info info{};
             const bool own = dladdr(s.frames[i], &info) && info.dli_fbase == self.dli_fbase;
-            std::fprintf(stderr, " %#lx", own ? static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(s.frames[i]) - base - 1) : 0ul);
+            std::fprintf(
+                stderr, " %#lx",
+                own ? static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(s.frames[i]) - base - 1) : 0ul);
         }
         std::fprintf(stderr, "\n");
         s = Site{};
@@ -122,12 +125,14 @@ void FillEverySlot(Battle& b) {
 }
 
 // 100 enemies: in each lane, ten at the units (attacking) and ten further right (walking).
-std::vector<engine::Ref<engine::GameObject>> AddEnemies(Battle& b, const char* oddKind = "01", const char* evenKind = "04") {
+std::vector<engine::Ref<engine::GameObject>> AddEnemies(Battle& b, const char* oddKind = "01",
+                                                        const char* evenKind = "04") {
     std::vector<engine::Ref<engine::GameObject>> out;
     for (int lane = 1; lane <= 5; ++lane) {
         const float y = b.lanes().positionOfLane.at(lane)->transform()->localPosition().y - 30;
         for (int i = 0; i < 20; ++i) {
-            engine::GameObject* e = Master::GetEnemyPrefabByID(i % 2 ? oddKind : evenKind).AddChild(b.driver().enemiesRoot.get());
+            engine::GameObject* e =
+                Master::GetEnemyPrefabByID(i % 2 ? oddKind : evenKind).AddChild(b.driver().enemiesRoot.get());
             const float x = i < 10 ? 130.0f + 4.0f * i : 300.0f + 30.0f * (i - 10);
             e->transform()->SetLocalPosition({x, y, 0});
             e->GetComponent<game::EnemyController>()->status.CurrentLane = lane;
@@ -156,10 +161,12 @@ void TopUpRockets(Battle& b, std::vector<engine::Ref<engine::GameObject>>& rocke
     rockets.erase(std::remove_if(rockets.begin(), rockets.end(), [](auto& r) { return !r.get() || !r->activeSelf(); }),
                   rockets.end());
     while (rockets.size() < count) {
-        engine::GameObject* go = Master::Gameplay->pool.Take(game::Prefab{"Prefabs/Skills/Skill_03_Rocket"}, b.driver().skillsRoot.get());
+        engine::GameObject* go =
+            Master::Gameplay->pool.Take(game::Prefab{"Prefabs/Skills/Skill_03_Rocket"}, b.driver().skillsRoot.get());
         const float i = static_cast<float>(rockets.size());
         const float x = -400 + std::fmod(i * 53, 800.0f);
-        go->GetComponentInChildren<game::Skill_03_Rocket>(true)->SetAttribute(40, {x, 420, 0}, {x + 150, -200 + std::fmod(i * 97, 400.0f), 0});
+        go->GetComponentInChildren<game::Skill_03_Rocket>(true)->SetAttribute(
+            40, {x, 420, 0}, {x + 150, -200 + std::fmod(i * 97, 400.0f), 0});
         rockets.push_back(engine::Ref<engine::GameObject>::From(go));
     }
 }
@@ -186,14 +193,16 @@ void HeaviestField(benchmark::State& state, bool skills) {
     if (skills)
         for (int i = 0; i < 40; ++i)
             if (engine::GameObject* c = game::Prefab{"Prefabs/GoldDrop"}.AddChild(b.driver().gameplayRoot.get()))
-                c->transform()->SetLocalPosition({-500 + 25.0f * static_cast<float>(i), -250 + 10.0f * static_cast<float>(i % 5), 0});
+                c->transform()->SetLocalPosition(
+                    {-500 + 25.0f * static_cast<float>(i), -250 + 10.0f * static_cast<float>(i % 5), 0});
     std::vector<engine::Ref<engine::GameObject>> bullets, rockets;
     TopUpBullets(b, bullets, 200);
     b.tw().Step(2);
     for (auto& r : b.driver().unitsRoot->transform()->children())
         if (auto* u = r->gameObject()->GetComponent<game::UnitController>()) u->status.CurrentHealth = kEndless;
     for (auto& e : enemies)
-        if (auto* ec = e->GetComponent<game::EnemyController>()) ec->status.CurrentHealth = kEndless, ec->data.Health = kEndless;
+        if (auto* ec = e->GetComponent<game::EnemyController>())
+            ec->status.CurrentHealth = kEndless, ec->data.Health = kEndless;
     Master::isLevelComplete = true;  // the end test stays out of the way; everything else runs
     auto topUp = [&] {
         TopUpBullets(b, bullets, 200);
@@ -274,8 +283,9 @@ void PrintContentTable(int first, int last) {
         total = Master::LevelData->totalLevel;
     }
     if (last <= 0 || last > total) last = total;
-    std::printf("| level | lanes | bot | lost / allowed | stars | units placed | game s | skills used | reloads | level-ups | "
-                "coins | stars / gems by then | idle | enemy health per lane and s |\n");
+    std::printf(
+        "| level | lanes | bot | lost / allowed | stars | units placed | game s | skills used | reloads | level-ups | "
+        "coins | stars / gems by then | idle | enemy health per lane and s |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int level = std::max(first, 1); level <= last; ++level) {
         battletest::LevelResult bot = battletest::PlayLevel(level, false);
@@ -287,10 +297,10 @@ void PrintContentTable(int first, int last) {
             hps = battletest::EnemyHealthPerLaneSecond(level);
             lanes = b.level().currentLevelData.NumberOfLanes;
         }
-        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %d | %d | %d | %d / %d | %s | %.1f |\n", level, lanes,
-                    bot.won ? "won" : "lost", bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced, bot.gameSeconds,
-                    SkillsCell(bot).c_str(), bot.reloads, bot.levelUps, bot.coins, battletest::StarsBefore(level),
-                    battletest::GemsBefore(level), idle.won ? "won" : "lost", hps);
+        std::printf("| %d | %d | %s | %d / %d | %d | %d | %.0f | %s | %d | %d | %d | %d / %d | %s | %.1f |\n", level,
+                    lanes, bot.won ? "won" : "lost", bot.unitsDead, bot.allowed, bot.stars, bot.unitsPlaced,
+                    bot.gameSeconds, SkillsCell(bot).c_str(), bot.reloads, bot.levelUps, bot.coins,
+                    battletest::StarsBefore(level), battletest::GemsBefore(level), idle.won ? "won" : "lost", hps);
         std::fflush(stdout);
     }
 }

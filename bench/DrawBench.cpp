@@ -18,9 +18,9 @@
 namespace {
 
 const char* kImages[20] = {
-    "Button_Back", "Button_Blue",   "Button_Close",  "Button_Green", "Button_Grey",     "Button_Orange", "Button_Pause",
-    "Button_Play", "Button_Plus",   "Button_Red",    "Counter",      "Button_Settings", "Icon_Coin",     "Icon_Energy",
-    "Icon_Gem",    "Icon_Heart",    "Icon_Lock",     "Icon_Star",    "Icon_Star_Empty", "Panel_Dark",
+    "Button_Back", "Button_Blue", "Button_Close", "Button_Green", "Button_Grey",     "Button_Orange", "Button_Pause",
+    "Button_Play", "Button_Plus", "Button_Red",   "Counter",      "Button_Settings", "Icon_Coin",     "Icon_Energy",
+    "Icon_Gem",    "Icon_Heart",  "Icon_Lock",    "Icon_Star",    "Icon_Star_Empty", "Panel_Dark",
 };
 
 // 500 world sprites (cycling through the 20 images, several sorting orders) and 100 labels of

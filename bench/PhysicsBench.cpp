@@ -61,8 +61,7 @@ GameObject* Thing(const char* name, Vec2 at, Vec2 size, int layer, bool trigger 
 // solid with trigger weapons (children) and trigger bullets, as the battle's templates make them.
 Field Build(bool solidBodies = false) {
     Field f;
-    for (int i = 0; i < 35; ++i)
-        Thing("Unit", {-6 + (i / 5) * 0.9f, (i % 5) * 1.2f}, {0.8f, 0.8f}, 8, !solidBodies);
+    for (int i = 0; i < 35; ++i) Thing("Unit", {-6 + (i / 5) * 0.9f, (i % 5) * 1.2f}, {0.8f, 0.8f}, 8, !solidBodies);
     for (int i = 0; i < 100; ++i) {
         GameObject* e = Thing("Enemy", {-1 + (i / 5) * 0.35f, (i % 5) * 1.2f}, {0.6f, 0.9f}, 8, !solidBodies);
         if (solidBodies) {

@@ -35,8 +35,7 @@ void BM_Save(benchmark::State& state) {
         ++r.count;
         framework::QezLocalSave::Save("KEY_AD_PLAYDATA", r);
     }
-    state.counters["file_bytes"] =
-        static_cast<double>(std::filesystem::file_size(framework::QezLocalSave::PATH()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(framework::QezLocalSave::PATH()));
 }
 
 void BM_Load(benchmark::State& state) {

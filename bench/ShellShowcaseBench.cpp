@@ -47,8 +47,8 @@ int BuildShowcase(GameObject* root, int& sprites) {
     for (int size = 12; size <= 72; ++size) {
         for (int face = 0; face < 2; ++face) {
             auto* go = GameObject::Create("Label", root);
-            go->transform()->SetLocalPosition({-600.0f + ((size - 12) % 8) * 160 + face * 60,
-                                               -40.0f - ((size - 12) / 8) * 40.0f, 0});
+            go->transform()->SetLocalPosition(
+                {-600.0f + ((size - 12) % 8) * 160 + face * 60, -40.0f - ((size - 12) / 8) * 40.0f, 0});
             auto* l = go->AddComponent<ui::Label>();
             l->text = std::to_string(size) + (face ? " 金币" : " 关卡 Lv");
             l->fontSize = static_cast<float>(size);

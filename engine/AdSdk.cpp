@@ -93,8 +93,7 @@ double OverlaySeconds() {
     try {
         double d = std::stod(*v);
         if (std::isfinite(d) && d >= 1 && d <= 60) return d;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     Log::Warning("AdOverlaySeconds: expected a number of seconds from 1 to 60; using 5");
     return 5;
 }
@@ -319,7 +318,8 @@ void RewardedVideoSdk::Show(const std::string& adUnitId, Component* listener) {
     State& s = S();
     Ref<Component> ref = Ref<Component>::From(listener);
     auto fail = [&](ShowError e, const char* msg) {
-        Deliver<RewardedVideoListener>(ref, [adUnitId, e, msg](RewardedVideoListener& l) { l.OnShowFailure(adUnitId, e, msg); });
+        Deliver<RewardedVideoListener>(
+            ref, [adUnitId, e, msg](RewardedVideoListener& l) { l.OnShowFailure(adUnitId, e, msg); });
     };
     if (!s.rvInitialized) return fail(ShowError::NotInitialized, "the SDK is not initialised");
     if (s.showing) return fail(ShowError::AlreadyShowing, "another advert is showing");
@@ -329,8 +329,11 @@ void RewardedVideoSdk::Show(const std::string& adUnitId, Component* listener) {
         if (!ref) return;
         auto* l = dynamic_cast<RewardedVideoListener*>(ref.get());
         if (!l) return;
-        if (o == ShowOutcome::Failed) l->OnShowFailure(adUnitId, ShowError::VideoPlayerError, "the video could not be played");
-        else l->OnShowComplete(adUnitId, o == ShowOutcome::Completed ? CompletionState::Completed : CompletionState::Skipped);
+        if (o == ShowOutcome::Failed)
+            l->OnShowFailure(adUnitId, ShowError::VideoPlayerError, "the video could not be played");
+        else
+            l->OnShowComplete(adUnitId,
+                              o == ShowOutcome::Completed ? CompletionState::Completed : CompletionState::Skipped);
     });
 }
 

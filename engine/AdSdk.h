@@ -30,13 +30,13 @@ namespace engine::ads {
 enum class ShowOutcome { Completed, Skipped, Failed };
 
 struct FakeScript {
-    std::optional<bool> initOk;               // unset: the "AdSdkFakeInit" setting
-    std::deque<bool> loads;                   // answers of the next loads, in order
-    std::optional<bool> loadOk;               // after the queue; unset: "AdSdkFakeLoad"
-    std::deque<ShowOutcome> shows;            // outcomes of the next shows, in order
-    std::optional<ShowOutcome> show;          // after the queue; unset: "AdSdkFakeShow"
+    std::optional<bool> initOk;                       // unset: the "AdSdkFakeInit" setting
+    std::deque<bool> loads;                           // answers of the next loads, in order
+    std::optional<bool> loadOk;                       // after the queue; unset: "AdSdkFakeLoad"
+    std::deque<ShowOutcome> shows;                    // outcomes of the next shows, in order
+    std::optional<ShowOutcome> show;                  // after the queue; unset: "AdSdkFakeShow"
     int initCalls = 0, loadCalls = 0, showCalls = 0;  // what the SDKs were asked, for tests
-    int consentDialogCalls = 0;                        // consent dialogs the mediation SDK was asked for
+    int consentDialogCalls = 0;                       // consent dialogs the mediation SDK was asked for
 };
 
 // The fake's script, shared by both SDKs; Reset() clears it (the test harness does per world).
@@ -53,7 +53,16 @@ GameObject* ActiveOverlay();
 // ---------------------------------------------------------------- rewarded-video SDK
 enum class InitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Unknown, InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
-enum class ShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing, InternalError };
+enum class ShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    NoConnection,
+    AlreadyShowing,
+    InternalError
+};
 enum class CompletionState { Skipped, Completed, Unknown };
 const char* Name(InitializationError e);
 const char* Name(LoadError e);
@@ -87,11 +96,14 @@ class MediationRewardedListener {
 public:
     virtual ~MediationRewardedListener() = default;
     virtual void onRewardedVideoAdLoaded(const std::string& placementId) = 0;
-    virtual void onRewardedVideoAdLoadFail(const std::string& placementId, const std::string& code, const std::string& message) = 0;
+    virtual void onRewardedVideoAdLoadFail(const std::string& placementId, const std::string& code,
+                                           const std::string& message) = 0;
     virtual void onRewardedVideoAdPlayStart(const std::string& placementId, const std::string& info) = 0;
     virtual void onRewardedVideoAdPlayEnd(const std::string& placementId, const std::string& info) = 0;
-    virtual void onRewardedVideoAdPlayFail(const std::string& placementId, const std::string& code, const std::string& message) = 0;
-    virtual void onRewardedVideoAdPlayClosed(const std::string& placementId, bool isReward, const std::string& info) = 0;
+    virtual void onRewardedVideoAdPlayFail(const std::string& placementId, const std::string& code,
+                                           const std::string& message) = 0;
+    virtual void onRewardedVideoAdPlayClosed(const std::string& placementId, bool isReward,
+                                             const std::string& info) = 0;
     virtual void onRewardedVideoAdPlayClicked(const std::string& placementId, const std::string& info) = 0;
     virtual void onReward(const std::string& placementId, const std::string& info) = 0;
 };

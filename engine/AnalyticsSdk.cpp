@@ -22,7 +22,9 @@ void Record(const std::string& call, const std::vector<std::string>& args = {}) 
 std::filesystem::path RecordPath() { return Application::persistentDataPath() / kRecordFile; }
 
 void SetBackgroundSessionEnabled(bool enabled) { Record("backgroundSessionEnabled", {enabled ? "true" : "false"}); }
-void SessionStarted(const std::string& appId, const std::string& channelId) { Record("sessionStarted", {appId, channelId}); }
+void SessionStarted(const std::string& appId, const std::string& channelId) {
+    Record("sessionStarted", {appId, channelId});
+}
 void SetProfile(const std::string& profileId) { Record("onLogin", {profileId}); }
 void OnEvent(const std::string& eventName) { Record("onEvent", {eventName}); }
 void SessionEnded() { Record("sessionEnded"); }

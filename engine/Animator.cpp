@@ -59,8 +59,7 @@ const std::string kNoState;
 
 void CheckClip(const AnimationClip& clip) {
     if (clip.name.empty()) throw std::invalid_argument("an animation state needs a name");
-    if (!(clip.length > 0))
-        throw std::invalid_argument("animation state '" + clip.name + "' needs a length above 0");
+    if (!(clip.length > 0)) throw std::invalid_argument("animation state '" + clip.name + "' needs a length above 0");
 }
 }  // namespace
 
@@ -244,8 +243,7 @@ void Animator::ShowFrame() {
     shownFrame_ = index;
     shownState_ = current_;
     if (index < 0) return;
-    if (SpriteRenderer* r = target())
-        r->sprite = clipFrames_[index];
+    if (SpriteRenderer* r = target()) r->sprite = clipFrames_[index];
 }
 
 // ---- target ----

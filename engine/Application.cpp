@@ -59,7 +59,8 @@ void LockDataFolder(const std::filesystem::path& folder) {
     const auto file = folder / Application::kDataLockFile;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw DataFolderError("cannot open the lock of the data folder " + folder.string() + ": " + std::strerror(errno));
+        throw DataFolderError("cannot open the lock of the data folder " + folder.string() + ": " +
+                              std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
@@ -205,9 +206,9 @@ bool Application::OpenURL(const std::string& url) {
     if (!S().openUrls) return true;
     // Reap the openers of earlier links that have finished.
     auto& openers = S().openers;
-    openers.erase(std::remove_if(openers.begin(), openers.end(),
-                                 [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; }),
-                  openers.end());
+    openers.erase(
+        std::remove_if(openers.begin(), openers.end(), [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; }),
+        openers.end());
     // xdg-open gets the link as one argument; no shell is involved.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};

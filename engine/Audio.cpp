@@ -117,7 +117,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     if (auto it = d.cache.find(path); it != d.cache.end()) return it->second;
     auto file = Resources::Locate(path, ResourceKind::Audio);
     if (!file) {
-        if (Resources::IsValidPath(path) && d.missing.insert(path).second) Log::Warning("missing resource: sound " + path);
+        if (Resources::IsValidPath(path) && d.missing.insert(path).second)
+            Log::Warning("missing resource: sound " + path);
         return nullptr;
     }
     WavInfo info;
@@ -257,8 +258,8 @@ bool AudioSource::isPlayingClip() const { return mainPlaying_ && Sounding(main_,
 
 int AudioSource::oneShotsPlaying() const {
     const double now = Now();
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
-                                          [now](const Voice& v) { return Sounding(v, now); }));
+    return static_cast<int>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [now](const Voice& v) { return Sounding(v, now); }));
 }
 
 bool AudioSource::isPlaying() const { return isPlayingClip() || oneShotsPlaying() > 0; }

@@ -52,8 +52,8 @@ class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
-    float volume = 1;  // 0..1
-    bool mute = false; // playing goes on, silently
+    float volume = 1;   // 0..1
+    bool mute = false;  // playing goes on, silently
 
     // Plays `clip` from its start (restarting it when it already plays).
     void Play();
@@ -95,7 +95,7 @@ private:
         double start = 0;
         bool loop = false;
         float volumeScale = 1;
-        int channel = -1;  // mixer channel while the device is open
+        int channel = -1;          // mixer channel while the device is open
         std::uint64_t device = 0;  // which opening of the device the channel belongs to
     };
     static bool Sounding(const Voice& v, double now);

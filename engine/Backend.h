@@ -30,9 +30,9 @@ public:
     virtual Vec2 MeasureText(const std::string& text, float fontSize, FontStyle) { return MeasureText(text, fontSize); }
     // What the backend did since BeginFrame (measurements and tests).
     struct FrameStats {
-        int draws = 0;           // items drawn
-        int textureLoads = 0;    // images read from disk and uploaded
-        int textUploads = 0;     // texts rendered and uploaded
+        int draws = 0;         // items drawn
+        int textureLoads = 0;  // images read from disk and uploaded
+        int textUploads = 0;   // texts rendered and uploaded
         // Pictures made of the frame: 0 when a window's last picture still shows the same list,
         // or when no one asked an offscreen frame for its pixels (yet).
         int pictures = 0;

@@ -11,10 +11,12 @@ namespace engine {
 // Where a camera looks and how large the world shows, at one screen size: the numbers every
 // world-to-screen conversion of a draw pass shares, taken once per camera and pass.
 struct CameraView {
-    Vec3 centre;          // the camera's world position
+    Vec3 centre;  // the camera's world position
     float pixelsPerUnit = 1;
     float halfWidth = 0, halfHeight = 0;  // half the screen, pixels
-    Vec2 WorldToScreen(Vec3 w) const { return {(w.x - centre.x) * pixelsPerUnit + halfWidth, (w.y - centre.y) * pixelsPerUnit + halfHeight}; }
+    Vec2 WorldToScreen(Vec3 w) const {
+        return {(w.x - centre.x) * pixelsPerUnit + halfWidth, (w.y - centre.y) * pixelsPerUnit + halfHeight};
+    }
 };
 
 // Orthographic camera. The view is centred on the object's position and fills the whole screen

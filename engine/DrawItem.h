@@ -18,7 +18,7 @@ class SpriteId {
 public:
     SpriteId() = default;
     SpriteId(const std::string& path) : id_(Intern(path)) {}  // NOLINT: a path converts implicitly
-    SpriteId(const char* path) : id_(Intern(path)) {}          // NOLINT
+    SpriteId(const char* path) : id_(Intern(path)) {}         // NOLINT
     SpriteId& operator=(const std::string& path) { return *this = SpriteId(path); }
     SpriteId& operator=(const char* path) { return *this = SpriteId(path); }
 
@@ -112,23 +112,23 @@ struct DrawItem {
     enum class Kind : std::uint8_t { Sprite, Rect, Text };
     Kind kind = Kind::Rect;
     bool flipX = false, flipY = false;
-    bool outline = false;        // Rect: outline only
-    std::uint8_t align = 0;      // Text: 0 left, 1 centre, 2 right (within dst)
+    bool outline = false;    // Rect: outline only
+    std::uint8_t align = 0;  // Text: 0 left, 1 centre, 2 right (within dst)
     FontStyle fontStyle = FontStyle::Regular;
     TextEffect effect = TextEffect::None;
-    bool sliced = false;         // Sprite: drawn as nine slices with `border`
-    SpriteId sprite;             // Sprite: the image
-    Rect dst;                    // screen rectangle
-    Rect uv{0, 0, 1, 1};         // part of the image to draw (fills use it)
+    bool sliced = false;  // Sprite: drawn as nine slices with `border`
+    SpriteId sprite;      // Sprite: the image
+    Rect dst;             // screen rectangle
+    Rect uv{0, 0, 1, 1};  // part of the image to draw (fills use it)
     Color color = Color::white();
-    float rotation = 0;          // degrees, about the rectangle's centre
-    TextId text;                 // Text: UTF-8
-    float fontSize = 24;         // Text: pixel height
+    float rotation = 0;   // degrees, about the rectangle's centre
+    TextId text;          // Text: UTF-8
+    float fontSize = 24;  // Text: pixel height
     Color effectColor{0, 0, 0, 1};
-    Vec2 effectDistance{2, 2};   // Text: shadow offset (x right, y down) or outline width, pixels
-    SliceBorder border;          // Sprite, sliced: image pixels
-    float borderScale = 1;       // Sprite, sliced: screen pixels per image pixel at the corners
-    std::optional<Rect> clip;    // screen clip rectangle
+    Vec2 effectDistance{2, 2};  // Text: shadow offset (x right, y down) or outline width, pixels
+    SliceBorder border;         // Sprite, sliced: image pixels
+    float borderScale = 1;      // Sprite, sliced: screen pixels per image pixel at the corners
+    std::optional<Rect> clip;   // screen clip rectangle
     // Sorting (filled by the drawable).
     int sortingLayer = 0;
     int order = 0;

@@ -8,16 +8,16 @@ namespace engine {
 
 // Raw events a backend or a script reports between two frames.
 struct InputEvents {
-    bool pointerDown = false;  // pressed at least once since the last frame
-    bool pointerUp = false;    // released at least once since the last frame
+    bool pointerDown = false;     // pressed at least once since the last frame
+    bool pointerUp = false;       // released at least once since the last frame
     bool pointerPressed = false;  // state after the events
     bool hasPosition = false;
     Vec2 position{};
     bool backPressed = false;
-    std::string text;        // UTF-8 typed since the last frame
-    int backspaces = 0;      // Backspace presses since the last frame
-    bool submit = false;     // Return pressed
-    bool quit = false;  // the window was closed
+    std::string text;     // UTF-8 typed since the last frame
+    int backspaces = 0;   // Backspace presses since the last frame
+    bool submit = false;  // Return pressed
+    bool quit = false;    // the window was closed
 };
 
 class Input {

@@ -266,7 +266,7 @@ bool Component::CallMethod(const std::string& name, const std::any& arg) {
 // that replaces nothing costs no reference count.
 namespace {
 // Plain values, set up before any code runs: every call reads them without a guard.
-constinit int g_callDepth = 0;             // calls running
+constinit int g_callDepth = 0;            // calls running
 constinit bool g_methodsRetired = false;  // Retired() holds methods
 // Never destroyed: components of a world that outlives static destruction still ask it.
 std::vector<std::shared_ptr<const Component::Method>>& Retired() {

@@ -296,7 +296,7 @@ private:
     // Few per component: a flat list. Shared, so that a method replaced while it runs can be
     // kept alive until its call returns (RetireMethod) without copying the closure.
     std::vector<std::pair<MethodId, std::shared_ptr<const Method>>> methods_;
-    std::vector<std::uint32_t> invokes_;                // the world's entries of live timed calls
+    std::vector<std::uint32_t> invokes_;  // the world's entries of live timed calls
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
 
@@ -304,8 +304,7 @@ class GameObject : public Object {
 public:
     // Makes an object in the current scene (active unless `active` is false), optionally under a
     // parent (local position zero).
-    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr,
-                              bool active = true);
+    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr, bool active = true);
     // The first active object of that name in the world; nullptr when none.
     static GameObject* Find(const std::string& name);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
@@ -446,7 +445,7 @@ private:
     // The first of the renderer's entries drawn for this object (detail::kNoDrawEntry: none);
     // the renderer links the rest.
     std::uint32_t drawEntry_ = detail::kNoDrawEntry;
-    std::uint64_t dyingPass_ = 0;   // the World::DestroyNow pass that is destroying it
+    std::uint64_t dyingPass_ = 0;  // the World::DestroyNow pass that is destroying it
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;
@@ -483,16 +482,16 @@ constexpr std::uint8_t HooksOf() {
     using Contact = void (Component::*)(GameObject*);
     if constexpr (!requires {
                       requires std::is_same_v<decltype(&T::OnTriggerEnter), Contact> &&
-                                   std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
-                                   std::is_same_v<decltype(&T::OnTriggerExit), Contact> &&
-                                   std::is_same_v<decltype(&T::OnCollisionEnter), Contact> &&
-                                   std::is_same_v<decltype(&T::OnCollisionStay), Contact> &&
-                                   std::is_same_v<decltype(&T::OnCollisionExit), Contact>;
+                          std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
+                          std::is_same_v<decltype(&T::OnTriggerExit), Contact> &&
+                          std::is_same_v<decltype(&T::OnCollisionEnter), Contact> &&
+                          std::is_same_v<decltype(&T::OnCollisionStay), Contact> &&
+                          std::is_same_v<decltype(&T::OnCollisionExit), Contact>;
                   })
         bits |= kHookContacts;
     if constexpr (!requires {
                       requires std::is_same_v<decltype(&T::OnTriggerStay), Contact> &&
-                                   std::is_same_v<decltype(&T::OnCollisionStay), Contact>;
+                          std::is_same_v<decltype(&T::OnCollisionStay), Contact>;
                   })
         bits |= kHookContactStays;
     return bits;

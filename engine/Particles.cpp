@@ -82,9 +82,9 @@ void ParticleSystem::Step(float dt) {
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
     if (!emitting_) {
         if (playing_ && particles_.empty()) playing_ = false;
         return;
@@ -121,7 +121,8 @@ void ParticleSystem::Emit(int count) {
         p.color = startColor;
         p.rotation = startRotation + (startRotationRandom > 0 ? rng.Range(0.0f, startRotationRandom) : 0.0f);
         p.angularVelocity =
-            angularVelocity + (angularVelocityRandom > 0 ? rng.Range(-angularVelocityRandom, angularVelocityRandom) : 0.0f);
+            angularVelocity +
+            (angularVelocityRandom > 0 ? rng.Range(-angularVelocityRandom, angularVelocityRandom) : 0.0f);
         particles_.push_back(p);
     }
 }

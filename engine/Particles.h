@@ -28,10 +28,10 @@ public:
         Vec3 velocity;  // local units a second
         float age = 0;
         float lifetime = 1;
-        float size = 0.1f;      // start size (the drawn size follows sizeOverLifetime)
+        float size = 0.1f;             // start size (the drawn size follows sizeOverLifetime)
         Color color = Color::white();  // start colour (the drawn colour follows colorOverLifetime)
-        float rotation = 0;     // degrees, counter-clockwise
-        float angularVelocity = 0;  // degrees a second
+        float rotation = 0;            // degrees, counter-clockwise
+        float angularVelocity = 0;     // degrees a second
     };
     // A value from the start of a particle's life to its end, linear or eased.
     template <typename T>
@@ -45,23 +45,23 @@ public:
     bool looping = true;
     bool playOnAwake = true;
     bool useUnscaledTime = false;
-    float startLifetime = 1;     // seconds
-    float startSpeed = 1;        // world units a second, in a random direction
-    float startSize = 0.1f;      // world units
+    float startLifetime = 1;  // seconds
+    float startSpeed = 1;     // world units a second, in a random direction
+    float startSize = 0.1f;   // world units
     Color startColor = Color::white();
-    bool fadeOut = true;         // alpha falls to 0 over each particle's life
-    float gravity = 0;           // world units a second squared, downwards
-    float emissionRate = 10;     // particles a second
-    int burstCount = 0;          // particles at the start of each cycle
+    bool fadeOut = true;      // alpha falls to 0 over each particle's life
+    float gravity = 0;        // world units a second squared, downwards
+    float emissionRate = 10;  // particles a second
+    int burstCount = 0;       // particles at the start of each cycle
     int maxParticles = 100;
     OverLifetime<float> sizeOverLifetime{1, 1};
     OverLifetime<Color> colorOverLifetime{Color::white(), Color::white()};
-    float startRotation = 0;        // degrees; a random angle in [0, startRotationRandom) is added
+    float startRotation = 0;  // degrees; a random angle in [0, startRotationRandom) is added
     float startRotationRandom = 0;
-    float angularVelocity = 0;      // degrees a second; a random share of +-angularVelocityRandom is added
+    float angularVelocity = 0;  // degrees a second; a random share of +-angularVelocityRandom is added
     float angularVelocityRandom = 0;
-    float shapeRadius = 0;       // particles start within this circle
-    SpriteId sprite;             // image of a particle; empty: a filled square
+    float shapeRadius = 0;  // particles start within this circle
+    SpriteId sprite;        // image of a particle; empty: a filled square
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 

@@ -159,7 +159,8 @@ PhysicsWorld2D& Synced() {
 }  // namespace
 
 void LayerMask::Define(int layer, const std::string& name) {
-    if (layer < 0 || layer > 31) throw std::invalid_argument("layer " + std::to_string(layer) + " is out of range 0..31");
+    if (layer < 0 || layer > 31)
+        throw std::invalid_argument("layer " + std::to_string(layer) + " is out of range 0..31");
     if (name.empty()) throw std::invalid_argument("a layer name cannot be empty");
     auto& n = Names();
     for (int i = 0; i < 32; ++i)
@@ -254,9 +255,7 @@ std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance
 std::vector<Collider2D*> OverlapCircleAll(Vec2 centre, float radius, unsigned layerMask) {
     return Synced().CircleAll(centre, radius, layerMask);
 }
-std::vector<Collider2D*> OverlapPointAll(Vec2 point, unsigned layerMask) {
-    return Synced().PointAll(point, layerMask);
-}
+std::vector<Collider2D*> OverlapPointAll(Vec2 point, unsigned layerMask) { return Synced().PointAll(point, layerMask); }
 Collider2D* OverlapPoint(Vec2 point, unsigned layerMask) {
     auto all = OverlapPointAll(point, layerMask);
     return all.empty() ? nullptr : all.front();

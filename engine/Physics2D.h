@@ -90,9 +90,9 @@ private:
     friend struct detail::PhysicsWorld2D;
     Shape shape_;
     detail::BodyRecord* record_ = nullptr;
-    int slot_ = -1;                // in the physics world's collider table (-1: not in it)
+    int slot_ = -1;                 // in the physics world's collider table (-1: not in it)
     b2Fixture* fixture_ = nullptr;  // solid colliders on a body only
-    unsigned id_ = 0;              // fresh on every enable (0: not in the physics world)
+    unsigned id_ = 0;               // fresh on every enable (0: not in the physics world)
     // The places in gameObject()->components() of the first components whose class declares
     // the contact hooks, in order, beside id_ which the dispatch reads first (kept in place, so
     // that a collider made for a bullet allocates nothing for it). Stale once the object's

@@ -56,7 +56,7 @@ struct ColliderSlot {
     b2AABB box;       // tight world box
     b2Vec2 centre{};  // world centre
     float radius = 0;
-    b2Vec2 half{};    // a box's half extents
+    b2Vec2 half{};  // a box's half extents
     // What the shape was built from.
     Vec2 builtOffset{}, builtSize{}, builtScale{};
     bool builtTrigger = false;
@@ -78,13 +78,13 @@ struct SlotFacts {
     // Where the walk up to the object's ancestors starts: its parent, or nullptr when the
     // object has a body of its own (it is then never a part of its ancestors).
     const Transform* parent = nullptr;
-    unsigned id = 0;              // the collider's id_ (0: a free slot)
-    std::uint32_t version = 0;    // go->componentsVersion() when `live` and `hearsStays` were read
+    unsigned id = 0;            // the collider's id_ (0: a free slot)
+    std::uint32_t version = 0;  // go->componentsVersion() when `live` and `hearsStays` were read
     bool trigger = false;
-    bool still = false;           // on a static body
-    bool live = false;            // the collider is not being destroyed
-    bool hearsStays = true;       // a component of the object may answer a stay
-    bool plainBox = false;        // an unrotated box (kept by Place with `box`)
+    bool still = false;      // on a static body
+    bool live = false;       // the collider is not being destroyed
+    bool hearsStays = true;  // a component of the object may answer a stay
+    bool plainBox = false;   // an unrotated box (kept by Place with `box`)
 };
 
 inline b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
@@ -111,9 +111,9 @@ struct PhysicsWorld2D final : b2ContactFilter {
         const GameObject* go;
         std::uint32_t slot;
         unsigned id;
-        std::uint32_t row;       // of the lower edge (in the bands)
-        std::uint32_t rows;      // how many rows the box reaches into, less one
-        std::uint8_t flags;      // kPlainBox: an unrotated box, which is its own bounding box
+        std::uint32_t row;   // of the lower edge (in the bands)
+        std::uint32_t rows;  // how many rows the box reaches into, less one
+        std::uint8_t flags;  // kPlainBox: an unrotated box, which is its own bounding box
     };
     // Boxes by band along y: band k's from start[k] on, each band by left edge.
     struct Bands {
@@ -130,7 +130,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
     std::vector<Edge> edges;
     Bands triggerBands, solidBands;
     std::vector<SweepEntry> tallOnes, shortOnes;  // the boxes out of the bands, and the rest
-    size_t tallCount = 0, shortCount = 0;          // of each, in use (the vectors keep their room)
+    size_t tallCount = 0, shortCount = 0;         // of each, in use (the vectors keep their room)
     std::vector<float> heights;
     unsigned nextId = 1;
 
@@ -178,7 +178,7 @@ struct PhysicsWorld2D final : b2ContactFilter {
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
         EventKind kind;
-        bool ended;            // the contact is in `ended` (else in `contacts`)
+        bool ended;  // the contact is in `ended` (else in `contacts`)
         std::uint32_t index;
     };
     std::vector<Contact> ended;

@@ -22,7 +22,9 @@ struct Rigidbody3D::Body {
 namespace {
 
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 Ev(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
+Vec3 Ev(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
 
 // One simulation per engine world, stepped in the fixed-step stage.
 struct Simulation {

@@ -120,12 +120,30 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
     if (auto* v = std::get_if<std::string>(&it->second)) return *v;
     return def;
 }
-void Prefs::SetInt(const std::string& key, int value) { EnsureLoaded(); P().values[key] = value; }
-void Prefs::SetFloat(const std::string& key, float value) { EnsureLoaded(); P().values[key] = value; }
-void Prefs::SetString(const std::string& key, const std::string& value) { EnsureLoaded(); P().values[key] = value; }
-bool Prefs::HasKey(const std::string& key) { EnsureLoaded(); return P().values.count(key) > 0; }
-void Prefs::DeleteKey(const std::string& key) { EnsureLoaded(); P().values.erase(key); }
-void Prefs::DeleteAll() { EnsureLoaded(); P().values.clear(); }
+void Prefs::SetInt(const std::string& key, int value) {
+    EnsureLoaded();
+    P().values[key] = value;
+}
+void Prefs::SetFloat(const std::string& key, float value) {
+    EnsureLoaded();
+    P().values[key] = value;
+}
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    EnsureLoaded();
+    P().values[key] = value;
+}
+bool Prefs::HasKey(const std::string& key) {
+    EnsureLoaded();
+    return P().values.count(key) > 0;
+}
+void Prefs::DeleteKey(const std::string& key) {
+    EnsureLoaded();
+    P().values.erase(key);
+}
+void Prefs::DeleteAll() {
+    EnsureLoaded();
+    P().values.clear();
+}
 
 bool Prefs::Save() {
     EnsureLoaded();

@@ -14,7 +14,8 @@ namespace detail {
 // Counts the digits at shifts[0..D) of every key at once; D is a constant so that the loop over
 // the digits unrolls.
 template <unsigned D, class T, class KeyOf>
-void CountDigits(const std::vector<T>& items, KeyOf& keyOf, const unsigned (&shifts)[8], std::uint32_t (&count)[8][256]) {
+void CountDigits(const std::vector<T>& items, KeyOf& keyOf, const unsigned (&shifts)[8],
+                 std::uint32_t (&count)[8][256]) {
     for (const T& item : items) {
         const std::uint64_t key = keyOf(item);
         for (unsigned d = 0; d < D; ++d) ++count[d][(key >> shifts[d]) & 0xFFu];

@@ -67,7 +67,7 @@ struct TextTable {
     std::deque<TextEntry> entries;
     std::vector<std::uint32_t> free;
     std::vector<std::uint32_t> cells, spare;  // slot + 1; 0: empty; kGone: released
-    std::size_t used = 0;                      // cells not empty
+    std::size_t used = 0;                     // cells not empty
     std::size_t live = 0;
 
     static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
@@ -340,7 +340,8 @@ void detail::DrawOwnerChanged(GameObject* owner) {
     }
 }
 void detail::DrawSwitchChanged(Component* drawSwitch) {
-    for (std::uint32_t i = DrawLinks::SwitchHead(drawSwitch); i != kNoDrawEntry; i = R().links[i].nextOfSwitch) Recheck(i);
+    for (std::uint32_t i = DrawLinks::SwitchHead(drawSwitch); i != kNoDrawEntry; i = R().links[i].nextOfSwitch)
+        Recheck(i);
 }
 
 // ---- drawables ----
@@ -433,7 +434,8 @@ void Renderer::Unregister(Drawable* d) {
     const std::uint32_t index = d->drawIndex_;
     DrawableEntry& e = R().drawables[index];
     if (e.owner) Unlink(detail::DrawLinks::OwnerHead(e.owner), index, &DrawableLinks::nextOfOwner);
-    if (Component* on = R().links[index].drawSwitch) Unlink(detail::DrawLinks::SwitchHead(on), index, &DrawableLinks::nextOfSwitch);
+    if (Component* on = R().links[index].drawSwitch)
+        Unlink(detail::DrawLinks::SwitchHead(on), index, &DrawableLinks::nextOfSwitch);
     e.drawable = nullptr;
     e.shows = false;
     d->drawIndex_ = Drawable::kNotDrawn;
@@ -590,7 +592,8 @@ void Renderer::DrawFrame() {
             leastLayer = std::min(leastLayer, layer);
             leastOrder = std::min(leastOrder, inLayer);
             mostOrder = std::max(mostOrder, inLayer);
-            const auto both = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer)) << 32) | static_cast<std::uint32_t>(inLayer);
+            const auto both = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer)) << 32) |
+                              static_cast<std::uint32_t>(inLayer);
             order[i] = {both, static_cast<std::uint32_t>(i)};
         }
         const auto spanned = static_cast<std::uint64_t>(std::int64_t{mostOrder} - leastOrder) + 1;
@@ -635,7 +638,8 @@ void Camera::OnDestroy() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 float Camera::viewHalfHeight() const {
-    const float sw = static_cast<float>(std::max(1, Screen::width())), sh = static_cast<float>(std::max(1, Screen::height()));
+    const float sw = static_cast<float>(std::max(1, Screen::width())),
+                sh = static_cast<float>(std::max(1, Screen::height()));
     if (designSize.x <= 0 || designSize.y <= 0) return orthographicSize;
     // The design rectangle fits inside the screen; the screen's spare length extends the view.
     const float scale = std::min(sw / designSize.x, sh / designSize.y);
@@ -643,7 +647,8 @@ float Camera::viewHalfHeight() const {
 }
 Vec2 Camera::viewSize() const {
     const float h = 2 * viewHalfHeight();
-    return {h * static_cast<float>(std::max(1, Screen::width())) / static_cast<float>(std::max(1, Screen::height())), h};
+    return {h * static_cast<float>(std::max(1, Screen::width())) / static_cast<float>(std::max(1, Screen::height())),
+            h};
 }
 float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::height()) / (2 * viewHalfHeight()); }
 CameraView Camera::view() const {

@@ -44,7 +44,9 @@ struct BlockAllocator {
     T* allocate(std::size_t n) { return static_cast<T*>(BlockAllocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { BlockFree(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
+    bool operator==(const BlockAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
@@ -168,7 +170,9 @@ void SchedulePredicate(std::function<bool()> ready, std::function<void()> resume
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleNextFrame(detail::WaitTarget(h)); }
+    void await_suspend(std::coroutine_handle<P> h) {
+        ScheduleNextFrame(detail::WaitTarget(h));
+    }
     void await_resume() const noexcept {}
 };
 
@@ -176,7 +180,9 @@ struct WaitForSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Game, seconds, detail::WaitTarget(h)); }
+    void await_suspend(std::coroutine_handle<P> h) {
+        ScheduleResume(Clock::Game, seconds, detail::WaitTarget(h));
+    }
     void await_resume() const noexcept {}
 };
 
@@ -184,7 +190,9 @@ struct WaitForSecondsRealtime {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) { ScheduleResume(Clock::Real, seconds, detail::WaitTarget(h)); }
+    void await_suspend(std::coroutine_handle<P> h) {
+        ScheduleResume(Clock::Real, seconds, detail::WaitTarget(h));
+    }
     void await_resume() const noexcept {}
 };
 

@@ -10,8 +10,8 @@
 
 namespace engine {
 namespace {
-using detail::kEps;
 using detail::InsertionSort;
+using detail::kEps;
 using detail::MergeInto;
 using detail::MergeRuns;
 }  // namespace
@@ -29,9 +29,10 @@ namespace {
 // the result (nearly 300 000 years) it saturates.
 std::int64_t WholeMicros(double seconds) {
     const double x = seconds * 1e6;
-    if (!(std::abs(x) < 0x1p52)) return x < 0 ? std::numeric_limits<std::int64_t>::min()
-                                 : x < 0x1p63 ? static_cast<std::int64_t>(x)
-                                              : std::numeric_limits<std::int64_t>::max();
+    if (!(std::abs(x) < 0x1p52))
+        return x < 0        ? std::numeric_limits<std::int64_t>::min()
+               : x < 0x1p63 ? static_cast<std::int64_t>(x)
+                            : std::numeric_limits<std::int64_t>::max();
     const auto whole = static_cast<std::int64_t>(x);  // toward zero
     const double fraction = x - static_cast<double>(whole);
     return whole + (fraction >= 0.5) - (fraction <= -0.5);
@@ -54,7 +55,8 @@ std::int64_t TimedMoment(const DueClocks& c, Clock clock, double due) {
 }  // namespace
 
 std::int64_t World::DueMoment(const Entry& e) const {
-    if (e.kind == Entry::Frame || e.kind == Entry::Predicate) return WholeMicros(dueClocks_.frameStart);  // due at the start of the frame
+    if (e.kind == Entry::Frame || e.kind == Entry::Predicate)
+        return WholeMicros(dueClocks_.frameStart);  // due at the start of the frame
     return TimedMoment(dueClocks_, e.clock, e.due);
 }
 
@@ -91,7 +93,8 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
         } else if (e.seq >= limit || e.frame >= frameCount_) {
             t.incoming.push_back(item);  // scheduled in this frame: runs from the next one
         } else {
-            due_.push_back({TimedMoment(dueClocks_, clock, e.due), e.seq, item.index});  // a timeline holds its clock's entries
+            due_.push_back(
+                {TimedMoment(dueClocks_, clock, e.due), e.seq, item.index});  // a timeline holds its clock's entries
             if (e.kind == Entry::Invoke && e.rate > 0) {
                 // A repeating call goes on at once at its next due time, and runs at most once a
                 // frame (`frame`); cancelled while it waits to run, it is left to the timeline.
@@ -115,7 +118,8 @@ void World::CollectDue(Timeline& t, Clock clock, std::uint64_t limit) {
 void World::OrderDue(std::vector<size_t>& runs) {
     // Empty runs (often the predicates' and the real clock's) take no part in the merges.
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-    for (size_t r = 0; r + 1 < runs.size(); ++r) InsertionSort(due_.data() + runs[r], due_.data() + runs[r + 1], DueEarlier{});
+    for (size_t r = 0; r + 1 < runs.size(); ++r)
+        InsertionSort(due_.data() + runs[r], due_.data() + runs[r + 1], DueEarlier{});
     MergeRuns(due_, dueMerged_, runs, DueEarlier{});
 }
 
@@ -255,15 +259,17 @@ void World::PruneCancelled() {
         return true;
     };
     for (Timeline* t : {&gameTimeline_, &realTimeline_}) {
-        t->items.erase(std::remove_if(t->items.begin() + static_cast<std::ptrdiff_t>(t->head), t->items.end(), cancelled),
-                       t->items.end());
+        t->items.erase(
+            std::remove_if(t->items.begin() + static_cast<std::ptrdiff_t>(t->head), t->items.end(), cancelled),
+            t->items.end());
         std::erase_if(t->incoming, cancelled);
     }
     cancelledInTimelines_ = 0;
 }
 
 void World::ScheduleCall(Clock clock, double delay, std::function<void()> fn, Ref<Component> owner) {
-    std::uint32_t idx = NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
+    std::uint32_t idx =
+        NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
     Entry& e = pool_[idx];
     e.fn = std::move(fn);
     e.hasOwner = static_cast<bool>(owner);
@@ -276,7 +282,8 @@ void World::ScheduleNextFrame(std::function<void()> fn) {
     frameEntries_.push_back(idx);
 }
 void World::ScheduleResume(Clock clock, double delay, std::weak_ptr<detail::RoutineState> routine) {
-    std::uint32_t idx = NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
+    std::uint32_t idx =
+        NewEntry(Entry::Timed, clock, (clock == Clock::Game ? gameTime_ : realTime_) + std::max(0.0, delay));
     pool_[idx].routine = std::move(routine);
     PushTimed(idx);
 }

@@ -41,7 +41,7 @@ const char* kBoldFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr int kFaces = 4;  // one per FontStyle
+constexpr int kFaces = 4;             // one per FontStyle
 constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
@@ -231,8 +231,8 @@ public:
 
     void EndFrame() override {
         if (offscreen_) return;  // drawn when its pixels are asked for
-        const bool same = presented_ && !damaged_ && hash_.value() == presentedHash_ &&
-                          presentedAt_ == Resources::DownloadsVersion();
+        const bool same =
+            presented_ && !damaged_ && hash_.value() == presentedHash_ && presentedAt_ == Resources::DownloadsVersion();
         if (same && (lastFrame_ || !keepFrame_)) return;  // the picture on screen is this frame's
         Paint();
         if (lastFrame_) SDL_FreeSurface(lastFrame_);
@@ -241,8 +241,8 @@ public:
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(renderer_, &ow, &oh);
             lastFrame_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ABGR8888);
-            if (lastFrame_ &&
-                SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, lastFrame_->pixels, lastFrame_->pitch) != 0) {
+            if (lastFrame_ && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, lastFrame_->pixels,
+                                                   lastFrame_->pitch) != 0) {
                 SDL_FreeSurface(lastFrame_);
                 lastFrame_ = nullptr;
             }
@@ -413,7 +413,8 @@ private:
     SDL_FRect ToSdlF(const Rect& r) const { return {r.x, h_ - r.y - r.height, r.width, r.height}; }
 
     void DrawRect(const DrawItem& it) {
-        SDL_SetRenderDrawColor(renderer_, ToByte(it.color.r), ToByte(it.color.g), ToByte(it.color.b), ToByte(it.color.a));
+        SDL_SetRenderDrawColor(renderer_, ToByte(it.color.r), ToByte(it.color.g), ToByte(it.color.b),
+                               ToByte(it.color.a));
         SDL_FRect r = ToSdlF(it.dst);
         if (it.outline) SDL_RenderDrawRectF(renderer_, &r);
         else SDL_RenderFillRectF(renderer_, &r);
@@ -536,7 +537,8 @@ private:
         if (it.effect == TextEffect::Shadow) {
             blit(*body, ec, it.effectDistance.x, it.effectDistance.y);
         } else if (outline > 0) {
-            if (const TextTex* o = TextTexture(it, outline)) blit(*o, ec, -static_cast<float>(outline), -static_cast<float>(outline));
+            if (const TextTex* o = TextTexture(it, outline))
+                blit(*o, ec, -static_cast<float>(outline), -static_cast<float>(outline));
         }
         blit(*body, it.color, 0, 0);
     }
@@ -644,16 +646,16 @@ private:
     std::vector<DrawItem> items_;
     std::vector<TextRef> held_;
     FrameHash hash_;
-    bool painted_ = false;                       // offscreen: the target holds this frame
-    bool presented_ = false, damaged_ = false;   // window: a picture shows; it may be spoilt
+    bool painted_ = false;                      // offscreen: the target holds this frame
+    bool presented_ = false, damaged_ = false;  // window: a picture shows; it may be spoilt
     std::uint64_t presentedHash_ = 0;
     std::uint32_t presentedAt_ = 0, paintedAt_ = 0;  // downloads versions the picture was drawn at
     int w_ = 1280, h_ = 720;
     std::uint64_t frame_ = 0;
     FrameStats stats_;
     Face fonts_[kFaces];
-    std::vector<Tex> textures_;  // by SpriteId
-    std::uint32_t texturesAt_ = 0;   // the downloads version the textures were checked against
+    std::vector<Tex> textures_;     // by SpriteId
+    std::uint32_t texturesAt_ = 0;  // the downloads version the textures were checked against
     std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     std::unordered_map<std::uint32_t, TextRef> placeholderLabels_;
 };

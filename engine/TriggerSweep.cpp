@@ -183,9 +183,15 @@ void PhysicsWorld2D::SweepTriggers() {
     for (std::uint32_t slot : order) {
         const SlotFacts& f = facts[slot];
         const std::uint32_t first = rowOf(f.box.lowerBound.y), last = rowOf(f.box.upperBound.y);
-        SweepEntry e{f.box, f.go, slot, f.id, first, last - first,
-                     static_cast<std::uint8_t>((f.trigger ? SweepEntry::kTrigger : 0) | (f.still ? SweepEntry::kStill : 0) |
-                                               (f.live ? SweepEntry::kLive : 0) | (f.plainBox ? SweepEntry::kPlainBox : 0))};
+        SweepEntry e{
+            f.box,
+            f.go,
+            slot,
+            f.id,
+            first,
+            last - first,
+            static_cast<std::uint8_t>((f.trigger ? SweepEntry::kTrigger : 0) | (f.still ? SweepEntry::kStill : 0) |
+                                      (f.live ? SweepEntry::kLive : 0) | (f.plainBox ? SweepEntry::kPlainBox : 0))};
         if (e.rows >= kTallRows) {
             tallOnes[tallCount++] = e;
             continue;
@@ -219,7 +225,8 @@ void PhysicsWorld2D::SweepTriggers() {
         for (size_t k = 0; k < fromCount; ++k) {
             const SweepEntry& ea = from[k];
             const float left = ea.box.lowerBound.x;
-            while (first < toCount && (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
+            while (first < toCount &&
+                   (to[first].box.lowerBound.x < left || (!ties && to[first].box.lowerBound.x == left)))
                 ++first;
             for (size_t j = first; j < toCount && to[j].box.lowerBound.x <= ea.box.upperBound.x; ++j)
                 if ((band == kAnyBand || (std::max(ea.row, to[j].row) & bandMask) == band) && MayTouch(ea, to[j]))

@@ -186,9 +186,7 @@ struct TweenState {
     double Now(const World& w) const { return clock == Clock::Game ? w.time() : w.unscaledTime(); }
     double StartAt() const { return (clock == Clock::Game ? createdGame : createdReal) + delay; }
     // Progress at the end of the last run (a yoyo with an even number of runs ends at the start).
-    float EndProgress() const {
-        return loopType == LoopType::Yoyo && loops > 1 && (loops - 1) % 2 == 1 ? 0.0f : 1.0f;
-    }
+    float EndProgress() const { return loopType == LoopType::Yoyo && loops > 1 && (loops - 1) % 2 == 1 ? 0.0f : 1.0f; }
 };
 }  // namespace detail
 

@@ -296,10 +296,12 @@ void ForEachLive(std::vector<Component*>& list, F f) {
 }  // namespace
 
 void World::SendApplicationPause(bool paused) {
-    ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+    ForEachLive(behaviours_.items,
+                [&](Component* c) { Safe("OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
 }
 void World::SendApplicationFocus(bool focused) {
-    ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
+    ForEachLive(behaviours_.items,
+                [&](Component* c) { Safe("OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
 }
 void World::SendApplicationQuit() {
     ForEachLive(behaviours_.items, [&](Component* c) { Safe("OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });

@@ -76,7 +76,7 @@ public:
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
     int SceneIndex(const std::string& name) const;  // build index, -1 when unknown
-    std::vector<std::string> SceneNames() const;      // in build-index order
+    std::vector<std::string> SceneNames() const;    // in build-index order
     // Takes effect at the start of the next frame: every object not marked persistent is
     // destroyed, then the scene is built.
     void LoadScene(const std::string& name);
@@ -255,10 +255,10 @@ private:
             if (const std::uint32_t at = c->listed_[which]; at != Component::kNotListed) runs[at] = on;
         }
     };
-    ComponentList behaviours_{{}, {}, 0, 0};   // every component
-    ComponentList updaters_{{}, {}, 0, 1};     // those declaring Update
-    ComponentList lateUpdaters_{{}, {}, 0, 2}; // LateUpdate
-    ComponentList fixedUpdaters_{{}, {}, 0, 3};// FixedUpdate
+    ComponentList behaviours_{{}, {}, 0, 0};     // every component
+    ComponentList updaters_{{}, {}, 0, 1};       // those declaring Update
+    ComponentList lateUpdaters_{{}, {}, 0, 2};   // LateUpdate
+    ComponentList fixedUpdaters_{{}, {}, 0, 3};  // FixedUpdate
     // A listed component's started_, enabled_, objectActive_ or destroyPending_ changed.
     void FrameHooksChanged(const Component* c);
     template <class Hook>

@@ -234,7 +234,8 @@ void World::DestroyNow(GameObject* root) {
     for (auto* g : all)
         for (auto& c : g->components_) Unlist(c.get());
     // Out of the world's list in creation order, which is the order they are deleted in.
-    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
+    std::sort(all.begin(), all.end(),
+              [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
     auto& graveyard = scratch.graveyard;
     for (auto* g : all)
         if (auto& owned = objects_[g->worldIndex_]) {

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             fuzz::Check(step.frame >= 1, "steps start on frame 1 or later");
             fuzz::Check(step.frame <= app::kMaxScriptFrame, "steps end by the last frame a script may name");
         }
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     return 0;
 }

@@ -43,12 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     try {
         if (SaveFile::HasEntry(file, game::PlayerData::kSaveKey, kPassword))
             SaveFile::ReadEntry<game::PlayerData>(file, game::PlayerData::kSaveKey, kPassword);
-    } catch (const framework::SaveFileError&) {
-    }
+    } catch (const framework::SaveFileError&) {}
     try {
         SaveFile::ReadPlaintext(file, kPassword);
-    } catch (const framework::SaveFileError&) {
-    }
+    } catch (const framework::SaveFileError&) {}
     SaveFile::Delete(file);
     return 0;
 }

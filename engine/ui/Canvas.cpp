@@ -261,7 +261,8 @@ bool StillHolds(LayoutCache& c) {
         if (p.from && p.from->destroyPending()) return false;
         if (SourceRect(p.source, p.from) != p.parent) return false;
         if (rt->transform()->localPosition().xy() != p.position) return false;
-        if (const Widget* w = p.widget; w && (w->destroyPending() || w->width != p.widgetSize.x || w->height != p.widgetSize.y))
+        if (const Widget* w = p.widget;
+            w && (w->destroyPending() || w->width != p.widgetSize.x || w->height != p.widgetSize.y))
             return false;
         if (const Collider* col = p.collider;
             col && (col->destroyPending() || col->center != p.boxCenter || col->size != p.boxSize))
@@ -270,7 +271,8 @@ bool StillHolds(LayoutCache& c) {
     for (const Arranged& a : c.arranged) {
         const LayoutGroup* lg = a.group;
         if (lg->destroyPending() || lg->direction != a.direction || lg->spacing != a.spacing ||
-            lg->paddingLeft != a.paddingLeft || lg->paddingTop != a.paddingTop || lg->includeInactive != a.includeInactive)
+            lg->paddingLeft != a.paddingLeft || lg->paddingTop != a.paddingTop ||
+            lg->includeInactive != a.includeInactive)
             return false;
         auto* own = lg->GetComponent<RectTransform>();
         if ((own ? own->rect() : engine::Rect{}) != a.own) return false;

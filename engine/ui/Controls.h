@@ -79,7 +79,7 @@ class ScrollView : public Component, public PointerHandler {
 public:
     enum class Movement { Horizontal, Vertical, Unrestricted };
     Movement movement = Movement::Vertical;
-    Ref<GameObject> content;  // default: the first child
+    Ref<GameObject> content;    // default: the first child
     float springStrength = 13;  // per second
     // Pulled beyond the edge, the content follows the pointer by this fraction.
     float outOfBoundsDrag = 0.5f;

@@ -83,7 +83,8 @@ std::optional<engine::Rect> Intersect(const std::optional<engine::Rect>& a, cons
 
 // Screen bounding box of a local rectangle of `t`.
 engine::Rect ScreenBox(const Transform* t, const engine::Rect& r, const Camera& cam) {
-    Vec3 corners[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}};
+    Vec3 corners[4] = {
+        {r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (auto& c : corners) {
         Vec2 s = cam.WorldToScreenPoint(t->TransformPoint(c));
@@ -140,8 +141,8 @@ engine::Rect ScreenClip(const Panel* p, const Camera& cam) { return ScreenBox(p-
 
 // Visits `go` (active) inside panel node `node`; returns the highest widget depth met in this
 // subtree within the same panel. With `watch`, notes what the order read for a kept order.
-std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree,
-                         const Camera& cam, NodePool& pool, detail::OrderCache* watch) {
+std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touchable, int& tree, const Camera& cam,
+                         NodePool& pool, detail::OrderCache* watch) {
     if (go->destroyPending()) return std::nullopt;
     if (watch) watch->shape.push_back({go->transform(), go->transform()->parent(), true});
     if (auto* g = go->GetComponent<CanvasGroup>()) {
@@ -188,7 +189,8 @@ std::optional<int> Visit(GameObject* go, Node& node, float alphaAbove, bool touc
     for (Transform* ct : go->transform()->children()) {
         GameObject* c = ct->gameObject();
         if (!c->activeSelf()) continue;
-        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam, pool, watch)) inCur = inCur ? std::max(*inCur, *d) : *d;
+        if (auto d = Visit(c, *cur, childAlpha, touchable, tree, cam, pool, watch))
+            inCur = inCur ? std::max(*inCur, *d) : *d;
     }
     // A collider ranks with the widget on its object, else with the highest widget below it.
     auto* col = go->GetComponent<Collider>();
@@ -323,9 +325,7 @@ std::vector<OrderEntry> BuildOrder(Panel* top, const Camera& camera) {
     return out;
 }
 
-void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out) {
-    out = KeptOrder(top, camera);
-}
+void BuildOrder(Panel* top, const Camera& camera, std::vector<OrderEntry>& out) { out = KeptOrder(top, camera); }
 
 namespace {
 // Builds the order of an enabled, active top-level panel into `out` (cleared first), noting what
@@ -364,7 +364,8 @@ bool StillHolds(detail::OrderCache& c, const Panel* top, const Camera& camera) {
         if (w.widget->destroyPending() || w.widget->depth != w.depth || w.widget->color.a != w.alpha) return false;
     for (const auto& p : c.panels) {
         const Panel* panel = p.panel;
-        if (panel->destroyPending() || panel->depth != p.depth || panel->alpha != p.alpha || panel->clipping != p.clipping)
+        if (panel->destroyPending() || panel->depth != p.depth || panel->alpha != p.alpha ||
+            panel->clipping != p.clipping)
             return false;
         if (p.clipping && ScreenClip(panel, camera) != p.clip) return false;
     }
@@ -471,8 +472,8 @@ void Panel::CollectDraw(DrawContext& ctx) {
         engine::Rect lr = w->localRect();
         Vec2 c = view.WorldToScreen(t->TransformPoint({lr.x + lr.width / 2, lr.y + lr.height / 2, 0}));
         float sw = lr.width * std::abs(scale.x) * ppu, sh = lr.height * std::abs(scale.y) * ppu;
-        Widget::DrawFrame f{&cam, {c.x - sw / 2, c.y - sh / 2, sw, sh}, t->rotation(), e.alpha,
-                            std::abs(scale.y) * ppu, e.clip};
+        Widget::DrawFrame f{
+            &cam, {c.x - sw / 2, c.y - sh / 2, sw, sh}, t->rotation(), e.alpha, std::abs(scale.y) * ppu, e.clip};
         items.clear();
         w->AddDrawItems(f, items);
         for (auto& it : items) {

@@ -23,8 +23,8 @@ namespace engine::ui {
 class Collider;
 
 struct PointerEvent {
-    Vec2 position;      // screen pixels, origin bottom-left
-    Vec2 delta;         // screen pixels since the last event (drags)
+    Vec2 position;                  // screen pixels, origin bottom-left
+    Vec2 delta;                     // screen pixels since the last event (drags)
     GameObject* pressed = nullptr;  // the object that took the press
 };
 
@@ -65,6 +65,6 @@ public:
 namespace detail {
 // Installs the per-world input pass (called when the first panel wakes).
 void EnsureEventSystem();
-}
+}  // namespace detail
 
 }  // namespace engine::ui

@@ -13,7 +13,9 @@ bool ParseHexColor(const std::string& v, Color& out) {
     if (v[0] != '#') return false;
     for (size_t i = 1; i < v.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(v[i]))) return false;
-    auto byte = [&](size_t at) { return static_cast<float>(std::strtol(v.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto byte = [&](size_t at) {
+        return static_cast<float>(std::strtol(v.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     out = {byte(1), byte(3), byte(5), v.size() == 9 ? byte(7) : 1.0f};
     return true;
 }

@@ -30,7 +30,10 @@ public:
     bool OnDragStart(const PointerEvent& e) override;
     bool OnDrag(const PointerEvent& e) override;
     void OnDragEnd(const PointerEvent& e) override;
-    void OnDisable() override { StopMovement(); dragging_ = false; }
+    void OnDisable() override {
+        StopMovement();
+        dragging_ = false;
+    }
     void LateUpdate() override;
 
 private:

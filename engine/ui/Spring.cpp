@@ -25,9 +25,7 @@ SpringPosition* SpringPosition::Begin(GameObject* go, Vec3 position, float stren
     return sp;
 }
 
-Vec3 SpringPosition::position() const {
-    return worldSpace ? transform()->position() : transform()->localPosition();
-}
+Vec3 SpringPosition::position() const { return worldSpace ? transform()->position() : transform()->localPosition(); }
 
 void SpringPosition::SetPosition(Vec3 p) {
     if (worldSpace) transform()->SetPosition(p);

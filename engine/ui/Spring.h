@@ -20,10 +20,10 @@ Vec3 SpringStep(Vec3 from, Vec3 to, float strength, float dt);
 class SpringPosition : public Component {
 public:
     Vec3 target{};
-    float strength = 10;       // per second
-    bool worldSpace = false;   // target is a world position (else local)
+    float strength = 10;      // per second
+    bool worldSpace = false;  // target is a world position (else local)
     bool ignoreTimeScale = true;
-    float arriveDistance = 0.5f;  // closer than this, it snaps to the target and finishes
+    float arriveDistance = 0.5f;       // closer than this, it snaps to the target and finishes
     std::function<void()> onFinished;  // once it arrives (the component then disables itself)
 
     // Adds (or reuses) the object's spring and starts it towards `position` at `strength`.

@@ -159,7 +159,7 @@ std::vector<std::string> SplitLines(const std::string& s) {
 // Punctuation that closes what comes before it: it may not start a line.
 bool IsClosingPunctuation(const std::string& cp) {
     static const char* const kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）", "」", "』", "》", "〉", "】",
-                                           "…", "～", "·", ",", ".", "!", "?", ":", ";", ")", "]", "}", "%"};
+                                           "…",  "～", "·",  ",",  ".",  "!",  "?",  ":",  ";",  ")",  "]",  "}",  "%"};
     for (const char* c : kClosing)
         if (cp == c) return true;
     return false;

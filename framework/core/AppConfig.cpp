@@ -78,10 +78,10 @@ Json ParseText(const std::string& text) {
         throw Json::parse_error::create(112, 0, std::string("the app configuration is refused: ") + e.what(), nullptr);
     } catch (const Json::parse_error& e) {
         // The reader's own message quotes the text around the error, which may be the key.
-        throw Json::parse_error::create(
-            e.id, e.byte,
-            "the app configuration is not a valid JSON text (" + engine::json_text::DescribeParseError(text, e.byte, e.what()) + ")",
-            nullptr);
+        throw Json::parse_error::create(e.id, e.byte,
+                                        "the app configuration is not a valid JSON text (" +
+                                            engine::json_text::DescribeParseError(text, e.byte, e.what()) + ")",
+                                        nullptr);
     }
 }
 
@@ -90,8 +90,8 @@ Json TextOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : Json(
 // A configuration with the values of a parsed JSON text (IsChinese is left to the caller).
 std::unique_ptr<AppConfig> Fill(const Json& json) {
     if (!json.is_object())
-        throw Json::type_error::create(302, "the app configuration must be a JSON object, but is " +
-                                                std::string(json.type_name()), nullptr);
+        throw Json::type_error::create(
+            302, "the app configuration must be a JSON object, but is " + std::string(json.type_name()), nullptr);
     auto config = std::make_unique<AppConfig>();
     ReadText(json, "BundleName", &AppConfig::SetBundleName, *config);
     ReadText(json, "ChannelName", &AppConfig::SetChannelName, *config);

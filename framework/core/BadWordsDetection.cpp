@@ -82,7 +82,9 @@ std::u16string BadWordsFilter::ToLower(std::u16string_view text) {
 }
 
 BadWordsFilter::BadWordsFilter()
-    : charPos_InAllBadWords_(kTableSize, 0), lengths_StartWithKey_(kTableSize, 0), maxLength_StartWithKey_(kTableSize, 0) {}
+    : charPos_InAllBadWords_(kTableSize, 0),
+      lengths_StartWithKey_(kTableSize, 0),
+      maxLength_StartWithKey_(kTableSize, 0) {}
 
 bool BadWordsFilter::Load(std::u16string_view listText) {
     std::vector<std::u16string_view> pieces;

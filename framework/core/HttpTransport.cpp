@@ -97,9 +97,7 @@ struct PumpGuard {
 
 // The request time-out is real (wall-clock) time: the virtual clock of tests and headless runs
 // steps 1/60 s a frame however fast the frames really go, and a server does not answer faster.
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 size_t ReplyLimit() {
     if (S().maxReplyBytes > 0) return S().maxReplyBytes;

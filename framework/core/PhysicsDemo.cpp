@@ -51,8 +51,9 @@ void FPSCounter::Record(float unscaledDelta) {
     // A frame of no duration has no rate: it is left out rather than counted as infinite.
     if (!(unscaledDelta > 0)) return;
     const double rate = 1.0 / unscaledDelta;
-    fpsBuffer[static_cast<size_t>(fpsBufferIndex)] =
-        rate >= std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(rate);
+    fpsBuffer[static_cast<size_t>(fpsBufferIndex)] = rate >= std::numeric_limits<std::int32_t>::max()
+                                                         ? std::numeric_limits<std::int32_t>::max()
+                                                         : static_cast<std::int32_t>(rate);
     if (++fpsBufferIndex >= frameRange) fpsBufferIndex = 0;
     std::int64_t sum = 0;
     std::int32_t highest = 0, lowest = std::numeric_limits<std::int32_t>::max();

@@ -38,7 +38,8 @@ std::optional<std::vector<N>> ParseCells(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part =
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         N value{};
         if (ParseNumber(part, value)) out.push_back(value);
         if (comma == std::string_view::npos) break;

@@ -53,7 +53,9 @@ QezCrypto::Bytes Run(bool encrypt, const std::uint8_t* data, size_t size, const 
     bool ok = EVP_CipherInit_ex(c.p, cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) == 1 &&
               EVP_CipherUpdate(c.p, out.data(), &n1, data, static_cast<int>(size)) == 1 &&
               EVP_CipherFinal_ex(c.p, out.data() + n1, &n2) == 1;
-    if (!ok) throw CryptoError(encrypt ? "encryption failed" : "the ciphertext does not decipher (wrong key, bad padding or length)");
+    if (!ok)
+        throw CryptoError(encrypt ? "encryption failed"
+                                  : "the ciphertext does not decipher (wrong key, bad padding or length)");
     out.resize(static_cast<size_t>(n1 + n2));
     return out;
 }

@@ -52,7 +52,9 @@ void QezEventManager::SendEvent(std::int32_t eventId, QezEventParamPtr param) {
     eventList.push_back({eventId, std::move(param)});
 }
 
-void QezEventManager::SendEventNow(std::int32_t eventId, const QezEventParamPtr& param) { ConsumeEvent(eventId, param); }
+void QezEventManager::SendEventNow(std::int32_t eventId, const QezEventParamPtr& param) {
+    ConsumeEvent(eventId, param);
+}
 
 void QezEventManager::ConsumeEvent(std::int32_t eventId, const QezEventParamPtr& param) {
     auto it = eventCallbackDict.find(eventId);

@@ -24,8 +24,8 @@ public:
 
     QezEventCallback() = default;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, QezEventCallback> && std::is_invocable_v<F&, std::int32_t, const QezEventParamPtr&>)
-    QezEventCallback(F&& f) {
+    requires(!std::is_same_v<std::decay_t<F>, QezEventCallback> &&
+             std::is_invocable_v<F&, std::int32_t, const QezEventParamPtr&>) QezEventCallback(F&& f) {
         entries_.push_back({std::make_shared<const Fn>(std::forward<F>(f)), nullptr, {}});
     }
     // A member function of an object; two binds of the same object and member are the same
@@ -61,9 +61,7 @@ private:
         std::shared_ptr<const Fn> fn;
         const void* target;
         std::string method;
-        bool SameAs(const Entry& o) const {
-            return target ? (target == o.target && method == o.method) : fn == o.fn;
-        }
+        bool SameAs(const Entry& o) const { return target ? (target == o.target && method == o.method) : fn == o.fn; }
     };
     std::vector<Entry> entries_;
 };

@@ -15,9 +15,8 @@ template <class... Tables>
 struct TableClasses {
     static_assert((std::is_base_of_v<QezConfigTable<Tables, typename Tables::Row>, Tables> && ...));
     using Factory = std::shared_ptr<IQezConfigTableBase> (*)();
-    static constexpr Factory factories[] = {[]() -> std::shared_ptr<IQezConfigTableBase> {
-        return Tables::CreateInstance();
-    }...};
+    static constexpr Factory factories[] = {
+        []() -> std::shared_ptr<IQezConfigTableBase> { return Tables::CreateInstance(); }...};
 };
 using Registry = TableClasses<GameConfigTable, LanguageConfigTable>;
 

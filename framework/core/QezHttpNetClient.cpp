@@ -202,8 +202,7 @@ engine::Task<std::optional<WebImage>> QezHttpNetClient::DownloadImageTask(std::s
         auto pending = HttpTransport::Send(HttpRequest{"GET", url, {}, {}});
         HttpResponse r = co_await pending;
         co_return DecodeWebImage(std::vector<std::uint8_t>(r.body.begin(), r.body.end()));
-    } catch (...) {
-    }
+    } catch (...) {}
     co_return std::optional<WebImage>{};
 }
 

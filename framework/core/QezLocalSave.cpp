@@ -25,8 +25,7 @@ bool QezLocalSave::HasKey(const std::string& key) { return SaveFile::HasEntry(PA
 void QezLocalSave::Remove(const std::string& key) {
     try {
         SaveFile::RemoveEntry(PATH(), key, Password());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void QezLocalSave::DeleteData() { SaveFile::Delete(PATH()); }
@@ -68,9 +67,7 @@ void QezLocalSave::LogMissingKey(const std::string& key) {
 void QezLocalSave::LogLoadFailure() {
     engine::Log::Error(fmt::format("QezLocalSave Load Exception: {0}", DescribeCurrentError()));
 }
-void QezLocalSave::LogSaving(const std::string& key) {
-    engine::Log::Info(fmt::format("LocalSave 保存数据: {0}", key));
-}
+void QezLocalSave::LogSaving(const std::string& key) { engine::Log::Info(fmt::format("LocalSave 保存数据: {0}", key)); }
 void QezLocalSave::LogSaveFailure() {
     engine::Log::Error(fmt::format("QezLocalSave Save Exception: {0}", DescribeCurrentError()));
 }

@@ -256,8 +256,8 @@ int QezUtils::GetContentLength(std::string_view utf8) {
 }
 
 std::mt19937& QezUtils::rand() {
-    static std::mt19937 gen(static_cast<std::mt19937::result_type>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    static std::mt19937 gen(
+        static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return gen;
 }
 

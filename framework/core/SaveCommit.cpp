@@ -106,7 +106,8 @@ public:
 
     // Whether the path still names the locked file (a recovery may have renamed it).
     bool Current() const {
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         return fd_ >= 0 && ::fstat(fd_, &opened) == 0 && ::stat(path_.c_str(), &named) == 0 &&
                opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
     }
@@ -262,8 +263,7 @@ void SaveFile::Rewrite(const std::filesystem::path& path, std::string_view passw
         try {
             writer.Write(Encrypt(text, password));
             writer.Finish();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     // 4. Close the root; 5. encrypt into the temporary file.

@@ -148,11 +148,26 @@ private:
                 if (i_ >= s_.size()) Fail("the text ends inside a string");
                 char e = s_[i_];
                 switch (e) {
-                    case 'b': out += '\b'; ++i_; continue;
-                    case 'f': out += '\f'; ++i_; continue;
-                    case 'n': out += '\n'; ++i_; continue;
-                    case 'r': out += '\r'; ++i_; continue;
-                    case 't': out += '\t'; ++i_; continue;
+                    case 'b':
+                        out += '\b';
+                        ++i_;
+                        continue;
+                    case 'f':
+                        out += '\f';
+                        ++i_;
+                        continue;
+                    case 'n':
+                        out += '\n';
+                        ++i_;
+                        continue;
+                    case 'r':
+                        out += '\r';
+                        ++i_;
+                        continue;
+                    case 't':
+                        out += '\t';
+                        ++i_;
+                        continue;
                     default: break;
                 }
                 // Any other character stands for itself (a whole UTF-8 sequence).
@@ -201,7 +216,10 @@ void AppendQuoted(std::string& out, std::string_view s) {
         switch (c) {
             case '"':
             case '/':
-            case '\\': out += '\\'; out += c; continue;
+            case '\\':
+                out += '\\';
+                out += c;
+                continue;
             case '\b': out += "\\b"; continue;
             case '\t': out += "\\t"; continue;
             case '\n': out += "\\n"; continue;

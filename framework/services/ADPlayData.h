@@ -22,8 +22,8 @@ struct ADPlayData {
     // Counts one show: a new local day starts again at 1. Queues OnFreeModeCountChanged.
     void OnADPlayEnd();
     bool IsToday() const;
-    bool OnFreeMode() const;                 // today, and more than 9 shows
-    std::int32_t GetTodayPlayedAdCount() const;   // today's count, else 0
+    bool OnFreeMode() const;                         // today, and more than 9 shows
+    std::int32_t GetTodayPlayedAdCount() const;      // today's count, else 0
     std::int32_t GetTodayShouldPlayADCount() const;  // 10 - today's count (not clamped), else 10
 
     static constexpr std::string_view kSaveTypeName = "ADPlayData";

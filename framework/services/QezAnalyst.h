@@ -18,7 +18,8 @@ struct TalkingDataModuleData : QezModuleData {
     std::string appId;
     std::string channelName;
     TalkingDataModuleData() = default;
-    TalkingDataModuleData(std::string id, std::string channel) : appId(std::move(id)), channelName(std::move(channel)) {}
+    TalkingDataModuleData(std::string id, std::string channel)
+        : appId(std::move(id)), channelName(std::move(channel)) {}
 };
 
 class QezAnalyst : public engine::Component {

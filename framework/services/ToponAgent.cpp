@@ -6,8 +6,8 @@
 
 namespace framework {
 
-using engine::ads::MediationSdk;
 using engine::Log;
+using engine::ads::MediationSdk;
 
 void ToponAgent::Init(const std::any& data) {
     const auto* d = std::any_cast<ToponData>(&data);
@@ -87,7 +87,8 @@ void L::onRewardedVideoAdPlayFail(const std::string&, const std::string& code, c
     Forward(R::OnPlayFailed);
 }
 void L::onRewardedVideoAdPlayClosed(const std::string&, bool isReward, const std::string&) {
-    Log::Info(std::string("Topon 穿山甲 Developer onRewardedVideoAdPlayClosed------isReward:") + (isReward ? "True" : "False"));
+    Log::Info(std::string("Topon 穿山甲 Developer onRewardedVideoAdPlayClosed------isReward:") +
+              (isReward ? "True" : "False"));
     if (isReward) Forward(R::OnReward);
     Forward(R::OnPlayClosed);
 }
@@ -99,7 +100,8 @@ void L::onReward(const std::string&, const std::string&) { Log::Info("Topon 穿�
 
 void ToponAgent::GetLocationListener::didGetUserLocation(int location) {
     Log::Info("Developer callback didGetUserLocation(): " + std::to_string(location));
-    if (location == MediationSdk::kUserLocationInEU && MediationSdk::GetConsentLevel() == MediationSdk::ConsentLevel::Unknown)
+    if (location == MediationSdk::kUserLocationInEU &&
+        MediationSdk::GetConsentLevel() == MediationSdk::ConsentLevel::Unknown)
         MediationSdk::ShowConsentDialog();
 }
 

@@ -21,18 +21,30 @@ struct ToponData {
 
 class ToponAgent : public BaseAD {
 public:
-    enum class EnATCallbackResult { OnLoaded = 0, OnLoadFailed, OnPlayStart, OnPlayEnd, OnPlayFailed, OnPlayClosed, OnPlayClicked, OnReward };
+    enum class EnATCallbackResult {
+        OnLoaded = 0,
+        OnLoadFailed,
+        OnPlayStart,
+        OnPlayEnd,
+        OnPlayFailed,
+        OnPlayClosed,
+        OnPlayClicked,
+        OnReward
+    };
 
     // The SDK's rewarded-video listener: turns every SDK event into one code.
     class ATCallbackListener : public engine::ads::MediationRewardedListener {
     public:
         std::function<void(EnATCallbackResult)> resultCallback;
         void onRewardedVideoAdLoaded(const std::string& placementId) override;
-        void onRewardedVideoAdLoadFail(const std::string& placementId, const std::string& code, const std::string& message) override;
+        void onRewardedVideoAdLoadFail(const std::string& placementId, const std::string& code,
+                                       const std::string& message) override;
         void onRewardedVideoAdPlayStart(const std::string& placementId, const std::string& info) override;
         void onRewardedVideoAdPlayEnd(const std::string& placementId, const std::string& info) override;
-        void onRewardedVideoAdPlayFail(const std::string& placementId, const std::string& code, const std::string& message) override;
-        void onRewardedVideoAdPlayClosed(const std::string& placementId, bool isReward, const std::string& info) override;
+        void onRewardedVideoAdPlayFail(const std::string& placementId, const std::string& code,
+                                       const std::string& message) override;
+        void onRewardedVideoAdPlayClosed(const std::string& placementId, bool isReward,
+                                         const std::string& info) override;
         void onRewardedVideoAdPlayClicked(const std::string& placementId, const std::string& info) override;
         void onReward(const std::string& placementId, const std::string& info) override;
 

@@ -64,7 +64,8 @@ bool UnityAdsAgent::ShowAd(ShowCallback callback) {
 }
 
 void UnityAdsAgent::OnShowComplete(const std::string&, CompletionState state) {
-    if (showEndCallback) showEndCallback(state == CompletionState::Completed ? EnAdShowResult::Complete : EnAdShowResult::Skiped);
+    if (showEndCallback)
+        showEndCallback(state == CompletionState::Completed ? EnAdShowResult::Complete : EnAdShowResult::Skiped);
     LoadAd();
 }
 

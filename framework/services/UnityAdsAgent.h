@@ -39,7 +39,8 @@ public:
     void OnInitializationComplete() override;
     void OnInitializationFailed(engine::ads::InitializationError error, const std::string& message) override;
     void OnAdLoaded(const std::string& adUnitId) override;
-    void OnAdFailedToLoad(const std::string& adUnitId, engine::ads::LoadError error, const std::string& message) override;
+    void OnAdFailedToLoad(const std::string& adUnitId, engine::ads::LoadError error,
+                          const std::string& message) override;
     void OnShowFailure(const std::string& adUnitId, engine::ads::ShowError error, const std::string& message) override;
     void OnShowStart(const std::string& adUnitId) override;
     void OnShowClick(const std::string& adUnitId) override;

@@ -54,7 +54,8 @@ std::optional<QezAsset> AssetAt(const std::string& address, const std::string& p
     };
     if ((type == AssetType::Template || type == AssetType::Any) && engine::Resources::HasTemplate(path))
         return make(AssetType::Template);
-    if ((type == AssetType::Sprite || type == AssetType::Any) && engine::Resources::Exists(path, engine::ResourceKind::Sprite))
+    if ((type == AssetType::Sprite || type == AssetType::Any) &&
+        engine::Resources::Exists(path, engine::ResourceKind::Sprite))
         return make(AssetType::Sprite);
     if (type == AssetType::Text || type == AssetType::Any) {
         if (auto text = engine::Resources::LoadText(path)) {
@@ -108,7 +109,8 @@ std::vector<QezAssetPtr> AddressableAssets::LoadAll(const std::string& address, 
     std::vector<QezAssetPtr> out;
     for (const auto& path : paths) {
         if (!engine::Resources::IsValidPath(path))
-            throw AssetLoadError("refused path \"" + path + "\" of address \"" + address + "\": not inside the assets folder");
+            throw AssetLoadError("refused path \"" + path + "\" of address \"" + address +
+                                 "\": not inside the assets folder");
         if (auto a = AssetAt(address, path, type)) out.push_back(std::make_shared<const QezAsset>(std::move(*a)));
     }
     // A listed entry with no paths is an address without assets; anything else that found

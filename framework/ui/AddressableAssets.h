@@ -61,8 +61,7 @@ public:
     // resolves on the next frame. The task fails with AssetLoadError when nothing is found.
     engine::Task<std::vector<QezAssetPtr>> LoadAllAsync(const std::string& address, AssetType type);
     // The same, calling `perAsset` once per asset as it arrives; a later failure calls nothing.
-    void LoadAllAsync(const std::string& address, AssetType type,
-                      std::function<void(const QezAssetPtr&)> perAsset);
+    void LoadAllAsync(const std::string& address, AssetType type, std::function<void(const QezAssetPtr&)> perAsset);
 
     // How many loads were asked of the asset system since the last ResetCounters (tests).
     static int loadRequests();

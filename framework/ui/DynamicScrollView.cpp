@@ -17,7 +17,9 @@ constexpr float kParkedX = 20000;
 constexpr float kScrollStep = 10;  // content moves below this do no work
 }  // namespace
 
-void DynamicScrollViewCell::SetRectTrans(ui::RectTransform* rt) { rectTrans = engine::Ref<ui::RectTransform>::From(rt); }
+void DynamicScrollViewCell::SetRectTrans(ui::RectTransform* rt) {
+    rectTrans = engine::Ref<ui::RectTransform>::From(rt);
+}
 
 void DynamicScrollViewCell::UpdatePosition(engine::Vec3 p) {
     if (rectTrans) rectTrans->SetAnchoredPosition({p.x, p.y});
@@ -186,8 +188,7 @@ void DynamicScrollView::DoRefresh(bool dataChanged) {
         if (vertical)
             at = {colW() * static_cast<float>(i % col) + (alignCenter ? alignCenterOfXOffset_ : 0),
                   -rowH() * static_cast<float>(i / col), 0};
-        else
-            at = {xStartOffset + colW() * static_cast<float>(i / row), -rowH() * static_cast<float>(i % row), 0};
+        else at = {xStartOffset + colW() * static_cast<float>(i / row), -rowH() * static_cast<float>(i % row), 0};
         if (auto* dc = cell->GetComponent<DynamicScrollViewCell>()) dc->UpdatePosition(at);
         else cell->GetComponent<ui::RectTransform>()->SetAnchoredPosition({at.x, at.y});
         OnFill(i, cell);

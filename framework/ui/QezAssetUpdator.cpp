@@ -25,7 +25,8 @@ std::string gBaseUrl;
 double gStallSeconds = RemoteContent::kDefaultStallSeconds;
 
 bool IsHex64(const std::string& s) {
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return s.size() == 64 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 // A remote name is a plain relative path of real names: no "..", no "." and no empty part, no
@@ -44,7 +45,8 @@ bool IsSafeName(const std::string& name) {
 
 std::string Text(const nlohmann::json& entry, const char* member) {
     if (!entry.contains(member)) return "";
-    if (!entry[member].is_string()) throw std::runtime_error(std::string("remote catalogue: \"") + member + "\" is not a text");
+    if (!entry[member].is_string())
+        throw std::runtime_error(std::string("remote catalogue: \"") + member + "\" is not a text");
     return entry[member].get<std::string>();
 }
 
@@ -54,7 +56,8 @@ std::int64_t Size(const nlohmann::json& entry, const std::string& key) {
     const auto& v = entry["size"];
     const bool ok = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)
                                            : v.is_number_integer() && v.get<std::int64_t>() >= 0;
-    if (!ok) throw std::runtime_error("remote catalogue: \"" + key + "\" has no size of 0 bytes or more that fits 64 bits");
+    if (!ok)
+        throw std::runtime_error("remote catalogue: \"" + key + "\" has no size of 0 bytes or more that fits 64 bits");
     return v.get<std::int64_t>();
 }
 
@@ -104,10 +107,13 @@ double RemoteContent::StallSeconds() { return gStallSeconds; }
 float RemoteContent::Download::PercentComplete() const {
     if (status == Status::Succeeded) return 1.0f;
     if (size <= 0) return 0.0f;
-    return std::clamp(static_cast<float>(static_cast<double>(progress->received) / static_cast<double>(size)), 0.0f, 1.0f);
+    return std::clamp(static_cast<float>(static_cast<double>(progress->received) / static_cast<double>(size)), 0.0f,
+                      1.0f);
 }
 
-std::filesystem::path RemoteContent::CacheFolder() { return engine::Application::persistentDataPath() / "RemoteContent"; }
+std::filesystem::path RemoteContent::CacheFolder() {
+    return engine::Application::persistentDataPath() / "RemoteContent";
+}
 
 const std::vector<std::vector<RemoteContent::Key>>& RemoteContent::locators() { return gLocators; }
 
@@ -137,13 +143,15 @@ engine::Task<void> RemoteContent::Initialize() {
             if (!k.is_object()) throw std::runtime_error("remote catalogue: a key entry is not a JSON object");
             Key key{Text(k, "key"), Text(k, "file"), Text(k, "sha256"), 0};
             if (!IsSafeName(key.key) || !IsSafeName(key.file))
-                throw std::runtime_error("remote catalogue: refused entry \"" + key.key + "\" (file \"" + key.file + "\")");
+                throw std::runtime_error("remote catalogue: refused entry \"" + key.key + "\" (file \"" + key.file +
+                                         "\")");
             if (!IsHex64(key.sha256)) throw std::runtime_error("remote catalogue: \"" + key.key + "\" has no SHA-256");
             key.size = Size(k, key.key);
             // What the update may add up: each key once, an empty file as 1 byte still to fetch.
             const std::int64_t counts = std::max<std::int64_t>(key.size, 1);
             if (counted.insert(key.key).second) {
-                if (counts > INT64_MAX - total) throw std::runtime_error("remote catalogue: the sizes add up past 64 bits");
+                if (counts > INT64_MAX - total)
+                    throw std::runtime_error("remote catalogue: the sizes add up past 64 bits");
                 total += counts;
             }
             std::transform(key.sha256.begin(), key.sha256.end(), key.sha256.begin(),
@@ -194,8 +202,10 @@ std::shared_ptr<RemoteContent::Download> RemoteContent::DownloadDependencies(con
         try {
             (void)task.Result();
             if (op->progress->received != static_cast<std::uint64_t>(key.size))
-                throw std::runtime_error("\"" + key.file + "\" is shorter than its " + std::to_string(key.size) + " bytes");
-            if (Sha256OfFile(temp) != key.sha256) throw std::runtime_error("\"" + key.file + "\" does not match its hash");
+                throw std::runtime_error("\"" + key.file + "\" is shorter than its " + std::to_string(key.size) +
+                                         " bytes");
+            if (Sha256OfFile(temp) != key.sha256)
+                throw std::runtime_error("\"" + key.file + "\" does not match its hash");
             std::filesystem::rename(temp, file);
             RegisterCached(key);
             op->status = Status::Succeeded;
@@ -274,8 +284,9 @@ engine::Routine QezAssetUpdator::UpdateRoutine() {
                 NotifyUpdateProgress(totalDownloadedSize, needUpdateSize);
                 break;
             }
-            NotifyUpdateProgress(totalDownloadedSize + static_cast<std::int64_t>(op->PercentComplete() * static_cast<float>(itemSize)),
-                                 needUpdateSize);
+            NotifyUpdateProgress(
+                totalDownloadedSize + static_cast<std::int64_t>(op->PercentComplete() * static_cast<float>(itemSize)),
+                needUpdateSize);
             co_await engine::NextFrame{};
         }
     }

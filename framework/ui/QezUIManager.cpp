@@ -36,7 +36,9 @@ void QezUIManager::UIQueueItem::Open(QezPanelDataPtr data, int sig) {
     if (uiPanel) SetUIPanel();
 }
 
-bool QezUIManager::UIQueueItem::DataDirty(const QezPanelDataPtr& data, int) const { return !SamePanelData(uiData, data); }
+bool QezUIManager::UIQueueItem::DataDirty(const QezPanelDataPtr& data, int) const {
+    return !SamePanelData(uiData, data);
+}
 
 void QezUIManager::UIQueueItem::ResetOrder(int order) {
     sortingOrder = order;
@@ -126,28 +128,28 @@ void QezUIManager::LoadPanel(const std::shared_ptr<UIQueueItem>& item) {
     auto self = engine::Ref<QezUIManager>::From(this);
     const int key = item->uiConfig.uiKey, sig = item->signature;
     const std::string address = item->uiConfig.uiResName;
-    QezResManager::Inst()->LoadAssetAsync(address, AssetType::Template, [self, key, sig, address](const QezAssetPtr& asset) {
-        if (!self) return;
-        if (!asset) {
-            // The item stays queued without a panel; lookups read nothing.
-            engine::Log::Error("QezUIManager: the panel template \"" + address + "\" did not load");
-            return;
-        }
-        engine::GameObject* copy = asset->Instantiate(self->gameObject());
-        if (!copy) return;
-        auto owner = self->Find(key, sig);
-        auto* panel = copy->GetComponent<QezUIPanel>();
-        if (!owner || !panel) {
-            if (owner && !panel) engine::Log::Error("QezUIManager: \"" + address + "\" holds no QezUIPanel");
-            engine::Object::Destroy(copy);
-            return;
-        }
-        owner->OnPanelLoaded(panel, self->uiCamera.get());
-        if (const UILayerConfig* lc = self->LayerConfig(owner->uiConfig.uiLayer); lc && lc->parent)
-            copy->transform()->SetParent(lc->parent->transform(), false);
-        else
-            engine::Log::Error("QezUIManager: no parent configured for the layer of \"" + address + "\"");
-    });
+    QezResManager::Inst()->LoadAssetAsync(
+        address, AssetType::Template, [self, key, sig, address](const QezAssetPtr& asset) {
+            if (!self) return;
+            if (!asset) {
+                // The item stays queued without a panel; lookups read nothing.
+                engine::Log::Error("QezUIManager: the panel template \"" + address + "\" did not load");
+                return;
+            }
+            engine::GameObject* copy = asset->Instantiate(self->gameObject());
+            if (!copy) return;
+            auto owner = self->Find(key, sig);
+            auto* panel = copy->GetComponent<QezUIPanel>();
+            if (!owner || !panel) {
+                if (owner && !panel) engine::Log::Error("QezUIManager: \"" + address + "\" holds no QezUIPanel");
+                engine::Object::Destroy(copy);
+                return;
+            }
+            owner->OnPanelLoaded(panel, self->uiCamera.get());
+            if (const UILayerConfig* lc = self->LayerConfig(owner->uiConfig.uiLayer); lc && lc->parent)
+                copy->transform()->SetParent(lc->parent->transform(), false);
+            else engine::Log::Error("QezUIManager: no parent configured for the layer of \"" + address + "\"");
+        });
 }
 
 void QezUIManager::CloseItem(size_t index) {

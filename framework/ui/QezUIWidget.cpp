@@ -24,7 +24,8 @@ void QezUIWidget::SendEvent(std::int32_t eventId, QezEventParamPtr eventParam) {
 }
 
 engine::ui::RectTransform* QezUIWidget::rectTrans() {
-    if (!_rectTrans) _rectTrans = engine::Ref<engine::ui::RectTransform>::From(GetComponent<engine::ui::RectTransform>());
+    if (!_rectTrans)
+        _rectTrans = engine::Ref<engine::ui::RectTransform>::From(GetComponent<engine::ui::RectTransform>());
     return _rectTrans.get();
 }
 

@@ -47,7 +47,9 @@ std::string BackgroundController::image() const {
     return {};
 }
 
-void ButtonController::Awake() { RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); }); }
+void ButtonController::Awake() {
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+}
 
 void ButtonController::OnTouchIn() {
     if (gameObject()->name() == "Button_GoToLevel") engine::SceneManager::LoadScene(kPlayScene);

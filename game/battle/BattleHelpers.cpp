@@ -24,7 +24,8 @@ void PlaySound(std::string_view name, float volume) {
 }
 
 void ShakeCamera(int cameraGetShake, float shakeTime, float shakeAmount, float shakeDecreaseFactor) {
-    if (Master::IsLive(Master::Effect)) Master::Effect->ShakeCamera(cameraGetShake, shakeTime, shakeAmount, shakeDecreaseFactor);
+    if (Master::IsLive(Master::Effect))
+        Master::Effect->ShakeCamera(cameraGetShake, shakeTime, shakeAmount, shakeDecreaseFactor);
 }
 
 void SetBarValue(engine::GameObject* bar, float value) { BarFill(bar).Set(value); }
@@ -51,17 +52,16 @@ void FillFrost(engine::GameObject* freezeEffect) {
     engine::Transform* fill = freezeEffect ? freezeEffect->transform()->Find("Fill") : nullptr;
     if (!fill || !Master::IsLive(Master::Effect)) return;
     auto ref = engine::Ref<engine::GameObject>::From(fill->gameObject());
-    EffectController::FillTarget target{
-        [ref] {
-            engine::GameObject* go = ref.get();
-            return go && !go->destroyPending();
-        },
-        [ref] { return ref->transform()->localScale().y; },
-        [ref](float v) {
-            engine::Vec3 s = ref->transform()->localScale();
-            s.y = v < 0 ? 0 : (v > 1 ? 1 : v);
-            ref->transform()->SetLocalScale(s);
-        }};
+    EffectController::FillTarget target{[ref] {
+                                            engine::GameObject* go = ref.get();
+                                            return go && !go->destroyPending();
+                                        },
+                                        [ref] { return ref->transform()->localScale().y; },
+                                        [ref](float v) {
+                                            engine::Vec3 s = ref->transform()->localScale();
+                                            s.y = v < 0 ? 0 : (v > 1 ? 1 : v);
+                                            ref->transform()->SetLocalScale(s);
+                                        }};
     Master::Effect->Fill(std::move(target), 0.6f, 0, 1);
 }
 
@@ -228,7 +228,8 @@ void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite) {
     });
 }
 
-bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames) {
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile,
+                     const std::vector<std::string>& stateNames) {
     static std::map<std::string, std::vector<engine::AnimationClip>> cache;
     auto it = cache.find(clipFile);
     if (it == cache.end()) {

@@ -83,7 +83,8 @@ public:
                              FramePart state) {
         // The composed path ends in the frame name it was made from, so showing it reads as the
         // same frame.
-        const bool sameFolder = prefix.id() == prefix_ && variant.id() == variant_ && state.id() == state_ && SameId(id);
+        const bool sameFolder =
+            prefix.id() == prefix_ && variant.id() == variant_ && state.id() == state_ && SameId(id);
         if (sameFolder && (shown == out_ || shown == in_)) return out_;
         return Compose(shown, sameFolder, prefix, id, variant, state);
     }
@@ -155,7 +156,8 @@ void FadeOutAndDestroy(engine::GameObject* go, engine::SpriteRenderer* sprite);
 // Gives the animator the states `stateNames` of a clip file, read and parsed once per process
 // (later animators get copies of the same clips, the file's default state first). False when
 // the file is missing or malformed.
-bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile, const std::vector<std::string>& stateNames);
+bool LoadClipsCached(engine::Animator* animator, const std::string& clipFile,
+                     const std::vector<std::string>& stateNames);
 
 struct ClipSpec {
     const char* name;

@@ -16,7 +16,8 @@ using engine::Vec3;
 namespace ui = engine::ui;
 
 using battle::UiImage;
-ui::Label* Text(GameObject* go, const std::string& text, float size, int depth, ui::TextAlign align = ui::TextAlign::Center) {
+ui::Label* Text(GameObject* go, const std::string& text, float size, int depth,
+                ui::TextAlign align = ui::TextAlign::Center) {
     return battle::UiText(go, text, size, depth, align);
 }
 
@@ -58,7 +59,8 @@ void BuildBattleScreen(GameObject* uiRoot) {
     Text(Node("LevelIndexLabel", bottom, ui::kUILayer, {-470, 0, 0}), "", 32, 3);
     GameObject* meter = Node("Waves", bottom, ui::kUILayer);
     UiImage(Node("Back", meter, ui::kUILayer), "Textures/UI/Common/Bar_Back", 350, 34, 1);
-    auto* fill = UiImage(Node("ZombieProgressSlider", meter, ui::kUILayer), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
+    auto* fill =
+        UiImage(Node("ZombieProgressSlider", meter, ui::kUILayer), "Textures/UI/Common/Bar_Fill_Red", 340, 26, 2);
     fill->fillDirection = ui::FillDirection::Horizontal;
     fill->invert = true;  // the enemies come from the right
     fill->SetFillAmount(0);

@@ -48,7 +48,6 @@ using engine::Vec2;
 using engine::Vec3;
 namespace ui = engine::ui;
 
-
 using battle::Box;
 using battle::Sprite;
 
@@ -165,7 +164,8 @@ GameObject* MakeGroupBullet() {
     auto* group = root->AddComponent<Bullet04>();
     group->moveSpeed = 0;
     for (int k = 0; k < 3; ++k) {
-        GameObject* shell = Node("Shell_" + std::to_string(k), root, kGameplayLayer, {0, static_cast<float>(12 * (k - 1)), 0});
+        GameObject* shell =
+            Node("Shell_" + std::to_string(k), root, kGameplayLayer, {0, static_cast<float>(12 * (k - 1)), 0});
         Box(shell, {16, 8}, true);
         Sprite(shell, "Textures/Bullets/Bullet_04/Fly/0", 10);
         auto* animator = shell->AddComponent<engine::Animator>();
@@ -282,13 +282,15 @@ ui::Label* UiLabel(GameObject* go, const std::string& text, float size, int dept
 
 GameObject* MakeLevelCompleteDialog() {
     GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 440, 50, DialogDressing{false, false});
-    UiTexture(Node("CompleteStatus", root, ui::kUILayer, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440, 220, 6);
+    UiTexture(Node("CompleteStatus", root, ui::kUILayer, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440,
+              220, 6);
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 120;
         const float y = i == 1 ? 72.0f : 52.0f;
         UiTexture(Node(("StarSlot_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
                   "Textures/UI/Common/Icon_Star_Empty", 104, 104, 5);
-        UiTexture(Node(("Star_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}), "Textures/UI/Common/Icon_Star", 104, 104, 7);
+        UiTexture(Node(("Star_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
+                  "Textures/UI/Common/Icon_Star", 104, 104, 7);
     }
     GameObject* rewards = Node("Rewards", root, ui::kUILayer, {0, -62, 0});
     UiTexture(Node("StarIcon", rewards, ui::kUILayer, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
@@ -337,8 +339,12 @@ void RegisterBattleTemplates() {
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_01", [] {
         return MakeBullet<Bullet01>("Bullet_01", {22, 10}, 6, [](Bullet01& b) { b.speed = 2; });
     });
-    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_02", [] { return MakeBullet<BulletController>("Bullet_02", {40, 30}, 4); });
-    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03", [] { return MakeBullet<BulletController>("Bullet_03", {26, 8}, 14); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_02", [] {
+        return MakeBullet<BulletController>("Bullet_02", {40, 30}, 4);
+    });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03", [] {
+        return MakeBullet<BulletController>("Bullet_03", {26, 8}, 14);
+    });
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_03_Upgrade", [] {
         // The ray is cast from where the round stands a moment after the shot: it stays at the
         // muzzle (a flash there), so an enemy right at the unit is on the ray.
@@ -348,12 +354,18 @@ void RegisterBattleTemplates() {
         });
     });
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_04", MakeGroupBullet);
-    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_05", [] { return MakeBullet<BulletController>("Bullet_05", {28, 14}, 5); });
-    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_06", [] { return MakeBullet<Bullet06>("Bullet_06", {20, 10}, 9); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_05", [] {
+        return MakeBullet<BulletController>("Bullet_05", {28, 14}, 5);
+    });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_06", [] {
+        return MakeBullet<Bullet06>("Bullet_06", {20, 10}, 9);
+    });
     Resources::RegisterTemplate("Prefabs/Bullets/Bullet_07", [] {
         return MakeBullet<Bullet07>("Bullet_07", {34, 16}, 3, [](Bullet07& b) { b.speed = 3; });
     });
-    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_08", [] { return MakeBullet<BulletController>("Bullet_08", {18, 8}, 12); });
+    Resources::RegisterTemplate("Prefabs/Bullets/Bullet_08", [] {
+        return MakeBullet<BulletController>("Bullet_08", {18, 8}, 12);
+    });
 
     Resources::RegisterTemplate("Prefabs/Characters/Units/UnitSelect", MakeUnitCard);
     Resources::RegisterTemplate("Prefabs/Skills/SkillSelect", MakeSkillCard);
@@ -365,6 +377,5 @@ void RegisterBattleTemplates() {
     Resources::RegisterTemplate("Prefabs/UI/Dialogs/LevelCompleteDialog", MakeLevelCompleteDialog);
     RegisterSkillTemplates();
 }
-
 
 }  // namespace game

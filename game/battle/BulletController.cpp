@@ -10,9 +10,7 @@
 
 namespace game {
 
-void BulletController::Awake() {
-    animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
-}
+void BulletController::Awake() { animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>()); }
 
 void BulletController::Start() {
     if (autoPlayAnimation && animator) animator->Play(animationName, 0, 0);
@@ -71,7 +69,8 @@ void BulletController::CollisionController(engine::GameObject* other) {
     if (enemy) enemy->GetHit(damage, isCrit);
     if (playAnimationWhenHitZombie) {
         if (isPlaySoundWhenHitEnemy) battle::PlaySound(soundName);
-        PlayAnimation(animationNameWhenHitZombie, [this] { Vanish(); });  // the watch is this bullet's routine: it ends with it
+        PlayAnimation(animationNameWhenHitZombie,
+                      [this] { Vanish(); });  // the watch is this bullet's routine: it ends with it
     }
 }
 
@@ -84,7 +83,6 @@ void BulletController::PlayAnimation(const std::string& clip, std::function<void
     a->Play(clip, 0, 0);
     StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
 }
-
 
 // ---- kinds ----
 

@@ -11,7 +11,9 @@
 
 namespace game {
 
-engine::GameObject* EndingController::StartEnding() { return Master::GetGameObjectInPrefabs("UI/Ending").Instantiate(); }
+engine::GameObject* EndingController::StartEnding() {
+    return Master::GetGameObjectInPrefabs("UI/Ending").Instantiate();
+}
 
 void EndingController::Awake() { AssignObjects(); }
 
@@ -23,7 +25,8 @@ void EndingController::AssignObjects() {
     listSequences.clear();
     if (engine::GameObject* seq = Master::GetChildByName(root, "Sequences"))
         for (engine::Transform* t : seq->transform()->children()) {
-            listSequences.push_back(engine::Ref<engine::ui::Panel>::From(t->gameObject()->GetComponent<engine::ui::Panel>()));
+            listSequences.push_back(
+                engine::Ref<engine::ui::Panel>::From(t->gameObject()->GetComponent<engine::ui::Panel>()));
             t->gameObject()->SetActive(false);
         }
     if (auto* black = blackPanel.get()) black->alpha = 0;
@@ -60,22 +63,25 @@ void EndingController::ShowSequence() {
             engine::Tween::Fade(p, 0, 0.5f).OnComplete([ref] {
                 if (engine::ui::Panel* q = ref.get()) q->gameObject()->SetActive(false);
             });
-    Master::WaitAndDo(0.6f, [self = engine::Ref<EndingController>::From(this)] {
-        EndingController* me = self.get();
-        if (!me) return;
-        if (me->currentSequenceIndex >= static_cast<int>(me->listSequences.size())) {
-            engine::SceneManager::LoadScene("FirstMenu");
-            return;
-        }
-        engine::ui::Panel* p = me->listSequences[static_cast<size_t>(me->currentSequenceIndex)].get();
-        if (!p) return;
-        engine::Log::Info(p->gameObject()->name());
-        p->gameObject()->SetActive(true);
-        p->alpha = 0;
-        engine::Tween::Fade(p, 1, 2).OnComplete([self] {
-            if (EndingController* m = self.get()) m->isCanClickNext = true;
-        });
-    }, this);
+    Master::WaitAndDo(
+        0.6f,
+        [self = engine::Ref<EndingController>::From(this)] {
+            EndingController* me = self.get();
+            if (!me) return;
+            if (me->currentSequenceIndex >= static_cast<int>(me->listSequences.size())) {
+                engine::SceneManager::LoadScene("FirstMenu");
+                return;
+            }
+            engine::ui::Panel* p = me->listSequences[static_cast<size_t>(me->currentSequenceIndex)].get();
+            if (!p) return;
+            engine::Log::Info(p->gameObject()->name());
+            p->gameObject()->SetActive(true);
+            p->alpha = 0;
+            engine::Tween::Fade(p, 1, 2).OnComplete([self] {
+                if (EndingController* m = self.get()) m->isCanClickNext = true;
+            });
+        },
+        this);
 }
 
 void EndingController::NextButton_OnClick() {

@@ -15,9 +15,9 @@ namespace game {
 
 class EndingController : public engine::Component {
 public:
-    engine::Ref<engine::ui::Panel> blackPanel;           // "BlackPanel"
-    engine::Ref<engine::GameObject> blockTouch;          // "BlockTouch"
-    engine::Ref<engine::GameObject> nextButton;          // "NextSequenceButton"
+    engine::Ref<engine::ui::Panel> blackPanel;                  // "BlackPanel"
+    engine::Ref<engine::GameObject> blockTouch;                 // "BlockTouch"
+    engine::Ref<engine::GameObject> nextButton;                 // "NextSequenceButton"
     std::vector<engine::Ref<engine::ui::Panel>> listSequences;  // the children of "Sequences"
     int currentSequenceIndex = -1;
     bool isCanClickNext = false;

@@ -27,7 +27,7 @@ constexpr float timeUpdate = 0.2f;
 // The parts of the enemy's frame folders.
 const battle::FramePart kFramesPrefix = "Textures/Characters/Enemies/Enemy_", kFramesVariant = "/";
 const battle::FramePart kIdleFrames = "Idle", kWalkFrames = "Walk", kAttackFrames = "Attack", kDeadFrames = "Dead";
-}
+}  // namespace
 
 void EnemyController::SetActionStatus(const std::string& actionType) {
     action = {};
@@ -38,13 +38,15 @@ void EnemyController::SetActionStatus(const std::string& actionType) {
 }
 
 void EnemyController::LoadClips() {
-    battle::LoadClipsOrFirstFrames(animator.get(), "Animations/Enemies/Enemy_" + enemyID, "Textures/Characters/Enemies/Enemy_" + enemyID + "/",
-                                   {{"Idle", 0.8f, true}, {"Walk", 0.8f, true}, {"Attack", 0.6f, false}, {"Dead", 0.8f, false}});
+    battle::LoadClipsOrFirstFrames(
+        animator.get(), "Animations/Enemies/Enemy_" + enemyID, "Textures/Characters/Enemies/Enemy_" + enemyID + "/",
+        {{"Idle", 0.8f, true}, {"Walk", 0.8f, true}, {"Attack", 0.6f, false}, {"Dead", 0.8f, false}});
 }
 
 void EnemyController::Awake() {
     engine::GameObject* root = gameObject();
-    general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Enemies/General").AddChild(root));
+    general = engine::Ref<engine::GameObject>::From(
+        Master::GetGameObjectInPrefabs("Characters/Enemies/General").AddChild(root));
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
     battle::BindSprite(root, animator, spriteRenderer);
     weapon = Master::ChildRef(root, weaponName);
@@ -73,9 +75,13 @@ void EnemyController::Start() {
     auto record = Master::EnemyData->UpgradeEnemy(enemyID, Master::LevelData->currentLevel - 1);
     if (!record) throw std::runtime_error("no enemy record for id \"" + enemyID + "\"");
     data = *record;
-    Master::WaitAndDo(2.5f, [id = enemyID] {
-        if (EnemyDataController::CheckAndUnlockEnemy(id) && Master::IsLive(Master::UIGameplay)) Master::UIGameplay->SetNewEnemy(id);
-    }, this);
+    Master::WaitAndDo(
+        2.5f,
+        [id = enemyID] {
+            if (EnemyDataController::CheckAndUnlockEnemy(id) && Master::IsLive(Master::UIGameplay))
+                Master::UIGameplay->SetNewEnemy(id);
+        },
+        this);
     status.CurrentHealth = data.Health;
     Walk();
     SetTimeToAttack();
@@ -271,6 +277,5 @@ void EnemyController::PlayAnimation(const std::string& clip, std::function<void(
     if (animator && animator->CurrentStateName() == clip) return;
     battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
-
 
 }  // namespace game

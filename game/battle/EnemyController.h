@@ -92,7 +92,7 @@ private:
     battle::FrameSwap frameSwap_;
     battle::BarFill healthFill_;  // the health bar's fill, looked up once
     battle::ShownMemo healthBarShown_;
-    Prefab pf_critical_;          // the critical-hit marker
+    Prefab pf_critical_;  // the critical-hit marker
 };
 
 // The kinds; those with their own abilities override parts of the shared behaviour.

@@ -46,7 +46,8 @@ void EnemyInfoDialog::OnOpen(const std::vector<std::string>& agruments, std::fun
     if (auto* c = card.get()) c->SetMainTexture("Textures/Characters/Enemies/Enemy_" + enemyID + "/Card");
     if (auto* n = enemyName.get()) n->text = enemyData.EnemyName;
     if (auto* a = ability.get()) a->text = enemyData.Ability;
-    for (StatsType s : {StatsType::Health, StatsType::Damage, StatsType::MoveSpeed, StatsType::AttackSpeed}) SetStatsSlider(s);
+    for (StatsType s : {StatsType::Health, StatsType::Damage, StatsType::MoveSpeed, StatsType::AttackSpeed})
+        SetStatsSlider(s);
 }
 
 engine::ui::Texture* EnemyInfoDialog::SliderOf(StatsType statsStype) const {

@@ -28,13 +28,14 @@ public:
     engine::Ref<engine::ui::Texture> card;      // "Card"
     engine::Ref<engine::ui::Label> enemyName;   // "EnemyNameLabel"
     engine::Ref<engine::ui::Texture> healthValueSlider, damageValueSlider, moveSpeedValueSlider, attackSpeedValueSlider;
-    engine::Ref<engine::ui::Label> ability;                // "AbilityLabel"
-    std::array<engine::Ref<engine::GameObject>, 2> pos;    // "SecondPosEnemyCard", "SecondPosEnemyInfo"
+    engine::Ref<engine::ui::Label> ability;              // "AbilityLabel"
+    std::array<engine::Ref<engine::GameObject>, 2> pos;  // "SecondPosEnemyCard", "SecondPosEnemyInfo"
     bool isOpenInGameplay = false;
 
     void AssignObjects() override;
     // Throws std::invalid_argument without an id or for an id the catalogue does not know.
-    void OnOpen(const std::vector<std::string>& agruments = {}, std::function<void()> onCloseComplete = nullptr) override;
+    void OnOpen(const std::vector<std::string>& agruments = {},
+                std::function<void()> onCloseComplete = nullptr) override;
     void OnShowComplete() override;
     void SetStatsSlider(EnemyDataController::StatsType statsStype);
     // A bar's value as shown (0..1).

@@ -40,9 +40,12 @@ void Enemy03::GetFreeze(float) {
     Show(canNotEffectSkill2, true);
     // A second freeze within the 2 s keeps the sign up for 2 s from the latest one.
     const int show = ++signShows_;
-    Master::WaitAndDo(2, [this, show] {
-        if (show == signShows_) Show(canNotEffectSkill2, false);
-    }, this);
+    Master::WaitAndDo(
+        2,
+        [this, show] {
+            if (show == signShows_) Show(canNotEffectSkill2, false);
+        },
+        this);
 }
 
 // ---- Enemy05 ----
@@ -87,7 +90,8 @@ engine::Routine Enemy05::Throw() {
     // The frames run on Master and end with the rock (a child of this enemy), so `this` is there
     // when they complete; the end of the throw is a timed call of this enemy, which goes on while
     // it is hidden and is dropped once it is destroyed.
-    Master::PlayAnimation(rock, "Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 0, 5, 0.045f, false, [this] { Invoke("EndThrow", 0.2f); });
+    Master::PlayAnimation(rock, "Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 0, 5, 0.045f, false,
+                          [this] { Invoke("EndThrow", 0.2f); });
 }
 
 void Enemy05::EndThrow() {
@@ -177,8 +181,8 @@ void Enemy09::OnAwake() { audioSource = engine::Ref<engine::AudioSource>::From(G
 
 void Enemy09::OnStart() {
     engine::GameObject* w = weapon.get();
-    Master::PlayAnimation(w ? w->GetComponent<engine::SpriteRenderer>() : nullptr, "Textures/Characters/Enemies/Enemy_09/Wifi", 0, 9,
-                          0.05f, true);
+    Master::PlayAnimation(w ? w->GetComponent<engine::SpriteRenderer>() : nullptr,
+                          "Textures/Characters/Enemies/Enemy_09/Wifi", 0, 9, 0.05f, true);
 }
 
 void Enemy09::StopSound() {

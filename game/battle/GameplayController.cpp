@@ -69,9 +69,10 @@ void GameplayController::Start() {
     Transition* doors = nullptr;
     for (engine::GameObject* go : engine::World::Require().Objects())
         if (auto* t = go->GetComponent<Transition>(); t && !go->destroyPending()) doors = t;
-    if (doors) doors->tempOnComplete = [self = engine::Ref<GameplayController>::From(this)] {
-        if (auto* me = self.get()) me->FirstLoadLevel();
-    };
+    if (doors)
+        doors->tempOnComplete = [self = engine::Ref<GameplayController>::From(this)] {
+            if (auto* me = self.get()) me->FirstLoadLevel();
+        };
     else FirstLoadLevel();
 
     InvokeRepeating("GoldController", timePerGold, timePerGold);
@@ -113,7 +114,8 @@ void GameplayController::SetSkillSelect() {
 void GameplayController::GetOutOfScreenPos() {
     const char* names[4] = {"OutOfScreenLeft", "OutOfScreenTop", "OutOfScreenRight", "OutOfScreenBottom"};
     for (int i = 0; i < 4; ++i)
-        outOfScreenPos[static_cast<size_t>(i)] = engine::Ref<engine::GameObject>::From(Need(gameplayRoot.get(), names[i]));
+        outOfScreenPos[static_cast<size_t>(i)] =
+            engine::Ref<engine::GameObject>::From(Need(gameplayRoot.get(), names[i]));
 }
 
 void GameplayController::FirstLoadLevel() {
@@ -141,11 +143,14 @@ void GameplayController::CheckLevelComplete() {
     if (!over) return;
     Master::isGameStart = false;
     Master::isLevelComplete = true;
-    Master::WaitAndDo(2.0f, [] {
-        if (!Master::IsLive(Master::UI)) return;
-        Master::UI->ShowDialog(UIController::Dialog::ListDialogs::LevelCompleteDialog, 0.6f, {}, nullptr, nullptr,
-                               UIController::ShowDialogType::FromTop, true, false, true);
-    }, this);
+    Master::WaitAndDo(
+        2.0f,
+        [] {
+            if (!Master::IsLive(Master::UI)) return;
+            Master::UI->ShowDialog(UIController::Dialog::ListDialogs::LevelCompleteDialog, 0.6f, {}, nullptr, nullptr,
+                                   UIController::ShowDialogType::FromTop, true, false, true);
+        },
+        this);
 }
 
 void GameplayController::ResumeGame() { engine::World::Require().SetTimeScale(1); }

@@ -39,7 +39,6 @@ public:
     // root; emptied when the battle's scene goes.
     battle::ObjectPool pool;
 
-
     void FirstLoadLevel();
     void SetUnitSelect();
     void SetSkillSelect();

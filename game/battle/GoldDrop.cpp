@@ -17,7 +17,9 @@ namespace {
 constexpr float kKickX[] = {-20, -18, -16, 16, 18, 20};
 }
 
-void GoldDrop::Awake() { RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); }); }
+void GoldDrop::Awake() {
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+}
 
 void GoldDrop::Start() {
     // Onto the battle UI, where the pointer and the gold counter are: the same place and size on

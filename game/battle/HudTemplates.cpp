@@ -29,7 +29,8 @@ ui::Label* Text(GameObject* go, const std::string& text, float size, int depth, 
 }
 
 // A round image button (collider fitted to the image).
-GameObject* IconButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vec3 local, int depth) {
+GameObject* IconButton(GameObject* parent, const std::string& name, const std::string& sprite, float size, Vec3 local,
+                       int depth) {
     GameObject* go = Node(name, parent, ui::kUILayer, local);
     UiSprite(go, sprite, size, size, depth);
     go->AddComponent<ui::Collider>()->FitToWidget();
@@ -39,9 +40,11 @@ GameObject* IconButton(GameObject* parent, const std::string& name, const std::s
 
 // One audio switch: the button, and below it an "off" pill covered by the "on" pill (the status
 // label, shown while that audio is on).
-void AudioSwitch(GameObject* parent, const char* button, const char* sprite, const char* status, const char* caption, float x) {
+void AudioSwitch(GameObject* parent, const char* button, const char* sprite, const char* status, const char* caption,
+                 float x) {
     IconButton(parent, button, sprite, 120, {x, 20, 0}, 2);
-    Text(Node(std::string(button) + "Caption", parent, ui::kUILayer, {x, 98, 0}), caption, 28, 3, kInk)->effect = engine::TextEffect::None;
+    Text(Node(std::string(button) + "Caption", parent, ui::kUILayer, {x, 98, 0}), caption, 28, 3, kInk)->effect =
+        engine::TextEffect::None;
     GameObject* off = Node(std::string(button) + "Off", parent, ui::kUILayer, {x, -64, 0});
     UiSprite(off, ButtonSprite(ButtonColor::Grey, false), 112, 52, 1);
     Text(Node("Label", off, ui::kUILayer, {0, 2, 0}), "关", 26, 2);

@@ -20,7 +20,8 @@ ui::Sprite* UiSprite(engine::GameObject* go, const std::string& path, float w, f
     return s;
 }
 
-ui::Label* UiText(engine::GameObject* go, const std::string& text, float size, int depth, ui::TextAlign align, engine::Color colour) {
+ui::Label* UiText(engine::GameObject* go, const std::string& text, float size, int depth, ui::TextAlign align,
+                  engine::Color colour) {
     auto* l = go->AddComponent<ui::Label>();
     l->text = text;
     l->fontSize = size;

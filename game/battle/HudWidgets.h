@@ -12,6 +12,7 @@ engine::ui::Texture* UiImage(engine::GameObject* go, const std::string& path, fl
 engine::ui::Sprite* UiSprite(engine::GameObject* go, const std::string& path, float w, float h, int depth);
 // A bold label in `colour` with the game's dark outline.
 engine::ui::Label* UiText(engine::GameObject* go, const std::string& text, float size, int depth,
-                          engine::ui::TextAlign align = engine::ui::TextAlign::Center, engine::Color colour = {1, 1, 1, 1});
+                          engine::ui::TextAlign align = engine::ui::TextAlign::Center,
+                          engine::Color colour = {1, 1, 1, 1});
 
 }  // namespace game::battle

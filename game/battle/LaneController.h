@@ -45,7 +45,8 @@ public:
     template <class P>
     bool AnyCharacterInLaneByTag(int lane, const std::string& tag, P&& pred) {
         for (auto& r : listLanes.at(lane))
-            if (engine::GameObject* go = r.get(); go && !go->destroyPending() && go->tag() == tag && pred(go)) return true;
+            if (engine::GameObject* go = r.get(); go && !go->destroyPending() && go->tag() == tag && pred(go))
+                return true;
         return false;
     }
     bool isExistCharacterByTagInLane(int lane, const std::string& tag);

@@ -31,8 +31,7 @@ void LevelCompleteDialog::AssignObjects() {
     isAutoPlaySound = false;
     engine::GameObject* root = gameObject();
     completeStatusTexture = Master::ChildRef<engine::ui::Texture>(root, "CompleteStatus");
-    for (int i = 0; i < 3; ++i)
-        stars[static_cast<size_t>(i)] = Master::ChildRef(root, "Star_" + std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i) stars[static_cast<size_t>(i)] = Master::ChildRef(root, "Star_" + std::to_string(i + 1));
     starRewardLabel = Master::ChildRef<engine::ui::Label>(root, "StarRewardLabel");
     gemRewardLabel = Master::ChildRef<engine::ui::Label>(root, "GemRewardLabel");
     allButtons = Master::ChildRef(root, "AllButtons");
@@ -109,11 +108,13 @@ void LevelCompleteDialog::ShowStar(int index) {
     if (!s) return;
     s->SetActive(true);
     s->transform()->SetLocalScale({0.1f, 0.1f, 0.1f});
-    engine::Tween::Scale(s, {1.4f, 1.4f, 1.4f}, 0.1f).SetClock(engine::Clock::Real).OnComplete([ref = engine::Ref<engine::GameObject>::From(s)] {
-        battle::PlaySound("snd_showStar", 0.5f);
-        if (engine::GameObject* g = ref.get())
-            engine::Tween::Scale(g, {1, 1, 1}, 0.07f).SetClock(engine::Clock::Real);
-    });
+    engine::Tween::Scale(s, {1.4f, 1.4f, 1.4f}, 0.1f)
+        .SetClock(engine::Clock::Real)
+        .OnComplete([ref = engine::Ref<engine::GameObject>::From(s)] {
+            battle::PlaySound("snd_showStar", 0.5f);
+            if (engine::GameObject* g = ref.get())
+                engine::Tween::Scale(g, {1, 1, 1}, 0.07f).SetClock(engine::Clock::Real);
+        });
     if (Master::IsLive(Master::Effect)) Master::Effect->ShakeCamera(4, 0.3f, 3, 1);
 }
 
@@ -152,25 +153,34 @@ void LevelCompleteDialog::AfterRewards() {
         if (auto* me = self.get()) me->ShowAllButtons();
     };
     auto rating = [buttons] {
-        Step("rating check", [](std::function<void()> then) {
-            if (Master::IsLive(Master::instance)) Master::instance->CheckShowRatingDialog(std::move(then));
-            else then();
-        }, buttons);
+        Step(
+            "rating check",
+            [](std::function<void()> then) {
+                if (Master::IsLive(Master::instance)) Master::instance->CheckShowRatingDialog(std::move(then));
+                else then();
+            },
+            buttons);
     };
     if (isPlayedThisLevel) {
         rating();
         return;
     }
     auto skills = [rating] {
-        Step("skill unlock", [](std::function<void()> then) {
-            if (Master::IsLive(Master::SkillData)) Master::SkillData->CheckSkillUnlock(std::move(then));
-            else then();
-        }, rating);
+        Step(
+            "skill unlock",
+            [](std::function<void()> then) {
+                if (Master::IsLive(Master::SkillData)) Master::SkillData->CheckSkillUnlock(std::move(then));
+                else then();
+            },
+            rating);
     };
-    Step("unit unlock", [](std::function<void()> then) {
-        if (Master::IsLive(Master::UnitData)) Master::UnitData->CheckUnitUnlock(std::move(then));
-        else then();
-    }, skills);
+    Step(
+        "unit unlock",
+        [](std::function<void()> then) {
+            if (Master::IsLive(Master::UnitData)) Master::UnitData->CheckUnitUnlock(std::move(then));
+            else then();
+        },
+        skills);
 }
 
 void LevelCompleteDialog::ShowAllButtons() {
@@ -179,9 +189,11 @@ void LevelCompleteDialog::ShowAllButtons() {
     if (!b) return;
     b->SetActive(true);
     engine::Vec3 p = b->transform()->localPosition();
-    engine::Tween::MoveLocal(b, {p.x, -240, p.z}, 0.2f).SetClock(engine::Clock::Real).OnComplete([self = engine::Ref<LevelCompleteDialog>::From(this)] {
-        if (auto* me = self.get()) me->isCanClick = true;
-    });
+    engine::Tween::MoveLocal(b, {p.x, -240, p.z}, 0.2f)
+        .SetClock(engine::Clock::Real)
+        .OnComplete([self = engine::Ref<LevelCompleteDialog>::From(this)] {
+            if (auto* me = self.get()) me->isCanClick = true;
+        });
 }
 
 void LevelCompleteDialog::MenuButton_OnClick() {
@@ -198,7 +210,8 @@ void LevelCompleteDialog::NextButton_OnClick() {
     isCanClick = false;
     Master::PlaySoundButtonClick();
     // After the last level's victory the next button leads to the ending.
-    const bool last = Master::IsLive(Master::LevelData) && Master::LevelData->currentLevel >= Master::LevelData->totalLevel;
+    const bool last =
+        Master::IsLive(Master::LevelData) && Master::LevelData->currentLevel >= Master::LevelData->totalLevel;
     Close([last] {
         if (last) EndingController::StartEnding();
         else if (Master::IsLive(Master::Gameplay)) Master::Gameplay->GoToNextLevel();

@@ -25,7 +25,8 @@ namespace game {
 class LevelCompleteDialog : public DialogController {
 public:
     void AssignObjects() override;
-    void OnOpen(const std::vector<std::string>& agruments = {}, std::function<void()> onCloseComplete = nullptr) override;
+    void OnOpen(const std::vector<std::string>& agruments = {},
+                std::function<void()> onCloseComplete = nullptr) override;
     void OnShowComplete() override;
 
     void MenuButton_OnClick();

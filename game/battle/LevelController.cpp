@@ -42,9 +42,12 @@ void LevelController::InitEnemy(int w, int s) {
     if (s >= static_cast<int>(wave.ListSequences.size())) return;
     isCheckingEnemyExistToStartNewWave = false;
     const float delay = wave.ListSequences[static_cast<size_t>(s)].Time;
-    Master::WaitAndDo(delay, [self = engine::Ref<LevelController>::From(this), w, s] {
-        if (LevelController* me = self.get()) me->SpawnSequence(w, s);
-    }, this);
+    Master::WaitAndDo(
+        delay,
+        [self = engine::Ref<LevelController>::From(this), w, s] {
+            if (LevelController* me = self.get()) me->SpawnSequence(w, s);
+        },
+        this);
 }
 
 void LevelController::SpawnSequence(int w, int s) {
@@ -70,12 +73,15 @@ void LevelController::SpawnSequence(int w, int s) {
 
 void LevelController::CheckEnemyExistAndStartNewWave(int w, int s) {
     isCheckingEnemyExistToStartNewWave = true;
-    Master::WaitAndDo(0.5f, [self = engine::Ref<LevelController>::From(this), w, s] {
-        LevelController* me = self.get();
-        if (!me) return;
-        if (Master::Lane->isExistCharacterByTagInAllLane("Enemy")) me->CheckEnemyExistAndStartNewWave(w, s);
-        else me->InitEnemy(w + 1, 0);
-    }, this);
+    Master::WaitAndDo(
+        0.5f,
+        [self = engine::Ref<LevelController>::From(this), w, s] {
+            LevelController* me = self.get();
+            if (!me) return;
+            if (Master::Lane->isExistCharacterByTagInAllLane("Enemy")) me->CheckEnemyExistAndStartNewWave(w, s);
+            else me->InitEnemy(w + 1, 0);
+        },
+        this);
 }
 
 }  // namespace game

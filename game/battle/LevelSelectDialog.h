@@ -19,7 +19,8 @@ public:
     void AssignObjects() override;
     // agruments[0] is the level number in decimal; throws std::invalid_argument when it is not
     // a whole number from 1 to the catalogue's last level. The opener's continuation is not kept.
-    void OnOpen(const std::vector<std::string>& agruments = {}, std::function<void()> onCloseComplete = nullptr) override;
+    void OnOpen(const std::vector<std::string>& agruments = {},
+                std::function<void()> onCloseComplete = nullptr) override;
     void GoButton_OnClick();
 
 private:

@@ -27,7 +27,8 @@ void PooledObject::Snapshot() {
         engine::GameObject* go = stack.back();
         stack.pop_back();
         engine::Transform* t = go->transform();
-        nodes_.push_back({go->ref(), go->activeSelf(), t->localPosition(), t->localScale(), t->localRotation(), go->layer()});
+        nodes_.push_back(
+            {go->ref(), go->activeSelf(), t->localPosition(), t->localScale(), t->localRotation(), go->layer()});
         for (auto& c : go->components()) {
             if (c.get() == this) continue;
             Part p{c->ref(), c->enabled(), {}, {}, false, false, 0, 1};

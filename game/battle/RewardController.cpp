@@ -7,7 +7,8 @@
 namespace game {
 
 int RewardController::StarReward(int level, int s) {
-    const int base = static_cast<int>(Master::IncreaseValues(static_cast<float>(starFirst), level, increaseStarPercentPerLevel));
+    const int base =
+        static_cast<int>(Master::IncreaseValues(static_cast<float>(starFirst), level, increaseStarPercentPerLevel));
     return static_cast<int>(Master::IncreaseValues(static_cast<float>(base), s, increaseStarPercentPerStarGot));
 }
 
@@ -26,7 +27,8 @@ int RewardController::GetStarReward(int level, int s) {
 }
 
 int RewardController::GetGemReward(int level, int s) {
-    const int last = Master::IsLive(Master::LevelData) ? Master::LevelData->lastLevel : LevelDataController::LastLevelNow();
+    const int last =
+        Master::IsLive(Master::LevelData) ? Master::LevelData->lastLevel : LevelDataController::LastLevelNow();
     const int amount = GemReward(level, s, last);
     if (Master::IsLive(Master::Stats)) Master::Stats->SetGem(Master::Stats->Gem() + amount);
     return amount;

@@ -12,7 +12,9 @@ namespace game {
 
 using battle::Show;
 
-void SkillSelect::Awake() { RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); }); }
+void SkillSelect::Awake() {
+    RegisterMethod("OnTouchIn", [this](const std::any&) { OnTouchIn(); });
+}
 
 void SkillSelect::Start() {
     isCanSelect = true;
@@ -33,7 +35,9 @@ void SkillSelect::SetInfo() {
         }
     }
     Show(countdown, false);
-    if (!isLock) battle::SubscribeCardTouch(this, "Hold", [this] { Hold(); }, "Release", [this] { Release(); });
+    if (!isLock)
+        battle::SubscribeCardTouch(
+            this, "Hold", [this] { Hold(); }, "Release", [this] { Release(); });
 }
 
 void SkillSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "Hold", "Release"); }

@@ -12,9 +12,9 @@
 namespace game {
 
 namespace {
-using engine::GameObject;
 using battle::Box;
 using battle::Sprite;
+using engine::GameObject;
 
 // A skill template: the root the card moves, and its child "Skill" with the controller.
 template <class Kind>

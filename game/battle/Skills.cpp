@@ -30,10 +30,13 @@ EnemyController* EnemyOf(engine::GameObject* other) {
     return other->GetComponent<EnemyController>();
 }
 
-engine::GameObject* SkillsRoot() { return Master::IsLive(Master::Gameplay) ? Master::Gameplay->skillsRoot.get() : nullptr; }
+engine::GameObject* SkillsRoot() {
+    return Master::IsLive(Master::Gameplay) ? Master::Gameplay->skillsRoot.get() : nullptr;
+}
 
 engine::GameObject* Marker(int index) {
-    return Master::IsLive(Master::Gameplay) ? Master::Gameplay->outOfScreenPos[static_cast<size_t>(index)].get() : nullptr;
+    return Master::IsLive(Master::Gameplay) ? Master::Gameplay->outOfScreenPos[static_cast<size_t>(index)].get()
+                                            : nullptr;
 }
 
 engine::Ref<engine::GameObject> RefOf(engine::GameObject* go) { return engine::Ref<engine::GameObject>::From(go); }
@@ -96,7 +99,8 @@ void Skill_01::CollisionController(engine::GameObject* other) {
     enemy->GetHit(Master::IsLive(Master::SkillData) ? Master::SkillData->skill_01_data.Damage : damage, false);
     battle::ShakeCamera(5, 0.3f, 3, 1);
     auto root = RefOf(templateRoot());
-    Master::PlayAnimation(spriteRenderer.get(), kMineFrames, 20, 32, 0.06f, false, [root] { DestroyLater(root.get()); }, this);
+    Master::PlayAnimation(
+        spriteRenderer.get(), kMineFrames, 20, 32, 0.06f, false, [root] { DestroyLater(root.get()); }, this);
 }
 
 // ---- the freezing circle ----
@@ -147,21 +151,26 @@ bool Skill_03::Set() {
     engine::GameObject* root = templateRoot();
     if (engine::GameObject* plane = pf_airplane.AddChild(SkillsRoot()))
         if (auto* a = plane->GetComponentInChildren<Skill_03_Ariplane>(true))
-            a->SetAttribute(root->transform()->localPosition(), dropRocketPoints, Master::SkillData->skill_03_data.Damage, root);
+            a->SetAttribute(root->transform()->localPosition(), dropRocketPoints,
+                            Master::SkillData->skill_03_data.Damage, root);
     if (spriteRenderer) spriteRenderer->SetEnabled(false);  // unseen until the airplane has passed
     return true;
 }
 
-void Skill_03_Ariplane::SetAttribute(engine::Vec3 position, const std::array<engine::Ref<engine::GameObject>, 2>& points,
-                                     float dmg, engine::GameObject* marker) {
+void Skill_03_Ariplane::SetAttribute(engine::Vec3 position,
+                                     const std::array<engine::Ref<engine::GameObject>, 2>& points, float dmg,
+                                     engine::GameObject* marker) {
     setSkillPosition = position;
     dropRocketPoints = points;
     damage = dmg;
     skill_03 = RefOf(marker);
-    if (engine::GameObject* left = Marker(0)) templateRoot()->transform()->SetLocalPosition(left->transform()->localPosition());
+    if (engine::GameObject* left = Marker(0))
+        templateRoot()->transform()->SetLocalPosition(left->transform()->localPosition());
 }
 
-void Skill_03_Ariplane::OnAwake() { RegisterMethod("DropRocket", [this](const std::any&) { DropRocket(); }); }
+void Skill_03_Ariplane::OnAwake() {
+    RegisterMethod("DropRocket", [this](const std::any&) { DropRocket(); });
+}
 
 void Skill_03_Ariplane::OnStart() {
     pf_rocket = Master::GetSkillPrefabByID("03_Rocket");
@@ -231,7 +240,9 @@ void Skill_03_Rocket::OnUpdate() {
     const engine::Vec3 p = t->localPosition();
     const engine::Vec3 d{endPos.x - p.x, endPos.y - p.y, endPos.z - p.z};
     const float left = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const engine::Vec3 next = left <= speed ? endPos : engine::Vec3{p.x + d.x / left * speed, p.y + d.y / left * speed, p.z + d.z / left * speed};
+    const engine::Vec3 next =
+        left <= speed ? endPos
+                      : engine::Vec3{p.x + d.x / left * speed, p.y + d.y / left * speed, p.z + d.z / left * speed};
     t->SetLocalPosition(next);
     const engine::Vec3 r{endPos.x - next.x, endPos.y - next.y, endPos.z - next.z};
     if (std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z) >= 0.1f) return;
@@ -240,9 +251,12 @@ void Skill_03_Rocket::OnUpdate() {
     battle::PlaySound("snd_explosion");
     battle::ShakeCamera(5, 0.3f, 3, 1);
     // The run is this rocket's routine (it is the owner, and live), so `this` outlives the call.
-    Master::PlayAnimation(spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false, [this] {
-        if (engine::GameObject* root = templateRoot()) battle::ObjectPool::ReturnOrDestroy(root);
-    }, this);
+    Master::PlayAnimation(
+        spriteRenderer.get(), kRocketFrames, 5, 16, 0.01f, false,
+        [this] {
+            if (engine::GameObject* root = templateRoot()) battle::ObjectPool::ReturnOrDestroy(root);
+        },
+        this);
 }
 
 void Skill_03_Rocket::CollisionController(engine::GameObject* other) {

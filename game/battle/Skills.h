@@ -67,8 +67,9 @@ public:
     float speedMove = 5.0f;
     std::array<engine::Ref<engine::GameObject>, 2> dropRocketPoints;
 
-    void SetAttribute(engine::Vec3 setSkillPosition, const std::array<engine::Ref<engine::GameObject>, 2>& dropRocketPoints,
-                      float damage, engine::GameObject* skill_03);
+    void SetAttribute(engine::Vec3 setSkillPosition,
+                      const std::array<engine::Ref<engine::GameObject>, 2>& dropRocketPoints, float damage,
+                      engine::GameObject* skill_03);
     bool isDropping() const { return isCanDropRocket; }
 
 protected:

@@ -109,7 +109,8 @@ void TouchController::SendMessengerToGameObjectAtMousePosition(const std::string
         if (go->activeSelf() && go->name().find("BlockTouch") != std::string::npos) blocked = true;
     deliver_.clear();
     for (engine::GameObject* go : listGameObjectsAtMousePosition)
-        if (!blocked || go->tag() == "CanNotBeBlockTouch") deliver_.push_back(engine::Ref<engine::GameObject>::From(go));
+        if (!blocked || go->tag() == "CanNotBeBlockTouch")
+            deliver_.push_back(engine::Ref<engine::GameObject>::From(go));
     // Handlers may destroy objects of the list: each is checked before its message.
     for (auto& r : deliver_)
         if (engine::GameObject* go = r.get(); go && !go->destroyPending()) go->SendMessage(message);

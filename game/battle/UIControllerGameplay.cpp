@@ -43,7 +43,8 @@ void UIControllerGameplay::OnAwake() {
 
 void UIControllerGameplay::OnStart() {
     if (Master::IsLive(Master::Audio))
-        Master::Audio->PlayBackgroundMusic("bg_gameplay_" + std::to_string(engine::Random::Cosmetic().Range(1, 3)), -1, true);
+        Master::Audio->PlayBackgroundMusic("bg_gameplay_" + std::to_string(engine::Random::Cosmetic().Range(1, 3)), -1,
+                                           true);
 }
 
 void UIControllerGameplay::OnUpdate() {
@@ -95,12 +96,14 @@ void UIControllerGameplay::ShowLevelTitle(std::function<void()> onComplete) {
         return;
     }
     if (auto* label = title->GetComponentInChildren<engine::ui::Label>(true))
-        label->text = kLevelWord + std::to_string(Master::IsLive(Master::LevelData) ? Master::LevelData->currentLevel : 1);
+        label->text =
+            kLevelWord + std::to_string(Master::IsLive(Master::LevelData) ? Master::LevelData->currentLevel : 1);
     title->transform()->SetPosition(WorldOf(Positions::Right));
     StartCoroutine(TitleSequence(engine::Ref<engine::GameObject>::From(title), std::move(onComplete)));
 }
 
-engine::Routine UIControllerGameplay::TitleSequence(engine::Ref<engine::GameObject> title, std::function<void()> onComplete) {
+engine::Routine UIControllerGameplay::TitleSequence(engine::Ref<engine::GameObject> title,
+                                                    std::function<void()> onComplete) {
     // Moves along the world x axis, in game time; xChange is 0.2.
     auto moveTo = [&](float x, float seconds) {
         engine::GameObject* t = title.get();
@@ -131,12 +134,16 @@ void UIControllerGameplay::SetNewEnemy(const std::string& enemyID) {
         if (auto* card = n->GetComponent<engine::ui::Texture>())
             card->SetMainTexture("Textures/Characters/Enemies/Enemy_" + enemyID + "/Card");
     battle::Show(newEnemy, true);
-    Master::WaitAndDo(10, [self = engine::Ref<UIControllerGameplay>::From(this)] {
-        if (auto* me = self.get()) battle::Show(me->newEnemy, false);
-    }, this);
+    Master::WaitAndDo(
+        10,
+        [self = engine::Ref<UIControllerGameplay>::From(this)] {
+            if (auto* me = self.get()) battle::Show(me->newEnemy, false);
+        },
+        this);
     // The enemy-card hint: its arrow at the origin, gone by itself after 10 s.
     if (Master::IsLive(Master::Tutorial))
-        Master::Tutorial->CheckAndStartTutorial(TutorialController::TutorialsIndex::ViewZombieInfo, engine::Vec3{0, 0, 0}, true, 10);
+        Master::Tutorial->CheckAndStartTutorial(TutorialController::TutorialsIndex::ViewZombieInfo,
+                                                engine::Vec3{0, 0, 0}, true, 10);
 }
 
 void UIControllerGameplay::PauseButton_OnClick() {
@@ -151,20 +158,24 @@ void UIControllerGameplay::NewEnemyButton_OnClick() {
         Master::UI->ShowDialog(Dialog::ListDialogs::EnemyInfoDialog, 0.4f, {newEnemyID, "Gameplay"}, nullptr, nullptr,
                                ShowDialogType::FromTop, true, false, true);
     battle::Show(newEnemy, false);
-    if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndFinishTutorial(TutorialController::TutorialsIndex::ViewZombieInfo);
+    if (Master::IsLive(Master::Tutorial))
+        Master::Tutorial->CheckAndFinishTutorial(TutorialController::TutorialsIndex::ViewZombieInfo);
 }
 
 void UIControllerGameplay::HightlightUnitDeadLabel() {
     engine::ui::Label* label = unitsDeadLabel.get();
     if (!label) return;
     EnableFlash(label, true);
-    Master::WaitAndDo(1, [self = engine::Ref<UIControllerGameplay>::From(this)] {
-        UIControllerGameplay* me = self.get();
-        if (!me || !me->unitsDeadLabel) return;
-        me->unitsDeadLabel->color = {1, 1, 1, 1};
-        me->unitsDeadLabel->gameObject()->transform()->SetLocalScale({1, 1, 1});
-        EnableFlash(me->unitsDeadLabel.get(), false);
-    }, this);
+    Master::WaitAndDo(
+        1,
+        [self = engine::Ref<UIControllerGameplay>::From(this)] {
+            UIControllerGameplay* me = self.get();
+            if (!me || !me->unitsDeadLabel) return;
+            me->unitsDeadLabel->color = {1, 1, 1, 1};
+            me->unitsDeadLabel->gameObject()->transform()->SetLocalScale({1, 1, 1});
+            EnableFlash(me->unitsDeadLabel.get(), false);
+        },
+        this);
 }
 
 }  // namespace game

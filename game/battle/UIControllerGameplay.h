@@ -19,12 +19,12 @@ class UIControllerGameplay : public UIController {
 public:
     enum class Positions { Left = 0, Top = 1, Right = 2, Bottom = 3, Center = 4 };
 
-    engine::Ref<engine::ui::Label> totalGoldLabel;   // "TotalGoldValue"
+    engine::Ref<engine::ui::Label> totalGoldLabel;          // "TotalGoldValue"
     engine::Ref<engine::ui::Texture> zombieProgressSlider;  // "ZombieProgressSlider" (its fill)
     engine::Ref<engine::GameObject> zombieIconProgress;     // "ZombieIcon"
-    engine::Ref<engine::ui::Label> unitsDeadLabel;   // "UnitsDeadValue"
-    engine::Ref<engine::ui::Label> levelIndexLabel;  // "LevelIndexLabel"
-    engine::Ref<engine::GameObject> newEnemy;        // "NewEnemy"
+    engine::Ref<engine::ui::Label> unitsDeadLabel;          // "UnitsDeadValue"
+    engine::Ref<engine::ui::Label> levelIndexLabel;         // "LevelIndexLabel"
+    engine::Ref<engine::GameObject> newEnemy;               // "NewEnemy"
 
     // Shows the level title sliding through, then runs `onComplete` (1.77 s of game time).
     void ShowLevelTitle(std::function<void()> onComplete);

@@ -44,8 +44,9 @@ void UnitController::SetStatus(const std::string& actionType) {
 }
 
 void UnitController::LoadClips() {
-    battle::LoadClipsOrFirstFrames(animator.get(), "Animations/Units/Unit_" + unitID, "Textures/Characters/Units/Unit_" + unitID + "/Normal/",
-                                   {{"Idle", 0.8f, true}, {"Shoot", 0.5f, false}, {"Reload", 0.8f, false}, {"Dead", 0.8f, false}});
+    battle::LoadClipsOrFirstFrames(
+        animator.get(), "Animations/Units/Unit_" + unitID, "Textures/Characters/Units/Unit_" + unitID + "/Normal/",
+        {{"Idle", 0.8f, true}, {"Shoot", 0.5f, false}, {"Reload", 0.8f, false}, {"Dead", 0.8f, false}});
 }
 
 void UnitController::Awake() {
@@ -53,7 +54,8 @@ void UnitController::Awake() {
     animator = engine::Ref<engine::Animator>::From(GetComponent<engine::Animator>());
     boxCollider2D = engine::Ref<engine::BoxCollider2D>::From(GetComponent<engine::BoxCollider2D>());
     battle::BindSprite(root, animator, spriteRenderer);
-    general = engine::Ref<engine::GameObject>::From(Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
+    general = engine::Ref<engine::GameObject>::From(
+        Master::GetGameObjectInPrefabs("Characters/Units/General").AddChild(root));
     normalSpawnBullet = Master::ChildRef(root, "NormalSpawnBullet");
     upgradeSpawnBullet = Master::ChildRef(root, "UpgradeSpawnBullet");
     healthShootBar = Master::ChildRef(root, "HealthShootBar");
@@ -210,7 +212,8 @@ const UnitController::ShotNames& UnitController::ShotNamesNow() {
     if (status.IsUpgraded && engine::Resources::HasTemplate(n.bullet.path + "_Upgrade")) n.bullet.path += "_Upgrade";
     std::string sound = "snd_unitShoot_" + unitID;
     // The clip is looked for as a sound (.wav, .ogg): a bytes lookup never finds one.
-    if (status.IsUpgraded && engine::Resources::Locate("Audios/Sounds/UnitShoots/" + sound + "_upgraded", engine::ResourceKind::Audio))
+    if (status.IsUpgraded &&
+        engine::Resources::Locate("Audios/Sounds/UnitShoots/" + sound + "_upgraded", engine::ResourceKind::Audio))
         sound += "_upgraded";
     n.sound = "UnitShoots/" + sound;
     n.ready = true;
@@ -239,7 +242,8 @@ void UnitController::CreateBulletAfter(float delay, float timeToDestroy) {
     }
     // Run by this unit (it is live: it is shooting), so the wait ends with it and `this` cannot
     // dangle; a closure of a pointer and a float is kept without an allocation.
-    Master::WaitAndDo(delay, [this, timeToDestroy] { CreateBullet(timeToDestroy); }, this);
+    Master::WaitAndDo(
+        delay, [this, timeToDestroy] { CreateBullet(timeToDestroy); }, this);
 }
 
 void UnitController::PlayShootSound() {
@@ -315,7 +319,6 @@ void UnitController::Dead() {
 void UnitController::PlayAnimation(const std::string& clip, std::function<void()> onAnimationComplete) {
     battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
-
 
 // ---- kinds ----
 

@@ -135,8 +135,8 @@ private:
     struct ShotNames {
         bool ready = false;
         std::string unitID, dataID;  // what the names were made from
-        Prefab bullet;                // "Prefabs/Bullets/Bullet_" + id [+ "_Upgrade"]
-        std::string sound;            // "UnitShoots/snd_unitShoot_" + id [+ "_upgraded"]
+        Prefab bullet;               // "Prefabs/Bullets/Bullet_" + id [+ "_Upgrade"]
+        std::string sound;           // "UnitShoots/snd_unitShoot_" + id [+ "_upgraded"]
     };
     ShotNames shotNames_[2];
     const ShotNames& ShotNamesNow();

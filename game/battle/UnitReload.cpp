@@ -54,9 +54,13 @@ void UnitController::ReloadController() {
 void UnitController::OnTouchIn() {
     if (status.CurrentAmmo < 1 && data.NumberOfAmmoToReload != -1) {
         if (Master::IsLive(Master::Tutorial) && Master::Tutorial->CheckAndFinishTutorial(Tutorials::ReloadUnit))
-            Master::WaitAndDo(5, [] {
-                if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndStartTutorial(Tutorials::UnitAllowedDead);
-            }, this);
+            Master::WaitAndDo(
+                5,
+                [] {
+                    if (Master::IsLive(Master::Tutorial))
+                        Master::Tutorial->CheckAndStartTutorial(Tutorials::UnitAllowedDead);
+                },
+                this);
         Reload();
     } else {
         isHoldingTouch = true;
@@ -86,7 +90,8 @@ void UnitController::UpgradeController() {
             upgradeAlertShown_.Set(upgradeAlert, true);
             shootBarShown_.Set(shootBar, false);
             if (Master::IsLive(Master::Tutorial) && !Master::Tutorial->isDoingTutorial)
-                Master::Tutorial->CheckAndStartTutorial(Tutorials::UpgradeUnitInGameplay, AlertPoint(transform()), true, 5);
+                Master::Tutorial->CheckAndStartTutorial(Tutorials::UpgradeUnitInGameplay, AlertPoint(transform()), true,
+                                                        5);
         }
     } else {
         upgradeAlertShown_.Set(upgradeAlert, false);
@@ -111,7 +116,8 @@ void UnitController::UpgradeController() {
     if (priceAffordable_ != static_cast<signed char>(isEnoughGoldToUpgarde)) {
         priceAffordable_ = static_cast<signed char>(isEnoughGoldToUpgarde);
         if (engine::TextRenderer* text = priceText_.get())
-            text->color = isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
+            text->color =
+                isEnoughGoldToUpgarde ? engine::Color{1, 235.0f / 255, 4.0f / 255, 1} : engine::Color{1, 0, 0, 1};
     }
 }
 
@@ -144,7 +150,8 @@ void UnitController::UpgradeHoldStep() {
         bar->transform()->SetLocalPosition({p.x, p.y + 11, p.z});
     }
     battle::PlaySound("snd_buy");
-    if (Master::IsLive(Master::Gameplay)) Master::Gameplay->gold -= static_cast<int>(2.0f * static_cast<float>(data.Price));
+    if (Master::IsLive(Master::Gameplay))
+        Master::Gameplay->gold -= static_cast<int>(2.0f * static_cast<float>(data.Price));
     if (Master::IsLive(Master::Tutorial)) Master::Tutorial->CheckAndFinishTutorial(Tutorials::UpgradeUnitInGameplay);
     IncreaseStats();
 }

@@ -52,7 +52,9 @@ void UnitSelect::SetInfo() {
     }
     Show(countdown, false);
     InvokeRepeating("CheckCanSelect", 0.2f, 0.2f);
-    if (!isLock) battle::SubscribeCardTouch(this, "OnTouching", [this] { OnTouching(); }, "OnTouchUp", [this] { OnTouchUp(); });
+    if (!isLock)
+        battle::SubscribeCardTouch(
+            this, "OnTouching", [this] { OnTouching(); }, "OnTouchUp", [this] { OnTouchUp(); });
 }
 
 void UnitSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "OnTouching", "OnTouchUp"); }

@@ -151,8 +151,8 @@ GameObject* BuildExchange() {
 }  // namespace
 
 void RegisterExchangeTemplates() {
-    engine::Resources::RegisterTemplate(std::string("Prefabs/UI/Dialogs/") + UIController::Dialog::ListDialogs::ExchangeDialog,
-                                        BuildExchange);
+    engine::Resources::RegisterTemplate(
+        std::string("Prefabs/UI/Dialogs/") + UIController::Dialog::ListDialogs::ExchangeDialog, BuildExchange);
 }
 
 }  // namespace game

@@ -64,7 +64,8 @@ void SetRewardLabels(GameObject* block, const std::array<int, 2>& reward) {
 void SetButtonState(GameObject* button, bool usable, ButtonColor color) {
     if (!button) return;
     if (auto* collider = button->GetComponent<ui::Collider>()) collider->SetEnabled(usable);
-    if (auto* sprite = button->GetComponent<ui::Sprite>()) sprite->SetSprite(ButtonSprite(usable ? color : ButtonColor::Grey, false));
+    if (auto* sprite = button->GetComponent<ui::Sprite>())
+        sprite->SetSprite(ButtonSprite(usable ? color : ButtonColor::Grey, false));
 }
 
 std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
@@ -73,7 +74,9 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // ------------------------------------------------------------------ rules
 
-std::string FreeRewardController::Today() { return StatsController::FormatLocalTime(StatsController::Now()).substr(0, 10); }
+std::string FreeRewardController::Today() {
+    return StatsController::FormatLocalTime(StatsController::Now()).substr(0, 10);
+}
 
 int FreeRewardController::TimeRemainingFreeReward() {
     const std::string stored = engine::Prefs::GetString(kKeyTimed, "");
@@ -92,7 +95,8 @@ bool FreeRewardController::IsSharedFacebook() {
 bool FreeRewardController::IsCanGetFreeReward() { return TimeRemainingFreeReward() == 0 || !IsSharedFacebook(); }
 
 void FreeRewardController::SetDateTimeGetReward() {
-    engine::Prefs::SetString(kKeyTimed, StatsController::FormatLocalTime(StatsController::Now() + minutes(minuteGetRandomReward)));
+    engine::Prefs::SetString(kKeyTimed,
+                             StatsController::FormatLocalTime(StatsController::Now() + minutes(minuteGetRandomReward)));
     engine::Prefs::SetString(kKeyTimedPending, "");
     engine::Prefs::Save();
 }
@@ -117,8 +121,10 @@ std::array<int, 2> FreeRewardController::GetReward(int type) {
     std::array<int, 2> reward = type == 0 ? std::array<int, 2>{Draw(randomRewardGem), Draw(randomRewardStar)}
                                           : std::array<int, 2>{Draw(facebookRewardGem), Draw(facebookRewardStar)};
     const int level = LevelDataController::LastLevelNow();
-    reward[0] = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(reward[0]), level, increaseGemPercentPerLevel));
-    reward[1] = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(reward[1]), level, increaseStarPercentPerLevel));
+    reward[0] =
+        Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(reward[0]), level, increaseGemPercentPerLevel));
+    reward[1] = Master::TruncateToInt(
+        Master::IncreaseValues(static_cast<float>(reward[1]), level, increaseStarPercentPerLevel));
     engine::Prefs::SetString(key, std::to_string(reward[0]) + "-" + std::to_string(reward[1]));
     engine::Prefs::Save();
     return reward;
@@ -133,7 +139,8 @@ void FreeRewardDialog::AssignObjects() {
     shareFacebookButton = Master::ChildRef(go, "Button_ShareFacebook");
     randomRewardRoot = Master::ChildRef(go, "RandomReward");
     shareFacebookRewardRoot = Master::ChildRef(go, "ShareFacebookReward");
-    facebookBtnText = Master::ChildRef<ui::Label>(shareFacebookRewardRoot ? shareFacebookRewardRoot.get() : go, "FacebookBtnText");
+    facebookBtnText =
+        Master::ChildRef<ui::Label>(shareFacebookRewardRoot ? shareFacebookRewardRoot.get() : go, "FacebookBtnText");
 }
 
 void FreeRewardDialog::OnStart() {
@@ -154,7 +161,8 @@ void FreeRewardDialog::SaveFacebookAdCount() {
 }
 
 void FreeRewardDialog::RefreshFacebookBtnText() {
-    menus::SetText(facebookBtnText, facebookAdCount > 1 ? std::string("收下") : "AD(" + std::to_string(facebookAdCount) + "/2)");
+    menus::SetText(facebookBtnText,
+                   facebookAdCount > 1 ? std::string("收下") : "AD(" + std::to_string(facebookAdCount) + "/2)");
 }
 
 void FreeRewardDialog::SetRandomReward() {
@@ -173,10 +181,8 @@ void FreeRewardDialog::CheckTime() {
     menus::SetChildActive(randomRewardRoot.get(), "Title", false);
     const int remaining = FreeRewardController::TimeRemainingFreeReward();
     SetButtonState(getRandomRewardButton.get(), remaining <= 0 && !claimed_ && !isClosing(), ButtonColor::Green);
-    if (remaining <= 0)
-        menus::SetText(getRandomRewardStatusLabel, "收下");
-    else
-        menus::SetText(getRandomRewardStatusLabel, TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60));
+    if (remaining <= 0) menus::SetText(getRandomRewardStatusLabel, "收下");
+    else menus::SetText(getRandomRewardStatusLabel, TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60));
     const bool shared = FreeRewardController::IsSharedFacebook();
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Values", !shared);
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Title", shared);
@@ -256,7 +262,8 @@ GameObject* BuildFreeReward() {
 
     GameObject* shareButton = MakeButton(share, "Button_ShareFacebook", "", ButtonColor::Blue, {260, 90}, {0, -190, 0});
     if (auto* caption = shareButton->transform()->Find("Label")) caption->gameObject()->SetName("FacebookBtnText");
-    dialogkit::Bind<FreeRewardDialog>(shareButton, go, [](FreeRewardDialog& d) { d.GetFacebookShareRewardButton_OnClick(); });
+    dialogkit::Bind<FreeRewardDialog>(shareButton, go,
+                                      [](FreeRewardDialog& d) { d.GetFacebookShareRewardButton_OnClick(); });
 
     go->AddComponent<FreeRewardDialog>();
     return go;
@@ -265,8 +272,8 @@ GameObject* BuildFreeReward() {
 }  // namespace
 
 void RegisterFreeRewardTemplates() {
-    engine::Resources::RegisterTemplate(std::string("Prefabs/UI/Dialogs/") + UIController::Dialog::ListDialogs::FreeRewardDialog,
-                                        BuildFreeReward);
+    engine::Resources::RegisterTemplate(
+        std::string("Prefabs/UI/Dialogs/") + UIController::Dialog::ListDialogs::FreeRewardDialog, BuildFreeReward);
 }
 
 }  // namespace game

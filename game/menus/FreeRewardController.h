@@ -46,12 +46,12 @@ void RegisterFreeRewardTemplates();
 
 class FreeRewardDialog : public DialogController {
 public:
-    engine::Ref<engine::GameObject> getRandomRewardButton;  // "Button_GetRandomReward"
+    engine::Ref<engine::GameObject> getRandomRewardButton;      // "Button_GetRandomReward"
     engine::Ref<engine::ui::Label> getRandomRewardStatusLabel;  // "ButtonGetStatusLabel"
-    engine::Ref<engine::GameObject> shareFacebookButton;    // "Button_ShareFacebook"
-    engine::Ref<engine::GameObject> randomRewardRoot;       // "RandomReward"
-    engine::Ref<engine::GameObject> shareFacebookRewardRoot;  // "ShareFacebookReward"
-    engine::Ref<engine::ui::Label> facebookBtnText;         // "FacebookBtnText"
+    engine::Ref<engine::GameObject> shareFacebookButton;        // "Button_ShareFacebook"
+    engine::Ref<engine::GameObject> randomRewardRoot;           // "RandomReward"
+    engine::Ref<engine::GameObject> shareFacebookRewardRoot;    // "ShareFacebookReward"
+    engine::Ref<engine::ui::Label> facebookBtnText;             // "FacebookBtnText"
     std::array<int, 2> currentRandomReward{0, 0};
     std::array<int, 2> currentShareFacebookReward{0, 0};
     int facebookAdCount = 0;

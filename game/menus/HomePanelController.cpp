@@ -40,7 +40,8 @@ void HomePanelController::Awake() {
     musicTexture = Master::ChildRef<ui::Texture>(go, "Music");
     alertQuestCompleteIcon = Master::ChildRef(go, "AlertQuestCompleteIcon");
     Bg = Master::ChildRef(levelSelectPanel.get(), "BG");
-    if (levelSelectPanel) levelSelectUIPanel = engine::Ref<ui::Panel>::From(levelSelectPanel->GetComponent<ui::Panel>());
+    if (levelSelectPanel)
+        levelSelectUIPanel = engine::Ref<ui::Panel>::From(levelSelectPanel->GetComponent<ui::Panel>());
     if (!rankPanel) rankPanel = Master::ChildRef(go, "RankPanel");
     if (!tutorialStep1) tutorialStep1 = Master::ChildRef(go, "TutorialStep1");
     if (engine::Prefs::HasKey("TUTORIAL") && tutorialStep1) tutorialStep1->SetActive(false);
@@ -49,9 +50,7 @@ void HomePanelController::Awake() {
     RegisterMethod("CheckFreeReward", [this] { CheckFreeReward(); });
 }
 
-float HomePanelController::ViewWidth() const {
-    return levelSelectUIPanel ? levelSelectUIPanel->clipSize.x : 0;
-}
+float HomePanelController::ViewWidth() const { return levelSelectUIPanel ? levelSelectUIPanel->clipSize.x : 0; }
 
 GameObject* HomePanelController::mapContent() const {
     if (!levelSelectPanel) return nullptr;
@@ -144,8 +143,10 @@ void HomePanelController::OnOpen() {
     if (!tutorial) return;
     using Index = TutorialController::TutorialsIndex;
     if (tutorial->CheckAndStartTutorial(Index::BuildUnitInGameplay)) return;
-    if (Master::IsLive(Master::Stats) && Master::Stats->Star() >= 150) tutorial->CheckAndStartTutorial(Index::UpgradeStatsOfUnit);
-    if (!tutorial->isDoingTutorial && LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward)
+    if (Master::IsLive(Master::Stats) && Master::Stats->Star() >= 150)
+        tutorial->CheckAndStartTutorial(Index::UpgradeStatsOfUnit);
+    if (!tutorial->isDoingTutorial &&
+        LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward)
         tutorial->CheckAndStartTutorial(Index::GetFreeReward);
 }
 
@@ -194,7 +195,8 @@ void HomePanelController::CheckAlertQuestComplete() {
 }
 
 void HomePanelController::CheckFreeReward() {
-    if (freeReward) freeReward->SetActive(LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward);
+    if (freeReward)
+        freeReward->SetActive(LevelDataController::LastLevelNow() >= FreeRewardController::levelCanGetFreeReward);
     // The title moves while a reward can be taken; stopped, it rests at its own place.
     GameObject* title = freeRewardTitle.get();
     MoveObject* mover = title ? title->GetComponent<MoveObject>() : nullptr;
@@ -231,7 +233,8 @@ void HomePanelController::RankBtn_OnClick() {
 }
 
 void HomePanelController::QQGroupBtn_OnClick() {
-    if (auto link = engine::Settings::Find("ChatGroupLink"); link && !link->empty()) engine::Application::OpenURL(*link);
+    if (auto link = engine::Settings::Find("ChatGroupLink"); link && !link->empty())
+        engine::Application::OpenURL(*link);
     else engine::Log::Warning("no chat-group link is set (setting \"ChatGroupLink\")");
 }
 

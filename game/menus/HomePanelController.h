@@ -22,7 +22,6 @@ class SpringPosition;
 
 namespace game {
 
-
 class HomePanelController : public engine::Component {
 public:
     static constexpr float kMapWidth = 3661;

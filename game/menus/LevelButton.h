@@ -17,9 +17,9 @@ class LevelButton : public engine::Component {
 public:
     int levelIndex = 0;
     bool isActive = false;
-    engine::Ref<engine::ui::Texture> bgTexture;        // "BG"
-    engine::Ref<engine::ui::Texture> starTexture;      // "Star"
-    engine::Ref<engine::ui::Label> levelIndexLabel;    // "LevelIndex"
+    engine::Ref<engine::ui::Texture> bgTexture;      // "BG"
+    engine::Ref<engine::ui::Texture> starTexture;    // "Star"
+    engine::Ref<engine::ui::Label> levelIndexLabel;  // "LevelIndex"
 
     static constexpr const char* kActiveBackground = "Textures/UI/Menu/Buttons/BG_LevelButton";
     static constexpr const char* kInactiveBackground = "Textures/UI/Menu/Buttons/BG_LevelButton_Inactive";

@@ -14,7 +14,8 @@ namespace {
 using engine::GameObject;
 namespace ui = engine::ui;
 
-void MakeCard(const Prefab& prefab, GameObject* grid, const std::string& id, const std::string& texture, bool touchable) {
+void MakeCard(const Prefab& prefab, GameObject* grid, const std::string& id, const std::string& texture,
+              bool touchable) {
     GameObject* card = prefab.AddChild(grid);
     if (!card) return;
     card->SetName("EnemyCard_" + id);

@@ -37,7 +37,8 @@ std::vector<engine::Ref<engine::ui::Texture>> CollectPips(engine::GameObject* ro
     std::vector<engine::Ref<engine::ui::Texture>> pips;
     if (!row) return pips;
     for (engine::Transform* pip : row->transform()->children())
-        if (auto* t = pip->gameObject()->GetComponent<engine::ui::Texture>()) pips.push_back(engine::Ref<engine::ui::Texture>::From(t));
+        if (auto* t = pip->gameObject()->GetComponent<engine::ui::Texture>())
+            pips.push_back(engine::Ref<engine::ui::Texture>::From(t));
     return pips;
 }
 

@@ -30,7 +30,6 @@ bool ShowDialogIfBuilt(UIController* ui, const std::string& dialogName, float du
 // collider off. The collider is the first one at or below the panel's object.
 void SetButtonUsable(engine::ui::Panel* buttonPanel, bool usable);
 
-
 void SetText(const engine::Ref<engine::ui::Label>& label, const std::string& text);
 
 // Level pips: the texture widgets of the children of `row`, in order.

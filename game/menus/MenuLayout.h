@@ -46,8 +46,8 @@ inline std::string Icon(const std::string& name) { return "Textures/UI/Menu/Icon
 }  // namespace art
 
 // Colours of the menu's text.
-inline constexpr engine::Color kInk{0.25f, 0.16f, 0.10f, 1};     // dark brown on light frames
-inline constexpr engine::Color kCream{1.0f, 0.97f, 0.88f, 1};    // light text on dark parts
+inline constexpr engine::Color kInk{0.25f, 0.16f, 0.10f, 1};      // dark brown on light frames
+inline constexpr engine::Color kCream{1.0f, 0.97f, 0.88f, 1};     // light text on dark parts
 inline constexpr engine::Color kOutline{0.20f, 0.11f, 0.05f, 1};  // outline of light text
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.30f, 1};
 

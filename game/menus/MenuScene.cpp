@@ -137,7 +137,7 @@ GameObject* BuildHomePanel(GameObject* panels, engine::Rect screen) {
     GameObject* bgObject = Node("BG", content, ui::kUILayer, {-650, 0});
     auto* bg = AddTexture(bgObject, art::kMap, HomePanelController::kMapWidth, 720, -1);
     bg->pivot = ui::Pivot::Left;
-    bgObject->AddComponent<ui::Collider>()->FitToWidget();  // presses on the map start its drags
+    bgObject->AddComponent<ui::Collider>()->FitToWidget();           // presses on the map start its drags
     content->AddComponent<ui::SpringPosition>()->SetEnabled(false);  // the glide to the next level
     GameObject* slots = Node("LevelButtons", content, ui::kUILayer);
     // The map's left end sits at the view's left edge; the slots keep their place on it.
@@ -291,7 +291,8 @@ GameObject* BuildSkillPanel(GameObject* panels) {
     Frame(panel, {0, -40}, {1240, 610});
     SkillDataController* skills = Master::SkillData.get();
     for (int n = 1; n <= 3; ++n) {
-        GameObject* block = Node("Skill_0" + std::to_string(n), panel, ui::kUILayer, {-404.0f + 404.0f * static_cast<float>(n - 1), -40});
+        GameObject* block = Node("Skill_0" + std::to_string(n), panel, ui::kUILayer,
+                                 {-404.0f + 404.0f * static_cast<float>(n - 1), -40});
         AddSprite(block, art::kInset, 380, 570, -1);
         std::string name = skills && skills->listSkillsData.size() >= static_cast<size_t>(n)
                                ? skills->listSkillsData[static_cast<size_t>(n - 1)].SkillName
@@ -426,7 +427,7 @@ void BuildMenuScene() {
     Stretch(panels);
     const engine::Rect screen = root->GetComponent<ui::UIRoot>()->screenRect();
     std::vector<GameObject*> list{BuildHomePanel(panels, screen), BuildUnitPanel(panels), BuildSkillPanel(panels),
-                                  BuildQuestPanel(panels), BuildShopPanel(panels), BuildLibraryPanel(panels)};
+                                  BuildQuestPanel(panels),        BuildShopPanel(panels), BuildLibraryPanel(panels)};
     BuildTopBar(root);
     Node("Dialogs", root, ui::kUILayer);
 

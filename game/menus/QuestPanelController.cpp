@@ -69,7 +69,8 @@ void QuestItemController::SetAttribute(const QuestDataController::QuestData& q) 
     if (iconTexture) iconTexture->SetMainTexture("Textures/Quests/quest_icon_" + q.QuestID);
     SetText(questNameLabel, q.QuestName);
     if (progressSlider)
-        progressSlider->SetValue(target > 0 ? static_cast<float>(q.CurrentProgressValue) / static_cast<float>(target) : 1.0f);
+        progressSlider->SetValue(target > 0 ? static_cast<float>(q.CurrentProgressValue) / static_cast<float>(target)
+                                            : 1.0f);
     SetText(progressValueLabel, std::to_string(q.CurrentProgressValue) + "/" + std::to_string(target));
     SetText(starValueLabel, std::to_string(q.Reward.Star));
     SetText(gemValueLabel, std::to_string(q.Reward.Gem));

@@ -39,13 +39,13 @@ public:
     static constexpr engine::Color kIncompleteColor{60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1};
 
     QuestDataController::QuestData questData;
-    engine::Ref<engine::ui::Texture> bgTexture;          // "BG", carries the collider
-    engine::Ref<engine::ui::Texture> iconTexture;        // "Icon"
-    engine::Ref<engine::ui::Label> questNameLabel;       // "QuestName"
-    engine::Ref<engine::ui::Slider> progressSlider;      // "ProgressBar"
-    engine::Ref<engine::ui::Label> progressValueLabel;   // "ProgressValue"
-    engine::Ref<engine::ui::Label> starValueLabel;       // "StarValueLabel"
-    engine::Ref<engine::ui::Label> gemValueLabel;        // "GemValueLabel"
+    engine::Ref<engine::ui::Texture> bgTexture;         // "BG", carries the collider
+    engine::Ref<engine::ui::Texture> iconTexture;       // "Icon"
+    engine::Ref<engine::ui::Label> questNameLabel;      // "QuestName"
+    engine::Ref<engine::ui::Slider> progressSlider;     // "ProgressBar"
+    engine::Ref<engine::ui::Label> progressValueLabel;  // "ProgressValue"
+    engine::Ref<engine::ui::Label> starValueLabel;      // "StarValueLabel"
+    engine::Ref<engine::ui::Label> gemValueLabel;       // "GemValueLabel"
     bool isComplete = false;
 
     void SetAttribute(const QuestDataController::QuestData& questDataGet);

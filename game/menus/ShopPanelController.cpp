@@ -76,10 +76,8 @@ void ProductController::SaveAdCount() {
 }
 
 void ProductController::RefreshPrice() {
-    if (adCount >= productData.AdCount)
-        menus::SetText(priceLabel, "收下");
-    else
-        menus::SetText(priceLabel, "AD (" + std::to_string(adCount) + "/" + std::to_string(productData.AdCount) + ")");
+    if (adCount >= productData.AdCount) menus::SetText(priceLabel, "收下");
+    else menus::SetText(priceLabel, "AD (" + std::to_string(adCount) + "/" + std::to_string(productData.AdCount) + ")");
 }
 
 void ProductController::OnTouchIn() {

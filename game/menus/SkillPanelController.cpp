@@ -37,8 +37,8 @@ void SkillPanelController::Skill_Assign::Assign(GameObject* panel, int n) {
     upgradeProgress = Master::ChildRef(block, "UpgradeProgress");
     listUpgradeProgressTexture = menus::CollectPips(upgradeProgress.get());
     upgradeSkillButtonPanel = Master::ChildRef<ui::Panel>(block, "UpgradeButton");
-    gemRequireLabel = Master::ChildRef<ui::Label>(upgradeSkillButtonPanel ? upgradeSkillButtonPanel->gameObject() : block,
-                                       "GemRequireValueLabel");
+    gemRequireLabel = Master::ChildRef<ui::Label>(
+        upgradeSkillButtonPanel ? upgradeSkillButtonPanel->gameObject() : block, "GemRequireValueLabel");
 }
 
 void SkillPanelController::Awake() {
@@ -50,7 +50,8 @@ void SkillPanelController::Assign() {
     if (isAssign) return;
     isAssign = true;
     engine::Log::Info("Assign Skill Panel");
-    for (size_t i = 0; i < listSkillAssign.size(); ++i) listSkillAssign[i]->Assign(gameObject(), static_cast<int>(i) + 1);
+    for (size_t i = 0; i < listSkillAssign.size(); ++i)
+        listSkillAssign[i]->Assign(gameObject(), static_cast<int>(i) + 1);
     auto block = [this](size_t i) { return listSkillAssign[i]->skillPanel.get(); };
     Skill_01_Assign::damageLabel = Master::ChildRef<ui::Label>(block(0), "DamageValueLabel");
     Skill_02_Assign::freezeTimeLabel = Master::ChildRef<ui::Label>(block(1), "FreezeTimeValueLabel");
@@ -96,8 +97,8 @@ void SkillPanelController::SetProgressTexture(int value, const std::vector<engin
 
 bool SkillPanelController::SetUpgradeButton(int requireGem, ui::Panel* upgradeButtonPanel, int currentUpgradeProgress,
                                             bool isUnlock) {
-    bool usable = Master::IsLive(Master::Stats) && Master::Stats->Gem() >= requireGem && currentUpgradeProgress <= 14 &&
-                  isUnlock;
+    bool usable =
+        Master::IsLive(Master::Stats) && Master::Stats->Gem() >= requireGem && currentUpgradeProgress <= 14 && isUnlock;
     menus::SetButtonUsable(upgradeButtonPanel, usable);
     if (upgradeButtonPanel)
         if (auto* button = upgradeButtonPanel->gameObject()->GetComponentInChildren<ui::Button>(true))
@@ -120,7 +121,8 @@ void UpgradeSkillButton::OnClick() {
     if (Master::IsLive(Master::Audio)) Master::Audio->PlaySound("snd_buy", 0.8f);
     UIControllerMenu* menu = Master::UIMenu.get();
     if (!menu || menu->panels.size() < 3 || !menu->panels[2]) return;
-    if (auto* panel = menu->panels[2]->GetComponent<SkillPanelController>()) panel->UpgardeSkillButton_OnClick(gameObject());
+    if (auto* panel = menu->panels[2]->GetComponent<SkillPanelController>())
+        panel->UpgardeSkillButton_OnClick(gameObject());
 }
 
 }  // namespace game

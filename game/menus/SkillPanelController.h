@@ -27,15 +27,15 @@ public:
     // One skill block.
     struct Skill_Assign {
         virtual ~Skill_Assign() = default;
-        engine::Ref<engine::GameObject> skillPanel;               // "Skill_0" + n
-        engine::Ref<engine::ui::Texture> iconTexture;             // "Icon"
-        engine::Ref<engine::GameObject> skillInfo;                // "SkillInfo"
-        engine::Ref<engine::ui::Label> unlockAtLevelLabel;        // "UnlockAtLevel"
-        engine::Ref<engine::ui::Label> timeCountdownLabel;        // "TimeCountdownValueLabel"
-        engine::Ref<engine::GameObject> upgradeProgress;          // "UpgradeProgress"
+        engine::Ref<engine::GameObject> skillPanel;         // "Skill_0" + n
+        engine::Ref<engine::ui::Texture> iconTexture;       // "Icon"
+        engine::Ref<engine::GameObject> skillInfo;          // "SkillInfo"
+        engine::Ref<engine::ui::Label> unlockAtLevelLabel;  // "UnlockAtLevel"
+        engine::Ref<engine::ui::Label> timeCountdownLabel;  // "TimeCountdownValueLabel"
+        engine::Ref<engine::GameObject> upgradeProgress;    // "UpgradeProgress"
         std::vector<engine::Ref<engine::ui::Texture>> listUpgradeProgressTexture;
-        engine::Ref<engine::ui::Panel> upgradeSkillButtonPanel;   // "UpgradeButton"
-        engine::Ref<engine::ui::Label> gemRequireLabel;           // "GemRequireValueLabel"
+        engine::Ref<engine::ui::Panel> upgradeSkillButtonPanel;  // "UpgradeButton"
+        engine::Ref<engine::ui::Label> gemRequireLabel;          // "GemRequireValueLabel"
         // Finds the block "Skill_0" + n under `panel` and its children.
         void Assign(engine::GameObject* panel, int n);
     };

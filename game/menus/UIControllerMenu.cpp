@@ -95,8 +95,8 @@ bool UIControllerMenu::IsIPhone() { return engine::Application::platform() == en
 
 void UIControllerMenu::SwitchPanel(int index, const std::string& titlePanelStr) {
     for (auto& p : panels) Show(p, false);
-    GameObject* panel = index >= 0 && index < static_cast<int>(panels.size()) ? panels[static_cast<size_t>(index)].get()
-                                                                              : nullptr;
+    GameObject* panel =
+        index >= 0 && index < static_cast<int>(panels.size()) ? panels[static_cast<size_t>(index)].get() : nullptr;
     if (!panel) {
         engine::Log::Error(fmt::format("the menu has no panel {0}", index));
         return;
@@ -109,8 +109,8 @@ void UIControllerMenu::SwitchPanel(int index, const std::string& titlePanelStr) 
 }
 
 void UIControllerMenu::OpenPanel(int index, const std::string& titlePanelStr, bool isTransition) {
-    engine::Log::Info(fmt::format(">>>>>>>>>>>>> Application.platform: {0}",
-                                  PlatformName(engine::Application::platform())));
+    engine::Log::Info(
+        fmt::format(">>>>>>>>>>>>> Application.platform: {0}", PlatformName(engine::Application::platform())));
     if (isTransition) {
         auto self = engine::Ref<UIControllerMenu>::From(this);
         // A panel switch lets presses through its doors: the buttons act on the panel asked
@@ -132,7 +132,8 @@ void UIControllerMenu::OpenPanel_OnClick(GameObject* button) {
     const std::string& name = button->name();
     if (name == "UnitButton") {
         if (TutorialController* t = Master::Tutorial.get();
-            t && t->isDoingTutorial && t->currentTutorialIndex == TutorialController::TutorialsIndex::UpgradeStatsOfUnit)
+            t && t->isDoingTutorial &&
+            t->currentTutorialIndex == TutorialController::TutorialsIndex::UpgradeStatsOfUnit)
             t->GoToNextStep(-1);
         OpenPanel(1, "", true);
     } else if (name == "SkillButton") {
@@ -159,7 +160,9 @@ void UIControllerMenu::FillFullEnergyButton_OnClick() {
     menus::ShowDialogIfBuilt(this, Dialog::ListDialogs::FillEnergyDialog, 0.4f);
 }
 
-void UIControllerMenu::ExchangeButton_OnClick() { menus::ShowDialogIfBuilt(this, Dialog::ListDialogs::ExchangeDialog, 0.4f); }
+void UIControllerMenu::ExchangeButton_OnClick() {
+    menus::ShowDialogIfBuilt(this, Dialog::ListDialogs::ExchangeDialog, 0.4f);
+}
 
 void UIControllerMenu::GoToFirstMenu() {
     Transition([] { engine::SceneManager::LoadScene("FirstMenu"); });

@@ -54,7 +54,8 @@ void UIEnemyInfoDialogPanel::OnOpen() {
     enemyData.reset();
     if (uiData && Master::IsLive(Master::EnemyData)) enemyData = Master::EnemyData->GetEnemyDataByID(uiData->enemyID);
     if (!enemyData)
-        engine::Log::Error("UIEnemyInfoDialogPanel: no enemy record for id \"" + (uiData ? uiData->enemyID : std::string()) + "\"");
+        engine::Log::Error("UIEnemyInfoDialogPanel: no enemy record for id \"" +
+                           (uiData ? uiData->enemyID : std::string()) + "\"");
     OnRefreshUI();
 }
 
@@ -72,8 +73,8 @@ void UIEnemyInfoDialogPanel::OnRefreshUI() {
         if (!bar) continue;
         float share = 0;
         if (enemyData && Master::IsLive(Master::EnemyData)) {
-            const float value = stat == StatsType::Health   ? enemyData->Health
-                                : stat == StatsType::Damage ? enemyData->Damage
+            const float value = stat == StatsType::Health      ? enemyData->Health
+                                : stat == StatsType::Damage    ? enemyData->Damage
                                 : stat == StatsType::MoveSpeed ? enemyData->MoveSpeed
                                                                : enemyData->AttackSpeed;
             share = Master::EnemyData->CalcPercentStatsValue(stat, value) / 100;
@@ -158,7 +159,8 @@ GameObject* MakeEnemyInfoPanel() {
 
     // The card on the left, in its frame on a soft glow.
     GameObject* cardSide = Node("CardSide", board, ui::kUILayer, {-250, -48});
-    AddSprite(Node("Glow", cardSide, ui::kUILayer), "Textures/UI/Common/Glow", 330, 330, 2)->color = {1, 0.95f, 0.8f, 0.55f};
+    AddSprite(Node("Glow", cardSide, ui::kUILayer), "Textures/UI/Common/Glow", 330, 330, 2)->color = {1, 0.95f, 0.8f,
+                                                                                                      0.55f};
     AddSprite(Node("CardFrame", cardSide, ui::kUILayer), art::kCardFrame, 252, 336, 3);
     GameObject* card = Node("R_Card_Image", cardSide, ui::kUILayer);
     AddTexture(card, "", 224, 300, 4)->color = {1, 1, 1, 0};  // shown once its picture has loaded

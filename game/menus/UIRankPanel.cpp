@@ -118,7 +118,8 @@ void UIRankPanel::RefreshRankList() {
     if (list && !list->rank_list.empty()) {
         Show(NoData, false);
         if (view) view->InitData(static_cast<int>(list->rank_list.size()), true);
-        SetText(MyRankText, "我的排行: " + (list->my_index < 0 ? std::string("---") : std::to_string(list->my_index + 1)));
+        SetText(MyRankText,
+                "我的排行: " + (list->my_index < 0 ? std::string("---") : std::to_string(list->my_index + 1)));
     } else {
         Show(NoData, true);
     }

@@ -59,10 +59,13 @@ namespace {
 
 constexpr const char* kTitleBackdrop = "Textures/UI/Start/Backdrop";
 
-engine::Ref<ui::Button> ButtonOf(GameObject* go) { return engine::Ref<ui::Button>::From(go->GetComponent<ui::Button>()); }
+engine::Ref<ui::Button> ButtonOf(GameObject* go) {
+    return engine::Ref<ui::Button>::From(go->GetComponent<ui::Button>());
+}
 
 // A round icon button with an optional red cross shown while its switch is off.
-GameObject* RoundIcon(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon, GameObject** offMark) {
+GameObject* RoundIcon(GameObject* parent, const std::string& name, Vec2 at, const std::string& icon,
+                      GameObject** offMark) {
     GameObject* go = Node(name, parent, ui::kUILayer, at);
     AddSprite(go, art::kButtonRound, 104, 104, 1);
     AddSprite(Node("Icon", go, ui::kUILayer), art::Icon(icon), 64, 64, 2);

@@ -29,13 +29,13 @@ public:
     // One stat row, made from "Prefabs/UI/StatsUpgradeItem" and named after its stat.
     struct UpgradeStatsItemDetail {
         engine::Ref<engine::GameObject> row;
-        engine::Ref<engine::ui::Texture> icon;             // "IconStats"
-        engine::Ref<engine::ui::Label> title;              // "TitleLabel"
-        engine::Ref<engine::ui::Label> statsValueLabel;    // "StatsValueLabel"
-        engine::Ref<engine::ui::Label> starRequire;        // "StarRequireValueLabel"
-        engine::Ref<engine::ui::Panel> upgradeButtonPanel; // "UpgradeButton"
-        engine::Ref<engine::ui::Label> alertLabel;         // "AlertLabel"
-        engine::Ref<engine::GameObject> upgradeProgress;   // "UpgradeProgress"
+        engine::Ref<engine::ui::Texture> icon;                                     // "IconStats"
+        engine::Ref<engine::ui::Label> title;                                      // "TitleLabel"
+        engine::Ref<engine::ui::Label> statsValueLabel;                            // "StatsValueLabel"
+        engine::Ref<engine::ui::Label> starRequire;                                // "StarRequireValueLabel"
+        engine::Ref<engine::ui::Panel> upgradeButtonPanel;                         // "UpgradeButton"
+        engine::Ref<engine::ui::Label> alertLabel;                                 // "AlertLabel"
+        engine::Ref<engine::GameObject> upgradeProgress;                           // "UpgradeProgress"
         std::vector<engine::Ref<engine::ui::Texture>> listUpgradeProgressTexture;  // the level pips
     };
     struct UnitPreview {

@@ -61,8 +61,6 @@ GameObject* MakeValuesWidget() {
 
 }  // namespace
 
-void RegisterValuesWidgetTemplate() {
-    engine::Resources::RegisterTemplate(kValuesWidgetTemplate, MakeValuesWidget);
-}
+void RegisterValuesWidgetTemplate() { engine::Resources::RegisterTemplate(kValuesWidgetTemplate, MakeValuesWidget); }
 
 }  // namespace game

@@ -33,7 +33,8 @@ void AudioController::ReadSetting() {
 void AudioController::PlaySound(std::string_view soundName, float thisVolumne) {
     auto it = sounds_.find(soundName);
     if (it == sounds_.end())
-        it = sounds_.emplace(std::string(soundName), engine::AudioClip::Load("Audios/Sounds/" + std::string(soundName))).first;
+        it = sounds_.emplace(std::string(soundName), engine::AudioClip::Load("Audios/Sounds/" + std::string(soundName)))
+                 .first;
     const std::shared_ptr<engine::AudioClip>& clip = it->second;
     if (!clip || !audioSource_OneShot) return;
     audioSource_OneShot->PlayOneShot(clip, thisVolumne == -1 ? volumne : thisVolumne);

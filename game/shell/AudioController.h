@@ -19,9 +19,9 @@ public:
 
     engine::Ref<engine::AudioSource> audioSource_Background;  // music
     engine::Ref<engine::AudioSource> audioSource_OneShot;     // sound effects
-    float volumne = 1.0f;  // used when a call passes -1
-    bool isSoundOn = false;            // read from the store on creation
-    bool isBackgroundMusicOn = false;  // read from the store on creation
+    float volumne = 1.0f;                                     // used when a call passes -1
+    bool isSoundOn = false;                                   // read from the store on creation
+    bool isBackgroundMusicOn = false;                         // read from the store on creation
 
     // Plays "Audios/Sounds/" + soundName once, beside whatever else plays; a missing clip is ignored.
     void PlaySound(std::string_view soundName, float thisVolumne = -1);

@@ -30,7 +30,8 @@ public:
     virtual void OnUpdate() {}
     virtual void AssignObjects() {}
     // The base keeps `onCloseComplete` and ignores the arguments.
-    virtual void OnOpen(const std::vector<std::string>& agruments = {}, std::function<void()> onCloseComplete = nullptr);
+    virtual void OnOpen(const std::vector<std::string>& agruments = {},
+                        std::function<void()> onCloseComplete = nullptr);
     // Plays the dialog sound, then closes this dialog through Master::UI, running `onComplete`
     // when given, else the stored `onCloseComplete`.
     virtual void Close(std::function<void()> onComplete = nullptr);

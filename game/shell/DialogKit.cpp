@@ -41,7 +41,8 @@ ui::Label* Caption(GameObject* parent, const char* name, const std::string& text
 ui::Image* Picture(GameObject* parent, const char* name, const std::string& sprite, engine::Vec2 size,
                    engine::Vec3 local, bool texture) {
     GameObject* go = Node(name, parent, ui::kUILayer, local);
-    ui::Image* img = texture ? static_cast<ui::Image*>(go->AddComponent<ui::Texture>()) : go->AddComponent<ui::Sprite>();
+    ui::Image* img =
+        texture ? static_cast<ui::Image*>(go->AddComponent<ui::Texture>()) : go->AddComponent<ui::Sprite>();
     img->SetImage(sprite);
     img->SetDimensions(size.x, size.y);
     img->depth = 1;

@@ -111,8 +111,7 @@ void EffectController::Shake() {
         return;
     }
     CamerasToShake(cameraGetShake, shaking_);
-    for (engine::Camera* cam : shaking_)
-        cam->transform()->SetLocalPosition(InsideUnitSphere() * shakeAmount);
+    for (engine::Camera* cam : shaking_) cam->transform()->SetLocalPosition(InsideUnitSphere() * shakeAmount);
     const float dt = engine::Time::deltaTime();
     if (dt > 0) shakeTime -= dt * shakeDecreaseFactor;
     else shakeTime -= shakeDecreaseFactor * 0.02f;

@@ -19,10 +19,10 @@ namespace game {
 class EffectController : public engine::Component {
 public:
     // Set through ShakeCamera.
-    int cameraGetShake = 1;          // which cameras shake (see CamerasToShake)
-    float shakeTime = 0;             // remaining budget; the shake runs while above 0
-    float shakeAmount = 3;           // radius of the random camera offset
-    float shakeDecreaseFactor = 1;   // rate at which the budget runs down
+    int cameraGetShake = 1;         // which cameras shake (see CamerasToShake)
+    float shakeTime = 0;            // remaining budget; the shake runs while above 0
+    float shakeAmount = 3;          // radius of the random camera offset
+    float shakeDecreaseFactor = 1;  // rate at which the budget runs down
 
     // Starts a shake, replacing a running one. Modes: 1 battle camera; 2 battle UI camera, then
     // menu UI camera (each when its controller is live); 3 background camera; 4 dialog camera;
@@ -43,7 +43,8 @@ public:
         std::function<void(float)> write;
     };
     // The same run as Fill above, on such a target.
-    void Fill(FillTarget target, float time, float startAmount, float endAmount, std::function<void()> onComplete = nullptr);
+    void Fill(FillTarget target, float time, float startAmount, float endAmount,
+              std::function<void()> onComplete = nullptr);
     // Spawns "Prefabs/Effects/" + effectName under "Effect Root" (made from "Prefabs/UI/Effect Root"
     // when the scene has none) at a local position, destroyed after timeToDestroy s of game time.
     void CreateEffect(const std::string& effectName, engine::Vec3 position, float timeToDestroy = 2);

@@ -23,7 +23,9 @@ void GameStarter::StartGame() {
     framework::QezAnalyst::Inst()->Init();
     framework::BadWordsDetection::Init();
     Models::Inst()->InitInstance();
-    engine::Log::Info(std::string("屏蔽字自检: ") + (framework::BadWordsDetection::IsExistBadWords(std::string_view(kFilterSample)) ? "True" : "False"));
+    engine::Log::Info(
+        std::string("屏蔽字自检: ") +
+        (framework::BadWordsDetection::IsExistBadWords(std::string_view(kFilterSample)) ? "True" : "False"));
     MarkStartUpDone();
     // The runner loads the scene it was asked for itself (tests and measurements start there).
     if (DirectSceneRequested()) return;

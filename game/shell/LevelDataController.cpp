@@ -20,8 +20,7 @@ const XmlMap<L::LevelDataCollection>& Map() {
         XmlMap<L::EnemyAtSequence> enemy;
         enemy.Field("EnemyID", &L::EnemyAtSequence::EnemyID).Field("Lane", &L::EnemyAtSequence::Lane);
         XmlMap<L::Sequences> sequence;
-        sequence.Field("Time", &L::Sequences::Time)
-            .List("Enemies", "Enemy", &L::Sequences::ListEnemyAtSequence, enemy);
+        sequence.Field("Time", &L::Sequences::Time).List("Enemies", "Enemy", &L::Sequences::ListEnemyAtSequence, enemy);
         XmlMap<L::Waves> wave;
         wave.List("Sequences", "Sequence", &L::Waves::ListSequences, sequence);
         XmlMap<L::LevelData> level;
@@ -66,16 +65,15 @@ LevelDataController::LevelDataCollection LevelDataController::ReadCatalog(std::s
                     const EnemyAtSequence& e = entries[ei];
                     const std::string path = std::string(kRoot) + "/Levels/Level[" + std::to_string(li + 1) +
                                              "]/Waves/Wave[" + std::to_string(wi + 1) + "]/Sequences/Sequence[" +
-                                             std::to_string(si + 1) + "]/Enemies/Enemy[" + std::to_string(ei + 1) +
-                                             "]";
+                                             std::to_string(si + 1) + "]/Enemies/Enemy[" + std::to_string(ei + 1) + "]";
                     if (!e.EnemyID) throw xml::Error(file, path + "/EnemyID", "missing enemy id");
                     if (std::find(enemyIDs.begin(), enemyIDs.end(), *e.EnemyID) == enemyIDs.end())
                         throw xml::Error(file, path + "/EnemyID",
                                          "enemy id \"" + *e.EnemyID + "\" is not in the enemy catalogue");
                     if (e.Lane < 1 || e.Lane > level.NumberOfLanes)
-                        throw xml::Error(file, path + "/Lane",
-                                         "lane " + std::to_string(e.Lane) + " is outside 1.." +
-                                             std::to_string(level.NumberOfLanes));
+                        throw xml::Error(
+                            file, path + "/Lane",
+                            "lane " + std::to_string(e.Lane) + " is outside 1.." + std::to_string(level.NumberOfLanes));
                 }
             }
         }
@@ -88,7 +86,8 @@ std::string LevelDataController::WriteCatalog(const LevelDataCollection& collect
 }
 
 void LevelDataController::LoadLevelData() {
-    levelDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath, KnownEnemyIDs()); });
+    levelDataCollection = xml::LoadRequired(
+        kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath, KnownEnemyIDs()); });
     lastLevel = engine::Prefs::GetInt("LastLevel", 0);
     totalLevel = static_cast<int>(levelDataCollection.ListLevelData.size());
 }
@@ -127,7 +126,8 @@ int LevelDataController::TotalStarsUpTo(int last) {
 }
 
 void LevelDataController::Save(const LevelDataCollection& collection) const {
-    const std::string path = (engine::Application::persistentDataPath() / "Resources/Data/Levels/LevelData.xml").string();
+    const std::string path =
+        (engine::Application::persistentDataPath() / "Resources/Data/Levels/LevelData.xml").string();
     xml::WriteTextFile(path, WriteCatalog(collection));
     engine::Log::Info("Saved XML to " + path);
 }

@@ -169,8 +169,7 @@ bool LoadFrames(const std::string& folder, std::vector<std::string>& out) {
         }
         numbered.emplace_back(value, path);
     }
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     out.clear();
     for (auto& [value, path] : numbered) out.push_back(std::move(path));
     return true;
@@ -222,7 +221,8 @@ void ShowFrame(const AnimationRun& run, int index) {
     engine::Component* target = run.target.get();
     if (!target) return;
     if (run.targetIsSprite) static_cast<engine::SpriteRenderer*>(target)->sprite = run.frames->sprites[index];
-    else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target)) texture->SetMainTexture(run.frames->paths[index]);
+    else if (auto* texture = dynamic_cast<engine::ui::Texture*>(target))
+        texture->SetMainTexture(run.frames->paths[index]);
 }
 
 // One step, `delay` after the previous one: shows frame i and moves i on; false once the run
@@ -264,8 +264,8 @@ engine::Routine RunAnimation(AnimationRun run, int index) {
 }
 }  // namespace
 
-void Master::PlayAnimation(engine::Component* imageComponent, std::string_view pathToTuxturesAnimation,
-                           int startIndex, int endIndex, float delay, bool isLoop, std::function<void()> onComplete,
+void Master::PlayAnimation(engine::Component* imageComponent, std::string_view pathToTuxturesAnimation, int startIndex,
+                           int endIndex, float delay, bool isLoop, std::function<void()> onComplete,
                            engine::Component* owner) {
     if (IsLiveComponent(owner)) owner->StopAllCoroutines();
     if (!imageComponent) return;
@@ -280,7 +280,8 @@ void Master::PlayAnimation(engine::Component* imageComponent, std::string_view p
     run.isLoop = isLoop;
     run.onComplete = std::move(onComplete);
     // A given owner that is not live hands the run to Master, as WaitAndDo does.
-    if (engine::Component* runner = RunnerFor(owner)) runner->StartCoroutine(RunAnimation(std::move(run), startIndex < 0 ? 0 : startIndex));
+    if (engine::Component* runner = RunnerFor(owner))
+        runner->StartCoroutine(RunAnimation(std::move(run), startIndex < 0 ? 0 : startIndex));
 }
 
 // ---- prompts ----
@@ -303,7 +304,8 @@ void Master::CheckShowRatingDialog(std::function<void()> actionAfterClose) {
     if (every < 1) throw std::runtime_error("timesLevelCompleteToShowRatingDialog must be at least 1");
     if (!Stats->isClickedRating && Stats->TimesLevelComplete() % every == 0) {
         if (!IsLive(UI)) throw std::runtime_error("no scene UI controller to show the rating dialog on");
-        UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {}, std::move(actionAfterClose));
+        UI->ShowDialogOrContinue(UIController::Dialog::ListDialogs::RatingDialog, 0.3f, {},
+                                 std::move(actionAfterClose));
         return;
     }
     if (actionAfterClose) actionAfterClose();

@@ -98,9 +98,9 @@ public:
     static inline engine::Ref<TutorialController> Tutorial;
 
     // Game-wide flags.
-    static inline bool isGameStart = false;     // a battle is running
-    static inline bool isLevelComplete = false; // the battle has ended
-    static inline int defaultPanelMenu = 0;     // menu panel opened when the menu scene starts
+    static inline bool isGameStart = false;      // a battle is running
+    static inline bool isLevelComplete = false;  // the battle has ended
+    static inline int defaultPanelMenu = 0;      // menu panel opened when the menu scene starts
 
     // Scene-settable fields.
     engine::Ref<engine::Camera> mainCamera;
@@ -131,10 +131,8 @@ public:
     template <class T = engine::GameObject>
     static engine::Ref<T> ChildRef(engine::GameObject* parent, const std::string& childName) {
         engine::GameObject* go = GetChildByName(parent, childName);
-        if constexpr (std::is_same_v<T, engine::GameObject>)
-            return engine::Ref<T>::From(go);
-        else
-            return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
+        if constexpr (std::is_same_v<T, engine::GameObject>) return engine::Ref<T>::From(go);
+        else return engine::Ref<T>::From(go ? go->GetComponent<T>() : nullptr);
     }
 
     static Prefab GetGameObjectInPrefabs(const std::string& path);  // "Prefabs/" + path

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void MoveObject::Awake() { RegisterMethod("Reverse", [this](const std::any&) { Reverse(); }); }
+void MoveObject::Awake() {
+    RegisterMethod("Reverse", [this](const std::any&) { Reverse(); });
+}
 
 void MoveObject::Start() {
     baseScale_ = transform()->localScale();
@@ -62,7 +64,8 @@ void MoveObject::Update() {
                 isMovingToPosition_ = true;
                 if (engine::GameObject* target = toPosition.get()) {
                     auto tw = engine::Tween::Move(gameObject(), target->transform()->position(), timeToMoveToPosition);
-                    if (move == Move::ToPositionLoop) tw.SetEase(engine::Ease::OutQuint).SetLoops(9999, engine::LoopType::Restart);
+                    if (move == Move::ToPositionLoop)
+                        tw.SetEase(engine::Ease::OutQuint).SetLoops(9999, engine::LoopType::Restart);
                 }
                 break;
             case Move::ToPositionLoopFromStart:
@@ -76,8 +79,14 @@ void MoveObject::Update() {
         const float deg = rotateSpeed * dt * 20;
         switch (rotateDirection) {
             case RotateDirection::Z: transform()->SetLocalRotation(transform()->localRotation() + deg); break;
-            case RotateDirection::X: spinX_ = std::fmod(spinX_ + deg, 360.0f); ApplyScale(); break;
-            case RotateDirection::Y: spinY_ = std::fmod(spinY_ + deg, 360.0f); ApplyScale(); break;
+            case RotateDirection::X:
+                spinX_ = std::fmod(spinX_ + deg, 360.0f);
+                ApplyScale();
+                break;
+            case RotateDirection::Y:
+                spinY_ = std::fmod(spinY_ + deg, 360.0f);
+                ApplyScale();
+                break;
         }
     }
 }

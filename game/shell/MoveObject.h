@@ -11,8 +11,15 @@ namespace game {
 
 class MoveObject : public engine::Component {
 public:
-    enum class Move { Horizontal = 0, LoopHorizontal = 1, Vertical = 2, LoopVertical = 3, ToPosition = 4, ToPositionLoop = 5,
-                      ToPositionLoopFromStart = 6 };
+    enum class Move {
+        Horizontal = 0,
+        LoopHorizontal = 1,
+        Vertical = 2,
+        LoopVertical = 3,
+        ToPosition = 4,
+        ToPositionLoop = 5,
+        ToPositionLoopFromStart = 6
+    };
     enum class RotateDirection { X = 0, Y = 1, Z = 2 };
 
     bool isMove = true;
@@ -44,8 +51,8 @@ private:
     bool isMovingToPosition_ = false;
     bool isMoveRight_ = false;
     bool isMoveUp_ = false;
-    float size_ = 1;                 // uniform scale of the pulse
-    float spinX_ = 0, spinY_ = 0;    // degrees about the local x and y axes (shown by squashing)
+    float size_ = 1;               // uniform scale of the pulse
+    float spinX_ = 0, spinY_ = 0;  // degrees about the local x and y axes (shown by squashing)
     engine::Vec3 baseScale_{1, 1, 1};
 };
 

@@ -37,7 +37,8 @@ std::string ProductDataController::WriteCatalog(const ProductDataCollection& col
 
 void ProductDataController::LoadProductData() {
     listProductData.clear();
-    productDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
+    productDataCollection =
+        xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
 }
 
 std::optional<ProductDataController::ProductData> ProductDataController::GetProductDataByID(

@@ -13,8 +13,8 @@ class ProductDataController : public engine::Component {
 public:
     struct ProductData {
         std::string ProductID;
-        std::string ProductSKU;  // not used by the game
-        bool IsConsumable = false;  // not used by the game
+        std::string ProductSKU;           // not used by the game
+        bool IsConsumable = false;        // not used by the game
         std::optional<std::string> Type;  // "Gem" or "Star"; absent when the file omits it
         int Value = 0;                    // gems or stars handed out
         float Price = 0;                  // not used by the game

@@ -49,20 +49,20 @@ std::string QuestDataController::WriteCatalog(const QuestDataCollection& collect
 
 QuestDataController::QuestData QuestDataController::AtStep(const QuestData& fileRecord, int progress, int step) {
     QuestData q = fileRecord;
-    q.RequireValue.Value = Master::TruncateToInt(
-        Master::IncreaseValues(static_cast<float>(fileRecord.RequireValue.Value), step,
-                               fileRecord.RequireValue.PercentIncreasePerStep));
+    q.RequireValue.Value = Master::TruncateToInt(Master::IncreaseValues(
+        static_cast<float>(fileRecord.RequireValue.Value), step, fileRecord.RequireValue.PercentIncreasePerStep));
     q.Reward.Star = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Star), step,
-                                                            fileRecord.Reward.PercentIncreasePerStep));
+                                                                 fileRecord.Reward.PercentIncreasePerStep));
     q.Reward.Gem = Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(fileRecord.Reward.Gem), step,
-                                                           fileRecord.Reward.PercentIncreasePerStep));
+                                                                fileRecord.Reward.PercentIncreasePerStep));
     q.CurrentStep = step;
     q.CurrentProgressValue = progress;
     return q;
 }
 
 void QuestDataController::LoadQuestData() {
-    QuestDataCollection loaded = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
+    QuestDataCollection loaded =
+        xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     for (QuestData& q : loaded.ListQuestData)
         q = AtStep(q, GetCurrentProgressValue(q.QuestID), GetCurrentStep(q.QuestID));
     questDataCollection = std::move(loaded);
@@ -108,7 +108,9 @@ int QuestDataController::GetCurrentProgressValue(const std::string& questID) {
     return engine::Prefs::GetInt(ProgressKey(questID), 0);
 }
 
-int QuestDataController::GetCurrentStep(const std::string& questID) { return engine::Prefs::GetInt(StepKey(questID), 0); }
+int QuestDataController::GetCurrentStep(const std::string& questID) {
+    return engine::Prefs::GetInt(StepKey(questID), 0);
+}
 
 bool QuestDataController::isHaveQuestComplete() {
     LoadQuestData();
@@ -118,7 +120,8 @@ bool QuestDataController::isHaveQuestComplete() {
 }
 
 void QuestDataController::Save(const QuestDataCollection& collection) const {
-    const std::string path = (engine::Application::persistentDataPath() / "Resources/Data/Quests/QuestData.xml").string();
+    const std::string path =
+        (engine::Application::persistentDataPath() / "Resources/Data/Quests/QuestData.xml").string();
     xml::WriteTextFile(path, WriteCatalog(collection));
     engine::Log::Info("Saved XML to " + path);
 }

@@ -46,14 +46,16 @@ std::string TrimName(const std::string& name) {
 std::optional<std::string> CheckPlayerName(const std::string& trimmed) {
     if (trimmed.empty()) return "名字不可以为空";
     if (framework::QezUtils::GetContentLength(trimmed) > kMaxNameLength) return "名字太长了，请重新输入";
-    if (framework::BadWordsDetection::IsExistBadWords(std::string_view(trimmed))) return "名字存在不和谐字符，请重新输入";
+    if (framework::BadWordsDetection::IsExistBadWords(std::string_view(trimmed)))
+        return "名字存在不和谐字符，请重新输入";
     return std::nullopt;
 }
 
 // ------------------------------------------------------------------ dialogs
 
 void PlayerNameDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "InputField")) input = engine::Ref<ui::InputField>::From(go->GetComponent<ui::InputField>());
+    if (auto* go = Master::GetChildByName(gameObject(), "InputField"))
+        input = engine::Ref<ui::InputField>::From(go->GetComponent<ui::InputField>());
     if (auto* go = Master::GetChildByName(gameObject(), "Button_Yes")) yesBtn = go->ref();
     if (auto* go = Master::GetChildByName(gameObject(), "Loading")) loading = go->ref();
 }
@@ -124,7 +126,8 @@ void RatingDialog::YesButton_OnClick() {
 }
 
 void SettingDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "VersionInfo")) versionInfo = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
+    if (auto* go = Master::GetChildByName(gameObject(), "VersionInfo"))
+        versionInfo = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
 }
 
 std::string SettingDialog::VersionText() {
@@ -150,8 +153,10 @@ void ExitGameDialog::Button_Onclick(GameObject* go) {
 }
 
 void MessageBoxDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "MsgText")) msgText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
-    if (auto* go = Master::GetChildByName(gameObject(), "YesBtnText")) yesBtnText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
+    if (auto* go = Master::GetChildByName(gameObject(), "MsgText"))
+        msgText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
+    if (auto* go = Master::GetChildByName(gameObject(), "YesBtnText"))
+        yesBtnText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
 }
 
 void MessageBoxDialog::OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) {
@@ -169,16 +174,19 @@ void UnlockDialog::OnOpen(const std::vector<std::string>& args, std::function<vo
 }
 
 void NewUnitUnlockDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "Unit")) picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
+    if (auto* go = Master::GetChildByName(gameObject(), "Unit"))
+        picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
 }
 void NewSkillUnlockDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "Skill")) picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
+    if (auto* go = Master::GetChildByName(gameObject(), "Skill"))
+        picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
 }
 
 void ExitGameOnBack::Update() {
     if (!engine::Input::GetBackKeyDown() || !Master::IsLive(Master::UI)) return;
     auto& open = UIController::Dialog::listDialogShowing;
-    bool any = std::any_of(open.begin(), open.end(), [](const engine::Ref<GameObject>& d) { return static_cast<bool>(d); });
+    bool any =
+        std::any_of(open.begin(), open.end(), [](const engine::Ref<GameObject>& d) { return static_cast<bool>(d); });
     if (any) return;
     if (backFirst && backFirst()) return;
     Master::UI->ShowDialog(UIController::Dialog::ListDialogs::ExitGameDialog, 0.3f);
@@ -222,7 +230,9 @@ GameObject* BuildPrivacy() {
     GameObject* go = MakeDialogShell("PrivacyDialog", 860, 520, 50, {true, false});
     SetDialogTitle(go, "用户协议与隐私政策");
     Picture(go, "Shield", "Textures/UI/Dialogs/Shield", {128, 128}, {-300, 60, 0});
-    Text(go, "Body", "感谢你选择我们的游戏！我们非常重视你的个人信息和隐私保护。请在开始游戏前仔细阅读《隐私政策》，点击“同意”即表示你已阅读并同意全部条款。",
+    Text(go, "Body",
+         "感谢你选择我们的游戏！我们非常重视你的个人信息和隐私保护。请在开始游戏前仔细阅读《隐私政策》，点击“同意”即表"
+         "示你已阅读并同意全部条款。",
          30, {70, 60, 0}, 560);
     GameObject* link = MakeButton(go, "Button_Privacy", "查看隐私政策", ButtonColor::Blue, {300, 80}, {0, -70, 0});
     Bind<PrivacyDialog>(link, go, [](PrivacyDialog& d) { d.PrivacyButton_OnClick(); });
@@ -317,8 +327,12 @@ void RegisterServiceDialogTemplates() {
     reg(L::SettingDialog, BuildSetting);
     reg(L::ExitGameDialog, BuildExit);
     reg(L::MessageBoxDialog, BuildMessageBox);
-    reg(L::NewUnitUnlockDialog, [] { return BuildUnlock<NewUnitUnlockDialog>("NewUnitUnlockDialog", "新角色", "Unit", {256, 320}); });
-    reg(L::NewSkillUnlockDialog, [] { return BuildUnlock<NewSkillUnlockDialog>("NewSkillUnlockDialog", "新技能", "Skill", {256, 320}); });
+    reg(L::NewUnitUnlockDialog, [] {
+        return BuildUnlock<NewUnitUnlockDialog>("NewUnitUnlockDialog", "新角色", "Unit", {256, 320});
+    });
+    reg(L::NewSkillUnlockDialog, [] {
+        return BuildUnlock<NewSkillUnlockDialog>("NewSkillUnlockDialog", "新技能", "Skill", {256, 320});
+    });
 }
 
 }  // namespace game

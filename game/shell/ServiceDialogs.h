@@ -114,7 +114,9 @@ protected:
 class NewSkillUnlockDialog : public UnlockDialog {
 public:
     void AssignObjects() override;
-    static std::string CardPath(const std::string& id) { return "Textures/Skills/Skill_" + id + "/Skill_" + id + "_Card"; }
+    static std::string CardPath(const std::string& id) {
+        return "Textures/Skills/Skill_" + id + "/Skill_" + id + "_Card";
+    }
 
 protected:
     const char* LogWord() const override { return "SkillUnlock "; }

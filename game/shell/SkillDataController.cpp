@@ -42,14 +42,15 @@ SkillDataController::SkillDataCollection SkillDataController::ReadCatalog(std::s
     SkillDataCollection c = game::ReadCatalog(text, file, kRoot, Map());
     const std::string array = std::string(kRoot) + "/Skills";
     if (c.ListSkillsData.size() < 3)
-        throw xml::Error(file, array, "the skill catalogue must hold the skills \"01\", \"02\" and \"03\"; it holds " +
-                                          std::to_string(c.ListSkillsData.size()));
+        throw xml::Error(file, array,
+                         "the skill catalogue must hold the skills \"01\", \"02\" and \"03\"; it holds " +
+                             std::to_string(c.ListSkillsData.size()));
     static const char* const kFirst[] = {"01", "02", "03"};
     for (size_t i = 0; i < 3; ++i)
         if (c.ListSkillsData[i].SkillID != kFirst[i])
-            throw xml::Error(file, array + "/Skill[" + std::to_string(i + 1) + "]/SkillID",
-                             "expected \"" + std::string(kFirst[i]) + "\", found \"" + c.ListSkillsData[i].SkillID +
-                                 "\"");
+            throw xml::Error(
+                file, array + "/Skill[" + std::to_string(i + 1) + "]/SkillID",
+                "expected \"" + std::string(kFirst[i]) + "\", found \"" + c.ListSkillsData[i].SkillID + "\"");
     std::set<std::string> seen;
     for (size_t i = 0; i < c.ListSkillsData.size(); ++i)
         if (!seen.insert(c.ListSkillsData[i].SkillID).second)
@@ -64,7 +65,8 @@ std::string SkillDataController::WriteCatalog(const SkillDataCollection& collect
 
 void SkillDataController::LoadSkillData() {
     listSkillsData.clear();
-    skillDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
+    skillDataCollection =
+        xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     totalSkill = static_cast<int>(listSkillsData.size());
     CopyCatalogueFields(skill_01_data, "01", listSkillsData[0]);
     CopyCatalogueFields(skill_02_data, "02", listSkillsData[1]);
@@ -80,14 +82,17 @@ void SkillDataController::LoadSkillsAvaiable() {
 
 void SkillDataController::LoadUpgradeSkill() {
     listUpgradeSkill.clear();
-    for (const SkillData& s : listSkillsData) listUpgradeSkill[s.SkillID] = engine::Prefs::GetInt(UpgradeKey(s.SkillID), 0);
+    for (const SkillData& s : listSkillsData)
+        listUpgradeSkill[s.SkillID] = engine::Prefs::GetInt(UpgradeKey(s.SkillID), 0);
 }
 
 float SkillDataController::ValueWithUpgrade(float value, int upgraded) {
     return Master::IncreaseValues(value, upgraded, increasePercentPerUpgrade);
 }
 
-float SkillDataController::GetValueWithUpgrade(float value, int upgraded) const { return ValueWithUpgrade(value, upgraded); }
+float SkillDataController::GetValueWithUpgrade(float value, int upgraded) const {
+    return ValueWithUpgrade(value, upgraded);
+}
 
 void SkillDataController::SetSkillWithUpgrade() {
     const int l1 = GetUpgradeSkillByID("01");

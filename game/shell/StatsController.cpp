@@ -123,8 +123,8 @@ void StatsController::SetTimesLevelComplete(int value) {
 }
 
 int StatsController::GemPerEnergyAt(int lastLevel) {
-    return Master::TruncateToInt(Master::IncreaseValues(static_cast<float>(firstGemPerEnergy), lastLevel,
-                                                   increasePercentGemPerEnergyPerLevel));
+    return Master::TruncateToInt(
+        Master::IncreaseValues(static_cast<float>(firstGemPerEnergy), lastLevel, increasePercentGemPerEnergyPerLevel));
 }
 
 int StatsController::MinuteFillPerEnergyAt(int lastLevel) {
@@ -188,7 +188,8 @@ void StatsController::CountdownTimeEnergy() {
     // The wait runs on this component (it is live here), so it ends with it: `this` cannot
     // outlive the call.
     if (destroyPending()) return;
-    Master::WaitAndDo(1.0f, [this] { Tick(); }, this, true);
+    Master::WaitAndDo(
+        1.0f, [this] { Tick(); }, this, true);
 }
 
 void StatsController::Tick() {

@@ -40,9 +40,9 @@ void Transition::FitDoorsToScreen() {
         engine::ui::Pivot pivot;
         float restX;  // just beyond its side edge
     };
-    for (const Door& d : {Door{Master::GetChildByName(gameObject(), "LeftDoor"), engine::ui::Pivot::Right, screen.x},
-                          Door{Master::GetChildByName(gameObject(), "RightDoor"), engine::ui::Pivot::Left,
-                               screen.x + screen.width}}) {
+    for (const Door& d :
+         {Door{Master::GetChildByName(gameObject(), "LeftDoor"), engine::ui::Pivot::Right, screen.x},
+          Door{Master::GetChildByName(gameObject(), "RightDoor"), engine::ui::Pivot::Left, screen.x + screen.width}}) {
         auto* widget = d.go ? d.go->GetComponent<engine::ui::Widget>() : nullptr;
         if (!widget) continue;
         widget->pivot = d.pivot;

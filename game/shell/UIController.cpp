@@ -166,7 +166,8 @@ GameObject* UIController::ShowDialog(const std::string& dialogName, float durati
     } catch (...) {
         if (GameObject* dialog = made.get()) {
             auto& list = Dialog::listDialogShowing;
-            list.erase(std::remove_if(list.begin(), list.end(), [dialog](const engine::Ref<GameObject>& d) { return d.get() == dialog; }),
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [dialog](const engine::Ref<GameObject>& d) { return d.get() == dialog; }),
                        list.end());
             engine::Object::Destroy(dialog);
         }

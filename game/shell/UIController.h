@@ -90,8 +90,9 @@ public:
     // Runs the door transition on a new copy of `pf_transition` at the origin: `onHalfComplete`
     // when the doors are shut, `onComplete` when they are open again (real time). Returns the
     // transition, whose doors swallow every press until they begin to open.
-    virtual ::game::Transition* Transition(std::function<void()> onHalfComplete = nullptr, std::function<void()> onComplete = nullptr,
-                            float time = 0.6f, float delay = 0.2f);
+    virtual ::game::Transition* Transition(std::function<void()> onHalfComplete = nullptr,
+                                           std::function<void()> onComplete = nullptr, float time = 0.6f,
+                                           float delay = 0.2f);
 
     // Every way from this scene into a battle (a level button, a paid refill, the level-select
     // dialog) asks this before it closes the doors: true the first time, false once a level start

@@ -69,7 +69,8 @@ std::string UnitDataController::WriteCatalog(const UnitDataCollection& collectio
 
 void UnitDataController::LoadUnitData() {
     listUnitData.clear();
-    unitDataCollection = xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
+    unitDataCollection =
+        xml::LoadRequired(kResourcePath, [](const std::string& text) { return ReadCatalog(text, kResourcePath); });
     totalUnit = static_cast<int>(listUnitData.size());
 }
 
@@ -111,7 +112,8 @@ UnitDataController::UnitData UnitDataController::WithUpgrades(const UnitData& b,
     UnitData r = b;  // ids, names, ammunition, price, cooldown and unlock level as in the catalogue
     r.Health = Master::IncreaseValues(b.Health, u.Health, GrowthPercent("Health"));
     r.Damage = Master::IncreaseValues(b.Damage, u.Damage, GrowthPercent("Damage"));
-    r.AttackSpeed = b.AttackSpeed + ((maxTimeToShoot * 10.0f - b.AttackSpeed) / 10.0f) * static_cast<float>(u.AttackSpeed);
+    r.AttackSpeed =
+        b.AttackSpeed + ((maxTimeToShoot * 10.0f - b.AttackSpeed) / 10.0f) * static_cast<float>(u.AttackSpeed);
     r.Range = Master::IncreaseValues(b.Range, u.Range, GrowthPercent("Range"));
     r.Critical = Master::IncreaseValues(b.Critical, u.Critical, GrowthPercent("Critical"));
     return r;

@@ -25,8 +25,8 @@ public:
         float Damage = 0;
         float AttackSpeed = 0;  // shot interval is maxTimeToShoot - 0.1 * AttackSpeed seconds
         float Range = 0;
-        float Critical = 0;             // percent
-        int NumberOfAmmoToReload = 0;   // -1: never reloads
+        float Critical = 0;            // percent
+        int NumberOfAmmoToReload = 0;  // -1: never reloads
         int NumberOfShootToUpgrade = 0;
         int Price = 0;                  // battle gold
         float TimeCountdownSelect = 0;  // card cooldown, seconds

@@ -119,10 +119,9 @@ CatalogError Error(const std::string& file, const std::string& path, const std::
 
 Cursor::Cursor(std::string file, std::string_view text) : file_(std::move(file)), text_(text) {
     // Offsets are counted in the parsed UTF-8 buffer; only then do they match the text's lines.
-    const bool utf16 = text.size() >= 2 && ((static_cast<unsigned char>(text[0]) == 0xFE &&
-                                             static_cast<unsigned char>(text[1]) == 0xFF) ||
-                                            (static_cast<unsigned char>(text[0]) == 0xFF &&
-                                             static_cast<unsigned char>(text[1]) == 0xFE));
+    const bool utf16 = text.size() >= 2 &&
+                       ((static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) ||
+                        (static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE));
     lineNumbers_ = !utf16 && text.find('\0') == std::string_view::npos;
 }
 
@@ -150,7 +149,8 @@ std::string Cursor::Text(const pugi::xml_node& node) const {
         switch (child.type()) {
             case pugi::node_pcdata:
             case pugi::node_cdata: out += child.value(); break;
-            case pugi::node_element: Fail(node, std::string("unexpected element <") + child.name() + "> inside a value");
+            case pugi::node_element:
+                Fail(node, std::string("unexpected element <") + child.name() + "> inside a value");
             default: break;
         }
     }

@@ -153,8 +153,7 @@ public:
     // A list: the array element `arrayName` holds one `itemName` element per entry, in order.
     // The array element replaces the list's contents.
     template <class U>
-    XmlMap& List(const std::string& arrayName, const std::string& itemName, std::vector<U> T::*member,
-                 XmlMap<U> map) {
+    XmlMap& List(const std::string& arrayName, const std::string& itemName, std::vector<U> T::*member, XmlMap<U> map) {
         auto shared = std::make_shared<const XmlMap<U>>(std::move(map));
         return Add(
             arrayName,

@@ -64,7 +64,8 @@ TEST(RefusalBox, AWindowRunShowsTheRefusalLineInABoxAndAHeadlessOneDoesNot) {
         engine::Log::SetEchoToStderr(true);
         engine::Log::SetEnabled(true);
         EXPECT_EQ(status, app::kDataFolderInUseStatus);
-        const std::string line = "ferrowick: another copy of the game is running on the data folder " + data.path().string();
+        const std::string line =
+            "ferrowick: another copy of the game is running on the data folder " + data.path().string();
         EXPECT_EQ(err, line + "\n");
         EXPECT_EQ(boxes, c.boxed ? std::vector<std::string>{line} : std::vector<std::string>{});
     }

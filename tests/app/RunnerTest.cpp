@@ -17,7 +17,9 @@
 #include "game/shell/Scenes.h"
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
-    auto steps = app::ParseScript("# start\n10 tap 640 360\n\n12 down 1 2 # press\n13 up 1 2\n20 back\n30 screenshot a.png\n40 quit\n50 dialog MessageBoxDialog 你好 2\n");
+    auto steps = app::ParseScript(
+        "# start\n10 tap 640 360\n\n12 down 1 2 # press\n13 up 1 2\n20 back\n30 screenshot a.png\n40 quit\n50 dialog "
+        "MessageBoxDialog 你好 2\n");
     ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[6].path, "MessageBoxDialog");
     EXPECT_EQ(steps[6].args, (std::vector<std::string>{"你好", "2"}));
@@ -31,7 +33,8 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
     };
     for (auto b : {Bad{"x tap 1 2", "line 1: expected a frame number"}, Bad{"5", "line 1: missing command"},
                    Bad{"\n5 tap 1", "line 2: expected x y"}, Bad{"5 jump", "unknown command 'jump'"},
-                   Bad{"0 back", "frames count from 1"}, Bad{"5 screenshot", "expected a file"}, Bad{"5 dialog", "expected a dialog name"}}) {
+                   Bad{"0 back", "frames count from 1"}, Bad{"5 screenshot", "expected a file"},
+                   Bad{"5 dialog", "expected a dialog name"}}) {
         try {
             app::ParseScript(b.text);
             ADD_FAILURE() << "accepted: " << b.text;
@@ -151,16 +154,19 @@ TEST(Runner, StartUpFailureExitsNonZeroNamingTheFile) {
     const Case cases[] = {
         {"missing catalogue", [](const AssetsCopy& a) { std::filesystem::remove(a / "Data/Quests/QuestData.xml"); },
          "Data/Quests/QuestData"},
-        {"damaged catalogue", [](const AssetsCopy& a) { std::ofstream(a / "Data/Skills/SkillData.xml") << "<SkillDataCollection><Skills>"; },
+        {"damaged catalogue",
+         [](const AssetsCopy& a) { std::ofstream(a / "Data/Skills/SkillData.xml") << "<SkillDataCollection><Skills>"; },
          "Data/Skills/SkillData"},
-        {"damaged table", [](const AssetsCopy& a) {
+        {"damaged table",
+         [](const AssetsCopy& a) {
              std::filesystem::create_directories(a / "ConfigBytes");
              std::ofstream(a / "ConfigBytes/GameConfig.bin") << "not a table at all";
          },
          "ConfigBytes/GameConfig"},
         {"missing app configuration", [](const AssetsCopy& a) { std::filesystem::remove(a / "AndroidAppConfig.json"); },
          "AndroidAppConfig"},
-        {"damaged app configuration", [](const AssetsCopy& a) { std::ofstream(a / "AndroidAppConfig.json") << "{\"ChannelName\": "; },
+        {"damaged app configuration",
+         [](const AssetsCopy& a) { std::ofstream(a / "AndroidAppConfig.json") << "{\"ChannelName\": "; },
          "AndroidAppConfig"},
     };
     // A fresh headless run on an assets copy, as a new process would do it; its stderr.

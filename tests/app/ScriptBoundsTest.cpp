@@ -37,7 +37,8 @@ TEST(ScriptBounds, LinesPastABoundAreRefusedNamingTheLineAndTheBound) {
         {"5 back\n999999999 drag 0 0 1 1 2", "line 2: the drag ends on frame 1000000001, past the last one"},
         // 56 drags of 3601 steps each are 201656 steps.
         {Repeat("1 drag 0 0 1 1 3600\n", 56), "line 56: the script makes more than 200000 steps"},
-        {Repeat("1 drag 0 0 1 1 3600\n", 55) + Repeat("2 back\n", 1946), "line 2001: the script makes more than 200000 steps"},
+        {Repeat("1 drag 0 0 1 1 3600\n", 55) + Repeat("2 back\n", 1946),
+         "line 2001: the script makes more than 200000 steps"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.message);

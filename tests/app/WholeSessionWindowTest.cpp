@@ -85,7 +85,9 @@ T* OpenDialogOf() {
             if (auto* c = go->GetComponent<T>()) return c;
     return nullptr;
 }
-GameObject* Child(GameObject* root, const std::string& name) { return root ? Master::GetChildByName(root, name) : nullptr; }
+GameObject* Child(GameObject* root, const std::string& name) {
+    return root ? Master::GetChildByName(root, name) : nullptr;
+}
 std::string Scene() { return engine::SceneManager::ActiveSceneName(); }
 bool InMenu() { return Scene() == game::kMenuScene && Master::IsLive(Master::UIMenu); }
 bool InBattle() { return Master::IsLive(Master::Gameplay) && Master::isGameStart; }
@@ -131,7 +133,9 @@ protected:
         tw.Step();
         return held;
     }
-    void Wait(double seconds) { Until([] { return false; }, seconds); }
+    void Wait(double seconds) {
+        Until([] { return false; }, seconds);
+    }
 
     // The real pointer presses and releases on an object drawn by the UI; false (with the reason
     // recorded) when the object is missing or a press there would not reach it.
@@ -218,7 +222,8 @@ protected:
     bool MenuButton(const char* name) { return Tap(Child(Master::UIMenu->uiRoot.get(), name), name); }
     bool OpenMenuPanel(const char* button, int index) {
         if (!MenuButton(button)) return false;
-        if (!Until([&] { return Master::UIMenu->currentPanel == index && Panel(index)->activeInHierarchy(); }, 5)) return false;
+        if (!Until([&] { return Master::UIMenu->currentPanel == index && Panel(index)->activeInHierarchy(); }, 5))
+            return false;
         Wait(1.2);  // the doors have opened again
         return true;
     }
@@ -285,7 +290,9 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(Until([&] { return field->value() == "Tom9"; }, 5)) << "typed: '" << field->value() << "'";
     tw.Step(2);
     ASSERT_TRUE(window.Shot("03-name-typed"));
-    EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(window.ScreenOf(Child(nameDialog, "InputField")), 300, 60)), 0.02f)
+    EXPECT_GT(
+        window.ChangedSincePrevious(ScreenRect::Around(window.ScreenOf(Child(nameDialog, "InputField")), 300, 60)),
+        0.02f)
         << "the typed name shows in the field";
     ASSERT_TRUE(Tap(Child(nameDialog, "Button_Yes"), "the name's yes button"));
 
@@ -324,7 +331,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(window.Shot("06-level1"));
     const Color grass = window.Pixel({1150, 250});
     for (int lane : {1, 2})
-        EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(Slot(lane, 1)) + Vec2{0, 40}, 60, 80)), 0.3f)
+        EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(Slot(lane, 1)) + Vec2{0, 40}, 60, 80)),
+                  0.3f)
             << "a soldier stands where only grass was on lane " << lane;
     ASSERT_TRUE(PlayOutToResult()) << "level 1 reaches its result";
 
@@ -373,7 +381,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Prefs::GetInt("CurrentProgressValueQuest_03"), mineUses + 1) << "the mine counts for its quest";
     Wait(0.5);
     ASSERT_TRUE(window.Shot("11-mine"));
-    EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(mineSlot), 80, 80)), 0.1f) << "the mine is drawn";
+    EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(BattleScreenOf(mineSlot), 80, 80)), 0.1f)
+        << "the mine is drawn";
     ASSERT_TRUE(PlayOutToResult()) << "level 2 reaches its result";
     ASSERT_TRUE(Result()->victory());
     EXPECT_EQ(Result()->starCount(), 3);
@@ -403,7 +412,9 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Master::UnitData->GetCurrentUpgradedStats("01", "Damage"), 1);
     tw.Step(5);
     ASSERT_TRUE(window.Shot("15-upgraded"));
-    EXPECT_GT(window.ChangedSincePrevious(ScreenRect::Around(window.ScreenOf(Child(damageRow, "UpgradeProgress")) + Vec2{120, 0}, 260, 30)), 0.02f)
+    EXPECT_GT(window.ChangedSincePrevious(
+                  ScreenRect::Around(window.ScreenOf(Child(damageRow, "UpgradeProgress")) + Vec2{120, 0}, 260, 30)),
+              0.02f)
         << "the first pip of the row is lit";
     ASSERT_TRUE(OpenMenuPanel("BackButton", 0));
 
@@ -452,7 +463,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     ASSERT_TRUE(agent);
     GameObject* product = nullptr;
     for (engine::Transform* cell : Child(Panel(4), "Products")->transform()->children())
-        if (auto* c = cell->gameObject()->GetComponent<game::ProductController>(); c && c->productData.ProductID == "gem_01")
+        if (auto* c = cell->gameObject()->GetComponent<game::ProductController>();
+            c && c->productData.ProductID == "gem_01")
             product = cell->gameObject();
     ASSERT_TRUE(product);
     auto* productPrice = Child(product, "PriceLabel")->GetComponent<engine::ui::Label>();
@@ -460,7 +472,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
         ASSERT_TRUE(Until([&] { return agent->isReady; }, 5)) << "an advert has loaded";
         EXPECT_EQ(productPrice->text, "AD (0/1)");
         ASSERT_TRUE(Tap(product, "the ten gems"));
-        ASSERT_TRUE(WatchAdvert("19-advert-" + std::to_string(round), [&] { return productPrice->text == "收下"; })) << "the advert counts for the product";
+        ASSERT_TRUE(WatchAdvert("19-advert-" + std::to_string(round), [&] { return productPrice->text == "收下"; }))
+            << "the advert counts for the product";
         const int before = Wallet().Gem();
         ASSERT_TRUE(Tap(product, "the ten gems, to take them"));
         ASSERT_TRUE(TapInDialog("GotRewardDialog", "Button_Yes"));
@@ -470,7 +483,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     tw.Step(3);
     ASSERT_TRUE(window.Shot("19-gems-bought"));
     EXPECT_EQ(Text(Master::UIMenu->gemLabel), std::to_string(gems + 20));
-    EXPECT_GT(window.current().ChangedShare(shop, TopBar(Master::UIMenu->gemLabel)), 0.02f) << "the gem count is drawn anew";
+    EXPECT_GT(window.current().ChangedShare(shop, TopBar(Master::UIMenu->gemLabel)), 0.02f)
+        << "the gem count is drawn anew";
     EXPECT_EQ(window.current().ChangedShare(shop, TopBar(Master::UIMenu->starLabel)), 0.0f);
     const testing_support::FrameSample gemsBought = window.current();
 
@@ -483,7 +497,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     tw.Step(3);
     ASSERT_TRUE(window.Shot("20-refilled"));
     EXPECT_EQ(Text(Master::UIMenu->energyLabel), "1/5");
-    EXPECT_GT(window.current().ChangedShare(gemsBought, TopBar(Master::UIMenu->energyLabel)), 0.02f) << "the energy is drawn anew";
+    EXPECT_GT(window.current().ChangedShare(gemsBought, TopBar(Master::UIMenu->energyLabel)), 0.02f)
+        << "the energy is drawn anew";
 
     // ---- A quest claimed: the gems gained complete quest "08", further down the list, which the
     // real pointer scrolls up.
@@ -493,7 +508,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_GT(window.ChangedSincePrevious(kCentre), 0.3f);
     GameObject* questRow = nullptr;
     for (engine::Transform* row : Child(Panel(3), "ListQuests")->transform()->children())
-        if (auto* item = row->gameObject()->GetComponent<game::QuestItemController>(); item && item->questData.QuestID == "08")
+        if (auto* item = row->gameObject()->GetComponent<game::QuestItemController>();
+            item && item->questData.QuestID == "08")
             questRow = row->gameObject();
     ASSERT_TRUE(questRow);
     ASSERT_TRUE(questRow->GetComponent<game::QuestItemController>()->isComplete);
@@ -553,7 +569,8 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     EXPECT_EQ(Prefs::GetInt("TimesPlay"), 5);
     EXPECT_EQ(Prefs::GetInt("TimesLevelComplete"), 2);
     EXPECT_EQ(Prefs::GetInt("Privacy"), 1);
-    const std::string save = framework::SaveFile::ReadPlaintext(framework::QezLocalSave::PATH(), framework::QezLocalSave::Password());
+    const std::string save =
+        framework::SaveFile::ReadPlaintext(framework::QezLocalSave::PATH(), framework::QezLocalSave::Password());
     EXPECT_NE(save.find("\"name\" : \"Tom9\""), std::string::npos) << save;
     auto adverts = framework::QezLocalSave::Load<framework::ADPlayData>(framework::ADPlayData::kSaveKey);
     ASSERT_TRUE(adverts) << save;

@@ -40,7 +40,9 @@ inline bool Differs(const engine::Color& a, const engine::Color& b, float by = 0
 // A screen rectangle in pixels, origin bottom-left.
 struct ScreenRect {
     float x, y, w, h;
-    static ScreenRect Around(engine::Vec2 centre, float w, float h) { return {centre.x - w / 2, centre.y - h / 2, w, h}; }
+    static ScreenRect Around(engine::Vec2 centre, float w, float h) {
+        return {centre.x - w / 2, centre.y - h / 2, w, h};
+    }
 };
 
 // Pixels sampled every kStep screen pixels over a whole frame.
@@ -170,8 +172,10 @@ public:
         current_ = FrameSample(*backend_);
         const bool saved = backend_->SaveScreenshot(shotFolder_ / (name + ".png"));
         if (std::getenv("FERROWICK_SESSION_TIMES"))
-            std::fprintf(stderr, "%-24s frame %6lld  %7.0f ms\n", name.c_str(), static_cast<long long>(engine::Time::frameCount()),
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
+            std::fprintf(
+                stderr, "%-24s frame %6lld  %7.0f ms\n", name.c_str(),
+                static_cast<long long>(engine::Time::frameCount()),
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
         return saved;
     }
     const FrameSample& current() const { return current_; }

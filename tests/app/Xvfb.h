@@ -24,7 +24,6 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-
 extern char** environ;
 
 namespace testing_support {
@@ -112,6 +111,5 @@ private:
     std::string display_, error_, oldDisplay_;
     bool hadDisplay_ = false;
 };
-
 
 }  // namespace testing_support

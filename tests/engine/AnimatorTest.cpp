@@ -38,12 +38,12 @@ protected:
 
 struct TimingCase {
     const char* what;
-    int frameCount;   // frames of the clip
-    float length;     // seconds
+    int frameCount;  // frames of the clip
+    float length;    // seconds
     bool loop;
     float clipSpeed;
     float animatorSpeed;
-    int frames;       // frames stepped at 1/60 s
+    int frames;  // frames stepped at 1/60 s
     float expectedTime;
     int expectedFrame;
 };
@@ -93,12 +93,9 @@ TEST_F(AnimatorTest, TheFrameShownIsTheFramePickedFromScratchOnEveryStep) {
         float speedAfter;  // the animator's speed from step 100 on
     };
     const Case cases[] = {
-        {"walk, 8 frames in 0.8 s", 8, 0.8f, true, 1, 0.8f},
-        {"frames of 0.7/6 s", 6, 0.7f, true, 1, 1.3f},
-        {"a third of a second", 5, 1 / 3.0f, true, 1.7f, 0.6f},
-        {"shorter than a step", 4, 0.01f, true, 1, 1},
-        {"no loop, then stopped", 7, 1.3f, false, 1, 0},
-        {"no loop, slowed", 9, 2.1f, false, 0.9f, 0.25f},
+        {"walk, 8 frames in 0.8 s", 8, 0.8f, true, 1, 0.8f},    {"frames of 0.7/6 s", 6, 0.7f, true, 1, 1.3f},
+        {"a third of a second", 5, 1 / 3.0f, true, 1.7f, 0.6f}, {"shorter than a step", 4, 0.01f, true, 1, 1},
+        {"no loop, then stopped", 7, 1.3f, false, 1, 0},        {"no loop, slowed", 9, 2.1f, false, 0.9f, 0.25f},
     };
     for (const Case& c : cases) {
         animator->AddState(Clip("Run", c.frames, c.length, c.loop, c.clipSpeed));
@@ -161,7 +158,7 @@ TEST_F(AnimatorTest, PlayRestartsAndStartsWhereItIsTold) {
     EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.75f);
     EXPECT_EQ(sprite->sprite, "Textures/Test/Dead/Dead_3");
 
-    animator->Play("Fly");  // unknown: nothing changes
+    animator->Play("Fly");      // unknown: nothing changes
     animator->Play("Idle", 1);  // no such layer
     EXPECT_EQ(animator->CurrentStateName(), "Dead");
     EXPECT_TRUE(tw.LogContains("no state 'Fly'"));
@@ -189,9 +186,7 @@ TEST_F(AnimatorTest, GameTimeDrivesIt) {
 class FrameSwap : public Component {
 public:
     SpriteRenderer* target = nullptr;
-    void LateUpdate() override {
-        target->sprite = "Textures/Test/Upgrade/Idle/" + std::string(target->spriteName());
-    }
+    void LateUpdate() override { target->sprite = "Textures/Test/Upgrade/Idle/" + std::string(target->spriteName()); }
 };
 
 TEST_F(AnimatorTest, DrivesAChildSpriteThatLateUpdateMaySwap) {

@@ -82,9 +82,15 @@ TEST_F(WindowPictureTest, AStillMenuIsDrawnOnceAndEveryChangeDrawsAgain) {
         std::function<void()> make;
     };
     const Change changes[] = {
-        {"a colour", [&] { menu.badge->color = Color{0.1f, 0.8f, 0.3f, 1}; }},
+        {"a colour",
+         [&] {
+             menu.badge->color = Color{0.1f, 0.8f, 0.3f, 1};
+         }},
         {"a text", [&] { menu.title->text = "Ferrowick!"; }},
-        {"a position", [&] { menu.badge->transform()->SetLocalPosition({-480, -250, 0}); }},
+        {"a position",
+         [&] {
+             menu.badge->transform()->SetLocalPosition({-480, -250, 0});
+         }},
         {"a size", [&] { menu.badge->SetDimensions(90, 80); }},
         {"a hidden widget", [&] { menu.title->gameObject()->SetActive(false); }},
     };

@@ -38,12 +38,14 @@ TEST(RadixSort, SortsLikeAStableSortWhicheverBytesTheKeysDifferIn) {
     };
     std::mt19937_64 random(7);
     std::vector<Item> items, scratch;
-    for (const Case& c : {Case{"one byte, many equal", 0x7, 0, 500}, Case{"low and high bytes", 0xFF000000000003FFull, 0, 700},
-                          Case{"packed pairs", 0x000003FF000003FFull, 1, 600}, Case{"every byte", ~0ull, 0, 900},
-                          Case{"all equal", 0, 0xABCDEFull, 50}, Case{"short: by insertion", 0x3F, 0, 64}, Case{"just above a byte", 0xF, 250, 300}, Case{"one", ~0ull, 0, 1},
-                          Case{"none", ~0ull, 0, 0}}) {
+    for (const Case& c :
+         {Case{"one byte, many equal", 0x7, 0, 500}, Case{"low and high bytes", 0xFF000000000003FFull, 0, 700},
+          Case{"packed pairs", 0x000003FF000003FFull, 1, 600}, Case{"every byte", ~0ull, 0, 900},
+          Case{"all equal", 0, 0xABCDEFull, 50}, Case{"short: by insertion", 0x3F, 0, 64},
+          Case{"just above a byte", 0xF, 250, 300}, Case{"one", ~0ull, 0, 1}, Case{"none", ~0ull, 0, 0}}) {
         items.clear();
-        for (std::size_t i = 0; i < c.count; ++i) items.push_back({c.base + (random() & c.mask), static_cast<std::uint32_t>(i)});
+        for (std::size_t i = 0; i < c.count; ++i)
+            items.push_back({c.base + (random() & c.mask), static_cast<std::uint32_t>(i)});
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
         engine::RadixSortByKey(items, scratch, [](const Item& item) { return item.key; });

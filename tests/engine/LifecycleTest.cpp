@@ -208,7 +208,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndStopsEverything) {
     g_events.clear();
     int before = calls;
     engine::Object::Destroy(go);
-    EXPECT_TRUE(ref);  // still readable until the end of the frame
+    EXPECT_TRUE(ref);               // still readable until the end of the frame
     EXPECT_FALSE(r->IsInvoking());  // its timed calls are over from the call on
     go->SendMessage("Ping");
     EXPECT_EQ(calls, before);
@@ -277,8 +277,14 @@ TEST_F(LifecycleTest, ErrorInHookIsLoggedAndEndsOnlyThatStep) {
 
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
     int builds = 0;
-    t.world().RegisterScene("A", [&] { ++builds; GameObject::Create("sceneA"); });
-    t.world().RegisterScene("B", [&] { ++builds; GameObject::Create("sceneB"); });
+    t.world().RegisterScene("A", [&] {
+        ++builds;
+        GameObject::Create("sceneA");
+    });
+    t.world().RegisterScene("B", [&] {
+        ++builds;
+        GameObject::Create("sceneB");
+    });
     t.world().LoadSceneNow("A");
     auto* keeper = GameObject::Create("keeper");
     auto* child = GameObject::Create("keeperChild", keeper);
@@ -389,18 +395,42 @@ TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"root moved", [&] { root->transform()->SetLocalPosition({4, -2, 0}); }},
-        {"root scaled", [&] { root->transform()->SetLocalScale({2, 0.5f, 1}); }},
+        {"root moved",
+         [&] {
+             root->transform()->SetLocalPosition({4, -2, 0});
+         }},
+        {"root scaled",
+         [&] {
+             root->transform()->SetLocalScale({2, 0.5f, 1});
+         }},
         {"root turned", [&] { root->transform()->SetLocalRotation(90); }},
-        {"mid placed in the world", [&] { mid->transform()->SetPosition({10, 10, 0}); }},
+        {"mid placed in the world",
+         [&] {
+             mid->transform()->SetPosition({10, 10, 0});
+         }},
         {"mid turned in the world", [&] { mid->transform()->SetRotation(-45); }},
-        {"leaf moved by Translate", [&] { tr->Translate({1, 1, 0}); }},
-        {"leaf scaled", [&] { tr->SetLocalScale({3, 3, 1}); }},
+        {"leaf moved by Translate",
+         [&] {
+             tr->Translate({1, 1, 0});
+         }},
+        {"leaf scaled",
+         [&] {
+             tr->SetLocalScale({3, 3, 1});
+         }},
         {"mid under other, staying", [&] { mid->transform()->SetParent(other->transform(), true); }},
-        {"the new ancestor moved", [&] { other->transform()->SetLocalPosition({2, 2, 0}); }},
-        {"the new ancestor scaled", [&] { other->transform()->SetLocalScale({0.25f, 4, 1}); }},
+        {"the new ancestor moved",
+         [&] {
+             other->transform()->SetLocalPosition({2, 2, 0});
+         }},
+        {"the new ancestor scaled",
+         [&] {
+             other->transform()->SetLocalScale({0.25f, 4, 1});
+         }},
         {"mid back under root, not staying", [&] { mid->transform()->SetParent(root->transform(), false); }},
-        {"root moved again", [&] { root->transform()->SetLocalPosition({-3, 8, 0}); }},
+        {"root moved again",
+         [&] {
+             root->transform()->SetLocalPosition({-3, 8, 0});
+         }},
         {"leaf to the top", [&] { tr->SetParent(nullptr, true); }},
         {"leaf under other", [&] { tr->SetParent(other->transform(), false); }},
     };
@@ -511,8 +541,8 @@ TEST_F(LifecycleTest, FrameHooksReachInheritedAndNonPublicOverridesInCreationOrd
     go->AddComponent<Recorder>("last");
     g_events.clear();
     t.Step();
-    const std::vector<std::string> want{"plain.Start", "last.Start", "hidden.Update", "base.Update", "last.Update",
-                                        "hidden.LateUpdate", "last.LateUpdate"};
+    const std::vector<std::string> want{"plain.Start", "last.Start",        "hidden.Update",  "base.Update",
+                                        "last.Update", "hidden.LateUpdate", "last.LateUpdate"};
     EXPECT_EQ(g_events, want);
     // Fixed steps reach started components only: from the second frame on.
     t.Step(3);

@@ -49,7 +49,7 @@ TEST_P(NineSliceSeams, PiecesMeetWithoutAGap) {
     GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->background = Color{0, 0, 0, 1};
     auto* uiRoot = root->AddComponent<ui::UIRoot>();
     tw.Step();
-    const engine::Rect screen = uiRoot->screenRect();  // design pixels, centred on the root
+    const engine::Rect screen = uiRoot->screenRect();               // design pixels, centred on the root
     const float k = static_cast<float>(c.screenH) / screen.height;  // screen pixels per design pixel
 
     GameObject* go = GameObject::Create("Panel", root);
@@ -73,13 +73,12 @@ TEST_P(NineSliceSeams, PiecesMeetWithoutAGap) {
     engine::Renderer::Detach(tw.world());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, NineSliceSeams,
-    ::testing::Values(Case{"FourThree", 960, 720, 100.3f, 120.6f, 347, 163, 1},
-                      Case{"Portrait", 800, 1280, 200.5f, 40.25f, 213, 97, 1},
-                      Case{"HalfScaleObject", 1280, 720, 300.25f, 200.75f, 381, 87, 0.5f},
-                      Case{"ThirdsOfAPixel", 1280, 720, 10.33f, 10.67f, 93.3f, 61.7f, 1.37f},
-                      Case{"Wide", 1680, 720, 55.5f, 300.5f, 801, 55, 0.83f}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scales, NineSliceSeams,
+                         ::testing::Values(Case{"FourThree", 960, 720, 100.3f, 120.6f, 347, 163, 1},
+                                           Case{"Portrait", 800, 1280, 200.5f, 40.25f, 213, 97, 1},
+                                           Case{"HalfScaleObject", 1280, 720, 300.25f, 200.75f, 381, 87, 0.5f},
+                                           Case{"ThirdsOfAPixel", 1280, 720, 10.33f, 10.67f, 93.3f, 61.7f, 1.37f},
+                                           Case{"Wide", 1680, 720, 55.5f, 300.5f, 801, 55, 0.83f}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

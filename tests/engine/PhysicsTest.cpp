@@ -32,7 +32,9 @@ public:
     void OnCollisionExit(GameObject* o) override { Note("CollisionExit", o); }
 
 private:
-    void Note(const char* hook, GameObject* other) { log_->push_back(gameObject()->name() + " " + hook + " " + other->name()); }
+    void Note(const char* hook, GameObject* other) {
+        log_->push_back(gameObject()->name() + " " + hook + " " + other->name());
+    }
     Lines* log_;
 };
 
@@ -115,8 +117,9 @@ TEST_F(PhysicsTest, StaysGoOnWhileOtherContactsEndAndBegin) {
     const auto another = [&] {
         const std::string name = "b" + std::to_string(made);
         const int place = made % 30;  // on a grid inside the probe, apart from each other
-        inside.push_back(Box(name.c_str(), {-1.75f + 0.6f * static_cast<float>(place % 6), -1.5f + 0.6f * static_cast<float>(place / 6)},
-                             {0.5f, 0.5f}));
+        inside.push_back(Box(
+            name.c_str(), {-1.75f + 0.6f * static_cast<float>(place % 6), -1.5f + 0.6f * static_cast<float>(place / 6)},
+            {0.5f, 0.5f}));
         ++made;
     };
     for (int i = 0; i < 8; ++i) another();
@@ -379,8 +382,8 @@ TEST_F(PhysicsTest, ShapesMeetExactly) {
     struct Case {
         const char* what;
         bool circleA, circleB;
-        Vec2 b;            // centre of B; A is at the origin (size 1 or radius 0.5)
-        float rotationB;   // degrees
+        Vec2 b;           // centre of B; A is at the origin (size 1 or radius 0.5)
+        float rotationB;  // degrees
         bool meet;
     };
     const Case cases[] = {
@@ -418,13 +421,13 @@ TEST_F(PhysicsTest, BodyKindsDecideWhichContactsHappen) {
         return rb;
     };
     body(Box("wallA", {0, 0}), BT::Static);
-    body(Box("wallB", {0.5f, 0}), BT::Static);                   // two static triggers: nothing
+    body(Box("wallB", {0.5f, 0}), BT::Static);  // two static triggers: nothing
     body(Box("lift", {0, 3}), BT::Kinematic);
-    Box("zone", {0.5f, 3});                                      // kinematic and code-moved: trigger
+    Box("zone", {0.5f, 3});  // kinematic and code-moved: trigger
     body(Box("crate", {5, 0}, {1, 1}, false), BT::Dynamic);
-    Box("platform", {5.5f, 0}, {1, 1}, false);                   // dynamic and code-moved solid: collision
+    Box("platform", {5.5f, 0}, {1, 1}, false);  // dynamic and code-moved solid: collision
     body(Box("ghost", {10, 0}, {1, 1}, false), BT::Kinematic);
-    Box("post", {10.5f, 0}, {1, 1}, false);                      // kinematic and code-moved solids: nothing
+    Box("post", {10.5f, 0}, {1, 1}, false);  // kinematic and code-moved solids: nothing
     StepPhysics(2);
     EXPECT_EQ(Count("wallA TriggerEnter wallB"), 0);
     EXPECT_EQ(Count("lift TriggerEnter zone"), 1);

@@ -187,8 +187,9 @@ TEST(Renderer, ImageSizesAreAskedOncePerImageAndKindOfBackend) {
     };
     // Each backend attached in turn, each image asked twice: the sizes are those of the backend
     // attached, and the missing image is logged once each time a null backend comes back.
-    for (const Case& c : {Case{&null, engine::Vec2{96, 96}, std::nullopt, 1}, Case{&sizing, engine::Vec2{7, 9}, engine::Vec2{7, 9}, 1},
-                          Case{&null, engine::Vec2{96, 96}, std::nullopt, 2}}) {
+    for (const Case& c :
+         {Case{&null, engine::Vec2{96, 96}, std::nullopt, 1}, Case{&sizing, engine::Vec2{7, 9}, engine::Vec2{7, 9}, 1},
+          Case{&null, engine::Vec2{96, 96}, std::nullopt, 2}}) {
         engine::Renderer::Attach(t.world(), c.backend);
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(engine::Renderer::SpriteSize(square), c.square) << c.backend->name();
@@ -292,10 +293,10 @@ TEST(Renderer, ItemsSortByLayerThenOrderThenSubmissionOverTheWholeRange) {
     };
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     const Case cases[] = {
-        {"Over/Min", "Over", kMin}, {"Top/Max", "Top", kMax},  {"Default/0a", "Default", 0},
-        {"Top/Min", "Top", kMin},   {"Default/Max", "Default", kMax}, {"Default/-1", "Default", -1},
-        {"Default/0b", "Default", 0}, {"Over/Max", "Over", kMax},  {"Default/Min", "Default", kMin},
-        {"Top/1", "Top", 1},        {"Default/0c", "Default", 0},
+        {"Over/Min", "Over", kMin},   {"Top/Max", "Top", kMax},         {"Default/0a", "Default", 0},
+        {"Top/Min", "Top", kMin},     {"Default/Max", "Default", kMax}, {"Default/-1", "Default", -1},
+        {"Default/0b", "Default", 0}, {"Over/Max", "Over", kMax},       {"Default/Min", "Default", kMin},
+        {"Top/1", "Top", 1},          {"Default/0c", "Default", 0},
     };
     for (const Case& c : cases) {
         auto* sr = GameObject::Create(c.sprite)->AddComponent<engine::SpriteRenderer>();
@@ -304,9 +305,9 @@ TEST(Renderer, ItemsSortByLayerThenOrderThenSubmissionOverTheWholeRange) {
         sr->sortingOrder = c.order;
     }
     t.Step();
-    EXPECT_EQ(backend.drawn, (std::vector<std::string>{"Default/Min", "Default/-1", "Default/0a", "Default/0b",
-                                                       "Default/0c", "Default/Max", "Top/Min", "Top/1", "Top/Max",
-                                                       "Over/Min", "Over/Max"}));
+    EXPECT_EQ(backend.drawn,
+              (std::vector<std::string>{"Default/Min", "Default/-1", "Default/0a", "Default/0b", "Default/0c",
+                                        "Default/Max", "Top/Min", "Top/1", "Top/Max", "Over/Min", "Over/Max"}));
     engine::SetSortingLayers({"Default"});
     engine::Renderer::Detach(t.world());
 }

@@ -48,8 +48,7 @@ TEST_P(WaitTest, EndsOnFirstFrameAtOrAfterDueTime) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, WaitTest,
                          ::testing::Values(WaitCase{0.0, 1}, WaitCase{1.0 / 60.0, 1}, WaitCase{0.02, 2},
-                                           WaitCase{0.1, 6}, WaitCase{0.5, 30}, WaitCase{1.0, 60},
-                                           WaitCase{1.01, 61}));
+                                           WaitCase{0.1, 6}, WaitCase{0.5, 30}, WaitCase{1.0, 60}, WaitCase{1.01, 61}));
 
 TEST(Scheduler, ChainOfShortWaitsTakesTwoFramesEach) {
     TestWorld t;
@@ -163,9 +162,9 @@ TEST(Scheduler, RepeatingCallCancelledByAnEarlierCallOfItsFrameNeitherRunsNorLin
     // From the end of frame 7 (7/60 s): the Spawn's Onces at +0.41, +0.46, +0.56 (frames 32, 35,
     // 41), the Kill's Once at +0.51 (frame 38), the new Tick at +0.26, +0.52, +0.78 (frames 23,
     // 39, 54).
-    const std::vector<std::pair<std::int64_t, std::string>> want{
-        {7, "c.Kill"},  {7, "c.Spawn"}, {23, "a.Tick"}, {32, "c.Once"}, {35, "c.Once"},
-        {38, "c.Once"}, {39, "a.Tick"}, {41, "c.Once"}, {54, "a.Tick"}};
+    const std::vector<std::pair<std::int64_t, std::string>> want{{7, "c.Kill"},  {7, "c.Spawn"}, {23, "a.Tick"},
+                                                                 {32, "c.Once"}, {35, "c.Once"}, {38, "c.Once"},
+                                                                 {39, "a.Tick"}, {41, "c.Once"}, {54, "a.Tick"}};
     EXPECT_EQ(ran, want);
     EXPECT_TRUE(a->IsInvoking("Tick"));
     EXPECT_FALSE(c->IsInvoking());
@@ -275,15 +274,14 @@ TEST_P(TwoClocksTest, DueEntriesOfBothClocksRunInTheOrderTheyFellDue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TimeScale2, TwoClocksTest,
-    ::testing::Values(TwoClockCase{"GameFellDueFirst", 0, 0.79, 0.4, false, "game"},
-                      TwoClockCase{"GameInvokeFellDueFirst", 0, 0.79, 0.4, true, "game"},
-                      TwoClockCase{"RealFellDueFirstAfterAPause", 60, 0.8, 0.39, false, "real"},
-                      TwoClockCase{"RealFellDueFirstBeforeAnInvoke", 60, 0.8, 0.39, true, "real"},
-                      TwoClockCase{"SameMomentGoesByScheduling", 0, 0.8, 0.4, false, "scheduled"},
-                      TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TimeScale2, TwoClocksTest,
+                         ::testing::Values(TwoClockCase{"GameFellDueFirst", 0, 0.79, 0.4, false, "game"},
+                                           TwoClockCase{"GameInvokeFellDueFirst", 0, 0.79, 0.4, true, "game"},
+                                           TwoClockCase{"RealFellDueFirstAfterAPause", 60, 0.8, 0.39, false, "real"},
+                                           TwoClockCase{"RealFellDueFirstBeforeAnInvoke", 60, 0.8, 0.39, true, "real"},
+                                           TwoClockCase{"SameMomentGoesByScheduling", 0, 0.8, 0.4, false, "scheduled"},
+                                           TwoClockCase{"SameMomentAfterAPause", 60, 0.8, 0.4, true, "scheduled"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // One frame's due entries of every kind, scheduled so that neither the kind nor the order of
 // scheduling alone gives the order: next-frame resumes and ready predicates count at the start
@@ -614,10 +612,18 @@ TEST(Frame, StagesRunInTheDocumentedOrder) {
     };
     auto* p = GameObject::Create("p")->AddComponent<Probe>();
     p->order = &order;
-    t.world().AddSystem(engine::Stage::FixedStep, [&] { if (order.size() < 12) order.push_back("Physics"); });
-    t.world().AddSystem(engine::Stage::Input, [&] { if (order.size() < 12) order.push_back("Input"); });
-    t.world().AddSystem(engine::Stage::Animate, [&] { if (order.size() < 12) order.push_back("Animate"); });
-    t.world().AddSystem(engine::Stage::Draw, [&] { if (order.size() < 12) order.push_back("Draw"); });
+    t.world().AddSystem(engine::Stage::FixedStep, [&] {
+        if (order.size() < 12) order.push_back("Physics");
+    });
+    t.world().AddSystem(engine::Stage::Input, [&] {
+        if (order.size() < 12) order.push_back("Input");
+    });
+    t.world().AddSystem(engine::Stage::Animate, [&] {
+        if (order.size() < 12) order.push_back("Animate");
+    });
+    t.world().AddSystem(engine::Stage::Draw, [&] {
+        if (order.size() < 12) order.push_back("Draw");
+    });
     t.Step(1);
     // Frame 1: 1/60 s is under one fixed step, so no FixedUpdate yet; Start comes first.
     EXPECT_EQ(order, (std::vector<std::string>{"Input", "Start", "Update", "Animate", "LateUpdate", "Draw"}));

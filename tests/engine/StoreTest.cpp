@@ -185,21 +185,25 @@ TEST(Application, BadSettingsFileNamesTheErrorAndThePlace) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"syntax error", "{\n  \"SavePassword\": \"secretpass\",\n  \"CustomKey\" \"x\"\n}",
+        {"syntax error",
+         "{\n  \"SavePassword\": \"secretpass\",\n  \"CustomKey\" \"x\"\n}",
          {"syntax error at line 3, column 17", "parsing object separator"}},
         {"cut short", "{\"SavePassword\": \"secretpass", {"syntax error at line 1, column", "missing closing quote"}},
         {"not an object", "[1, 2]", {"is not a JSON object but array"}},
-        {"nested 100,000 deep", "{\"SavePassword\": \"secretpass\", \"x\": " + std::string(100000, '[') +
-                                     std::string(100000, ']') + "}",
+        {"nested 100,000 deep",
+         "{\"SavePassword\": \"secretpass\", \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
          {"is refused: nested deeper than 64 levels at line 1, column"}},
-        {"a number too large", "{\"SavePassword\": \"secretpass\", \"x\": 1e400}", {"is refused: a number is too large"}},
+        {"a number too large",
+         "{\"SavePassword\": \"secretpass\", \"x\": 1e400}",
+         {"is refused: a number is too large"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         t.ClearLog();
         std::ofstream(t.dataFolder() / "settings.json", std::ios::trunc) << c.text;
         engine::Settings::Load();
-        for (const auto& line : c.logged) EXPECT_TRUE(t.LogContains(line)) << line << "\n" << (t.logLines().empty() ? "" : t.logLines().back());
+        for (const auto& line : c.logged)
+            EXPECT_TRUE(t.LogContains(line)) << line << "\n" << (t.logLines().empty() ? "" : t.logLines().back());
         EXPECT_TRUE(t.LogContains((t.dataFolder() / "settings.json").string()));
         EXPECT_FALSE(t.LogContains("secretpass"));
         EXPECT_FALSE(t.LogContains("not a JSON object") && c.name != std::string("not an object"));
@@ -312,7 +316,8 @@ TEST(Resources, SpriteHintsFromTheSidecar) {
     for (const auto& c : cases) {
         int errors = 0;
         int sink = engine::Log::AddSink([&](engine::LogLevel level, const std::string& m) {
-            if (level == engine::LogLevel::Error && m.find(std::string("Hints/") + c.name + ".9.json") != std::string::npos)
+            if (level == engine::LogLevel::Error &&
+                m.find(std::string("Hints/") + c.name + ".9.json") != std::string::npos)
                 ++errors;
         });
         auto m = engine::Resources::LoadSpriteMeta(std::string("Hints/") + c.name);

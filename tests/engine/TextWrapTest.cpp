@@ -35,7 +35,8 @@ protected:
     }
 };
 
-const char* const kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）", "」", "》", "…", ",", ".", "!", "?", ")"};
+const char* const kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）",
+                                "」", "》", "…",  ",",  ".",  "!",  "?",  ")"};
 
 bool StartsWithClosing(const std::string& line) {
     for (const char* p : kClosing)

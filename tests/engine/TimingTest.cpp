@@ -44,15 +44,17 @@ TEST_P(FixedStepTest, OneFixedUpdatePerFixedStepOfGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
-                         ::testing::Values(FixedCase{0.1, 1, 5},          // one long frame catches up
+                         ::testing::Values(FixedCase{0.1, 1, 5},  // one long frame catches up
                                            FixedCase{0.1, 10, 50},
                                            FixedCase{1.0 / 60.0, 60, 50},  // 50 a second at 60 fps
                                            FixedCase{0.02, 7, 7},
-                                           FixedCase{1.0, 1, 16}));        // capped at 1/3 s of game time
+                                           FixedCase{1.0, 1, 16}));  // capped at 1/3 s of game time
 
 struct Ticker : Component {
     int calls = 0;
-    void Awake() override { RegisterMethod("Tick", [this] { ++calls; }); }
+    void Awake() override {
+        RegisterMethod("Tick", [this] { ++calls; });
+    }
 };
 
 TEST(Timing, RepeatingCallOfAFractionalFramePeriodKeepsItsRate) {

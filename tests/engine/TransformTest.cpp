@@ -52,10 +52,22 @@ TEST(TransformTest, EachLocalChangeRenewsExactlyTheWorldValuesItMoves) {
         std::function<void(Transform*)> apply;
     };
     const Change changes[] = {
-        {"moved", [](Transform* t) { t->SetLocalPosition({3.25f, -1.5f, 0.5f}); }},
-        {"placed in the world", [](Transform* t) { t->SetPosition({-6.1f, 2.3f, 0}); }},
-        {"translated", [](Transform* t) { t->Translate({0.3f, 0.7f, 0}); }},
-        {"scaled", [](Transform* t) { t->SetLocalScale({1.5f, 0.75f, 2}); }},
+        {"moved",
+         [](Transform* t) {
+             t->SetLocalPosition({3.25f, -1.5f, 0.5f});
+         }},
+        {"placed in the world",
+         [](Transform* t) {
+             t->SetPosition({-6.1f, 2.3f, 0});
+         }},
+        {"translated",
+         [](Transform* t) {
+             t->Translate({0.3f, 0.7f, 0});
+         }},
+        {"scaled",
+         [](Transform* t) {
+             t->SetLocalScale({1.5f, 0.75f, 2});
+         }},
         {"turned", [](Transform* t) { t->SetLocalRotation(33); }},
         {"turned in the world", [](Transform* t) { t->SetRotation(-71); }},
         {"turned back to 0", [](Transform* t) { t->SetLocalRotation(0); }},
@@ -81,8 +93,8 @@ TEST(TransformTest, EachLocalChangeRenewsExactlyTheWorldValuesItMoves) {
             }
             c.apply(tree[level]);
             for (int k = 0; k < 3; ++k) {
-                const std::string what = std::string(c.what) + " at level " + std::to_string(level) + ", read at " +
-                                         std::to_string(k);
+                const std::string what =
+                    std::string(c.what) + " at level " + std::to_string(level) + ", read at " + std::to_string(k);
                 const WorldValues w = Walk(tree[k]);
                 const Vec3 p = tree[k]->position(), s = tree[k]->lossyScale();
                 // Bit for bit: the kept values are the walk's own floats.

@@ -24,8 +24,8 @@ protected:
 struct ClockCase {
     Clock clock;
     float timeScale;
-    double seconds;       // stepped
-    float expectedX;      // of a move from 0 to 60 over 0.6 s
+    double seconds;   // stepped
+    float expectedX;  // of a move from 0 to 60 over 0.6 s
     bool expectComplete;
 };
 
@@ -42,13 +42,11 @@ TEST_P(TweenClockTest, ProgressFollowsItsClock) {
     EXPECT_EQ(done, c.expectComplete);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, TweenClockTest,
-                         ::testing::Values(ClockCase{Clock::Game, 1, 0.3, 30, false},
-                                           ClockCase{Clock::Game, 0.5f, 0.6, 30, false},
-                                           ClockCase{Clock::Game, 0, 2, 0, false},
-                                           ClockCase{Clock::Real, 0, 0.3, 30, false},
-                                           ClockCase{Clock::Real, 0, 0.6, 60, true},
-                                           ClockCase{Clock::Real, 4, 0.3, 30, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, TweenClockTest,
+    ::testing::Values(ClockCase{Clock::Game, 1, 0.3, 30, false}, ClockCase{Clock::Game, 0.5f, 0.6, 30, false},
+                      ClockCase{Clock::Game, 0, 2, 0, false}, ClockCase{Clock::Real, 0, 0.3, 30, false},
+                      ClockCase{Clock::Real, 0, 0.6, 60, true}, ClockCase{Clock::Real, 4, 0.3, 30, false}));
 
 TEST_F(TweenTest, GameTimeTweenResumesWhenTheTimeScaleIsRaised) {
     tw.world().SetTimeScale(0);
@@ -307,8 +305,8 @@ TEST_F(TweenTest, DelayPostponesTheStartAndTheStartValueIsReadWhenItStarts) {
 struct LoopCase {
     int loops;
     LoopType type;
-    float endValue;     // value after all runs
-    int framesToEnd;    // at 60 fps, for a 0.25 s run
+    float endValue;   // value after all runs
+    int framesToEnd;  // at 60 fps, for a 0.25 s run
 };
 
 class TweenLoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
@@ -318,9 +316,9 @@ TEST_P(TweenLoopTest, RunsTheGivenNumberOfTimes) {
     GameObject* go = Make();
     std::vector<float> values;
     bool done = false;
-    Tween::Value(go, 0, 1, 0.25f, [&](float v) { values.push_back(v); })
-        .SetLoops(c.loops, c.type)
-        .OnComplete([&] { done = true; });
+    Tween::Value(go, 0, 1, 0.25f, [&](float v) { values.push_back(v); }).SetLoops(c.loops, c.type).OnComplete([&] {
+        done = true;
+    });
     tw.Step(c.framesToEnd - 1);
     EXPECT_FALSE(done);
     tw.Step();
@@ -329,10 +327,8 @@ TEST_P(TweenLoopTest, RunsTheGivenNumberOfTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, TweenLoopTest,
-                         ::testing::Values(LoopCase{1, LoopType::Restart, 1, 15},
-                                           LoopCase{0, LoopType::Restart, 1, 15},
-                                           LoopCase{3, LoopType::Restart, 1, 45},
-                                           LoopCase{2, LoopType::Yoyo, 0, 30},
+                         ::testing::Values(LoopCase{1, LoopType::Restart, 1, 15}, LoopCase{0, LoopType::Restart, 1, 15},
+                                           LoopCase{3, LoopType::Restart, 1, 45}, LoopCase{2, LoopType::Yoyo, 0, 30},
                                            LoopCase{3, LoopType::Yoyo, 1, 45}));
 
 TEST_F(TweenTest, YoyoRunsBackAndRestartJumpsBack) {
@@ -447,24 +443,19 @@ TEST_P(EaseTest, Values) {
     EXPECT_NEAR(EaseValue(c.ease, c.at), c.expected, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Eases, EaseTest,
-                         ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
-                                           EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                                           EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
-                                           EaseCase{Ease::InOutQuad, 0.75f, 0.875f},
-                                           EaseCase{Ease::InCubic, 0.5f, 0.125f},
-                                           EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-                                           EaseCase{Ease::InSine, 1.0f / 3, 0.133975f},
-                                           EaseCase{Ease::OutSine, 1.0f / 3, 0.5f},
-                                           EaseCase{Ease::InOutSine, 0.5f, 0.5f},
-                                           EaseCase{Ease::OutBack, 0.5f, 1.0876975f},
-                                           EaseCase{Ease::InBack, 0.5f, -0.0876975f},
-                                           EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
-                                           EaseCase{Ease::InBounce, 0.5f, 0.234375f},
-                                           EaseCase{Ease::OutBounce, 0.9f, 0.988125f},
-                                           // clamped outside 0..1, exact at the ends
-                                           EaseCase{Ease::OutBack, 1.5f, 1}, EaseCase{Ease::InBack, -1, 0},
-                                           EaseCase{Ease::InOutBounce, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Eases, EaseTest,
+    ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
+                      EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
+                      EaseCase{Ease::InOutQuad, 0.75f, 0.875f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
+                      EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::InSine, 1.0f / 3, 0.133975f},
+                      EaseCase{Ease::OutSine, 1.0f / 3, 0.5f}, EaseCase{Ease::InOutSine, 0.5f, 0.5f},
+                      EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::InBack, 0.5f, -0.0876975f},
+                      EaseCase{Ease::OutBounce, 0.5f, 0.765625f}, EaseCase{Ease::InBounce, 0.5f, 0.234375f},
+                      EaseCase{Ease::OutBounce, 0.9f, 0.988125f},
+                      // clamped outside 0..1, exact at the ends
+                      EaseCase{Ease::OutBack, 1.5f, 1}, EaseCase{Ease::InBack, -1, 0},
+                      EaseCase{Ease::InOutBounce, 1, 1}));
 
 TEST(EaseEnds, EveryEaseStartsAtZeroAndEndsAtOne) {
     for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {

@@ -212,7 +212,8 @@ TEST_F(UiTest, WhatARootHoldsIsDrawnByItsCameraAloneWhateverItIsMadeOf) {
     outside->AddComponent<SpriteRenderer>()->sprite = "outside";
     tw.Step(2);
     auto count = [&](const std::string& sprite) {
-        return std::count_if(backend.last.begin(), backend.last.end(), [&](const DrawItem& it) { return it.sprite == sprite; });
+        return std::count_if(backend.last.begin(), backend.last.end(),
+                             [&](const DrawItem& it) { return it.sprite == sprite; });
     };
     EXPECT_EQ(count("under_a"), 1);
     // One root pixel is one design pixel at 1280x720: the sprite's 1x1 placeholder is 1 px.
@@ -230,8 +231,8 @@ TEST_F(UiTest, WhatARootHoldsIsDrawnByItsCameraAloneWhateverItIsMadeOf) {
 
 struct ScreenCase {
     int width, height;
-    Vec2 view;   // a UI root's view in design pixels
-    float scale; // screen pixels per design pixel
+    Vec2 view;    // a UI root's view in design pixels
+    float scale;  // screen pixels per design pixel
 };
 
 class ScreenFitTest : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
@@ -277,18 +278,20 @@ TEST_P(ScreenFitTest, RootsShowTheWholeDesignAndAnchorsReachTheRealEdges) {
     };
     ASSERT_TRUE(backend.Find("bar") && backend.Find("corner") && backend.Find("middle"));
     near(backend.Find("bar")->dst, {0, H - 80 * c.scale, W, 80 * c.scale}, "the top bar spans the top edge");
-    near(backend.Find("corner")->dst, {W - 110 * c.scale, 10 * c.scale, 100 * c.scale, 60 * c.scale}, "the corner button");
-    near(backend.Find("middle")->dst, {W / 2 - 100 * c.scale, H / 2 - 50 * c.scale, 200 * c.scale, 100 * c.scale}, "centred");
+    near(backend.Find("corner")->dst, {W - 110 * c.scale, 10 * c.scale, 100 * c.scale, 60 * c.scale},
+         "the corner button");
+    near(backend.Find("middle")->dst, {W / 2 - 100 * c.scale, H / 2 - 50 * c.scale, 200 * c.scale, 100 * c.scale},
+         "centred");
     Tap({W - 60 * c.scale, 40 * c.scale});
     EXPECT_EQ(clicks, 1) << "the button takes its touches where it is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, ScreenFitTest,
-                         ::testing::Values(ScreenCase{960, 720, {1280, 960}, 0.75f},     // 4:3
-                                           ScreenCase{1280, 720, {1280, 720}, 1.0f},     // 16:9 design
-                                           ScreenCase{1680, 720, {1680, 720}, 1.0f},     // 21:9
-                                           ScreenCase{2560, 1080, {1706.67f, 720}, 1.5f}, // 21:9 (64:27)
-                                           ScreenCase{1024, 768, {1280, 960}, 0.8f}));   // 4:3, larger
+                         ::testing::Values(ScreenCase{960, 720, {1280, 960}, 0.75f},       // 4:3
+                                           ScreenCase{1280, 720, {1280, 720}, 1.0f},       // 16:9 design
+                                           ScreenCase{1680, 720, {1680, 720}, 1.0f},       // 21:9
+                                           ScreenCase{2560, 1080, {1706.67f, 720}, 1.5f},  // 21:9 (64:27)
+                                           ScreenCase{1024, 768, {1280, 960}, 0.8f}));     // 4:3, larger
 
 TEST_F(UiTest, AResizedScreenIsFollowedOnTheNextFrame) {
     ui::UIRoot* root = Root();
@@ -559,19 +562,27 @@ TEST_P(GridTest, RepositionPlacesTheChildrenInCells) {
         EXPECT_EQ(kids[i]->transform()->localPosition(), c.expected[i]) << "child " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, GridTest,
-    ::testing::Values(
-        GridCase{ui::Grid::Arrangement::Horizontal, 0, ui::Pivot::TopLeft,
-                 {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}},
-        GridCase{ui::Grid::Arrangement::Horizontal, 2, ui::Pivot::TopLeft,
-                 {{0, 0, 0}, {100, 0, 0}, {0, -50, 0}, {100, -50, 0}, {0, -100, 0}}},
-        GridCase{ui::Grid::Arrangement::Vertical, 2, ui::Pivot::TopLeft,
-                 {{0, 0, 0}, {0, -50, 0}, {100, 0, 0}, {100, -50, 0}, {200, 0, 0}}},
-        GridCase{ui::Grid::Arrangement::Horizontal, 0, ui::Pivot::Center,
-                 {{-200, 0, 0}, {-100, 0, 0}, {0, 0, 0}, {100, 0, 0}, {200, 0, 0}}},
-        GridCase{ui::Grid::Arrangement::Vertical, 0, ui::Pivot::Center,
-                 {{0, 100, 0}, {0, 50, 0}, {0, 0, 0}, {0, -50, 0}, {0, -100, 0}}}));
+INSTANTIATE_TEST_SUITE_P(Layouts, GridTest,
+                         ::testing::Values(GridCase{ui::Grid::Arrangement::Horizontal,
+                                                    0,
+                                                    ui::Pivot::TopLeft,
+                                                    {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}, {300, 0, 0}, {400, 0, 0}}},
+                                           GridCase{ui::Grid::Arrangement::Horizontal,
+                                                    2,
+                                                    ui::Pivot::TopLeft,
+                                                    {{0, 0, 0}, {100, 0, 0}, {0, -50, 0}, {100, -50, 0}, {0, -100, 0}}},
+                                           GridCase{ui::Grid::Arrangement::Vertical,
+                                                    2,
+                                                    ui::Pivot::TopLeft,
+                                                    {{0, 0, 0}, {0, -50, 0}, {100, 0, 0}, {100, -50, 0}, {200, 0, 0}}},
+                                           GridCase{ui::Grid::Arrangement::Horizontal,
+                                                    0,
+                                                    ui::Pivot::Center,
+                                                    {{-200, 0, 0}, {-100, 0, 0}, {0, 0, 0}, {100, 0, 0}, {200, 0, 0}}},
+                                           GridCase{ui::Grid::Arrangement::Vertical,
+                                                    0,
+                                                    ui::Pivot::Center,
+                                                    {{0, 100, 0}, {0, 50, 0}, {0, 0, 0}, {0, -50, 0}, {0, -100, 0}}}));
 
 TEST_F(UiTest, GridSkipsInactiveChildrenAndChildrenBeingDestroyed) {
     ui::UIRoot* root = Root();
@@ -678,7 +689,7 @@ TEST_F(ScrollTest, AFlingGoesOnAfterTheReleaseAndSlowsToAStop) {
     EXPECT_FALSE(view->isFlinging());
     EXPECT_EQ(ys.back(), ys[ys.size() - 2]);
     EXPECT_GT(ys.back() - released, 100);  // drifted well beyond where it was let go
-    EXPECT_LE(ys.back(), 400.01f);        // and not past the end of the content
+    EXPECT_LE(ys.back(), 400.01f);         // and not past the end of the content
 }
 
 TEST_F(ScrollTest, HeldStillBeforeTheReleaseItDoesNotFling) {
@@ -888,7 +899,6 @@ TEST_F(UiTest, WidgetsAndPanelsFadeThroughTweens) {
     EXPECT_EQ(s->alpha(), 0.5f);
     EXPECT_FLOAT_EQ(backend.Find("s")->color.a, 0.5f);
 }
-
 
 // ---- canvas-style widgets ----
 
@@ -1116,19 +1126,28 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
         {"panel depth", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->depth = 3; }},
         {"widget alpha", [](KeptScene& s, RecordingBackend&) { s.b->GetComponent<ui::Sprite>()->color.a = 0.5f; }},
         {"panel alpha", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->alpha = 0.25f; }},
-        {"group alpha", [](KeptScene& s, RecordingBackend&) { s.group->GetComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
+        {"group alpha",
+         [](KeptScene& s, RecordingBackend&) { s.group->GetComponent<ui::CanvasGroup>()->alpha = 0.5f; }},
         {"group touches",
          [](KeptScene& s, RecordingBackend&) { s.group->GetComponent<ui::CanvasGroup>()->blocksRaycasts = false; }},
-        {"widget switched off", [](KeptScene& s, RecordingBackend&) { s.b->GetComponent<ui::Sprite>()->SetEnabled(false); }},
-        {"collider switched off", [](KeptScene& s, RecordingBackend&) { s.a->GetComponent<ui::Collider>()->SetEnabled(false); }},
-        {"panel switched off", [](KeptScene& s, RecordingBackend&) { s.front->GetComponent<ui::Panel>()->SetEnabled(false); }},
+        {"widget switched off",
+         [](KeptScene& s, RecordingBackend&) { s.b->GetComponent<ui::Sprite>()->SetEnabled(false); }},
+        {"collider switched off",
+         [](KeptScene& s, RecordingBackend&) { s.a->GetComponent<ui::Collider>()->SetEnabled(false); }},
+        {"panel switched off",
+         [](KeptScene& s, RecordingBackend&) { s.front->GetComponent<ui::Panel>()->SetEnabled(false); }},
         {"container deactivated", [](KeptScene& s, RecordingBackend&) { s.holder->SetActive(false); }},
-        {"child made", [](KeptScene& s, RecordingBackend&) { AddSprite(s.holder, "New", "new", {10, 10}); }},
+        {"child made",
+         [](KeptScene& s, RecordingBackend&) {
+             AddSprite(s.holder, "New", "new", {10, 10});
+         }},
         {"collider added", [](KeptScene& s, RecordingBackend&) { s.b->AddComponent<ui::Collider>(); }},
         {"object destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.holder); }},
         {"widget destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.b->GetComponent<ui::Sprite>()); }},
-        {"collider destroyed", [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.a->GetComponent<ui::Collider>()); }},
-        {"object moved in", [](KeptScene& s, RecordingBackend&) { s.outside->transform()->SetParent(s.holder->transform()); }},
+        {"collider destroyed",
+         [](KeptScene& s, RecordingBackend&) { Object::Destroy(s.a->GetComponent<ui::Collider>()); }},
+        {"object moved in",
+         [](KeptScene& s, RecordingBackend&) { s.outside->transform()->SetParent(s.holder->transform()); }},
         {"object moved down a level",
          [](KeptScene& s, RecordingBackend&) {
              // The last child of the list moves under the one before it: the walk meets the same
@@ -1143,29 +1162,48 @@ TEST_F(KeptTest, KeptOrdersAndLayoutsFollowEveryChangeTheyDependOn) {
          }},
         {"siblings reordered",
          [](KeptScene& s, RecordingBackend&) { s.list->transform()->GetChild(2)->SetAsFirstSibling(); }},
-        {"clip scrolled", [](KeptScene& s, RecordingBackend&) { s.box->GetComponent<ui::Panel>()->clipOffset = {30, 0}; }},
+        {"clip scrolled",
+         [](KeptScene& s, RecordingBackend&) {
+             s.box->GetComponent<ui::Panel>()->clipOffset = {30, 0};
+         }},
         {"clipping panel moved",
-         [](KeptScene& s, RecordingBackend&) { s.box->transform()->SetLocalPosition({0, 50, 0}); }},
-        {"anchors edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->anchorMin = {0.5f, 1}; }},
-        {"size edited", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<Rt>()->SetSizeDelta({120, 80}); }},
+         [](KeptScene& s, RecordingBackend&) {
+             s.box->transform()->SetLocalPosition({0, 50, 0});
+         }},
+        {"anchors edited",
+         [](KeptScene& s, RecordingBackend&) {
+             s.corner->GetComponent<Rt>()->anchorMin = {0.5f, 1};
+         }},
+        {"size edited",
+         [](KeptScene& s, RecordingBackend&) {
+             s.corner->GetComponent<Rt>()->SetSizeDelta({120, 80});
+         }},
         {"screen resized", [](KeptScene&, RecordingBackend& rb) { rb.SetSize(1680, 720); }, kFrame},
         {"placed object moved away",
-         [](KeptScene& s, RecordingBackend&) { s.corner->transform()->SetLocalPosition({0, 0, 0}); }, kUndone},
-        {"placed widget resized", [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Sprite>()->width = 7; },
+         [](KeptScene& s, RecordingBackend&) {
+             s.corner->transform()->SetLocalPosition({0, 0, 0});
+         },
          kUndone},
+        {"placed widget resized",
+         [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Sprite>()->width = 7; }, kUndone},
         {"placed collider resized",
-         [](KeptScene& s, RecordingBackend&) { s.corner->GetComponent<ui::Collider>()->size = {1, 1}; }, kUndone},
+         [](KeptScene& s, RecordingBackend&) {
+             s.corner->GetComponent<ui::Collider>()->size = {1, 1};
+         },
+         kUndone},
         {"rect transform added", [](KeptScene& s, RecordingBackend&) { s.b->AddComponent<Rt>(); }},
         {"rect moved to another parent",
          [](KeptScene& s, RecordingBackend&) { s.badge->transform()->SetParent(s.corner->transform(), false); }},
-        {"list spacing", [](KeptScene& s, RecordingBackend&) { s.list->GetComponent<ui::LayoutGroup>()->spacing = 20; }},
+        {"list spacing",
+         [](KeptScene& s, RecordingBackend&) { s.list->GetComponent<ui::LayoutGroup>()->spacing = 20; }},
         {"list gap hidden",
          [](KeptScene& s, RecordingBackend&) { s.list->transform()->GetChild(0)->gameObject()->SetActive(false); }},
         {"list gap resized",
          [](KeptScene& s, RecordingBackend&) {
              s.list->transform()->GetChild(0)->gameObject()->GetComponent<Rt>()->SetSizeDelta({100, 90});
          }},
-        {"text sizing a parent", [](KeptScene& s, RecordingBackend&) { s.tag->GetComponent<ui::Label>()->text = "a longer tag"; }},
+        {"text sizing a parent",
+         [](KeptScene& s, RecordingBackend&) { s.tag->GetComponent<ui::Label>()->text = "a longer tag"; }},
     };
     for (const KeptCase& k : cases) {
         SCOPED_TRACE(k.change);

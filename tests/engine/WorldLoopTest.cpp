@@ -169,7 +169,8 @@ TEST_F(WorldLoopTest, UpdatesFollowEverySwitchAtTheMomentTheLoopReachesAComponen
     auto* b = Make("b");
     auto* c = Make("c");
     auto* d = Make("d");
-    EXPECT_EQ(StepUpdates(), (Updates{"child", "a", "b", "c", "d", "child.late", "a.late", "b.late", "c.late", "d.late"}));
+    EXPECT_EQ(StepUpdates(),
+              (Updates{"child", "a", "b", "c", "d", "child.late", "a.late", "b.late", "c.late", "d.late"}));
 
     // Switched off inside an earlier Update: no Update and no LateUpdate this frame.
     a->onUpdate = [&] {

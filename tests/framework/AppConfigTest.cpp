@@ -13,8 +13,8 @@
 
 namespace {
 
-using framework::AppConfig;
 using engine::testing::TestWorld;
+using framework::AppConfig;
 
 class AppConfigTest : public ::testing::Test {
 protected:
@@ -63,9 +63,14 @@ TEST_F(AppConfigTest, MembersMatchByExactNameElseIgnoringCase) {
 
 TEST_F(AppConfigTest, WrongTypesAndNonObjectsThrowTheReadersError) {
     const char* typeErrors[] = {
-        R"({"ChannelName":{"a":1}})", R"({"ProductName":[1]})", R"({"VERSION":1})",
-        R"({"Privacy":"yes"})",      R"({"Privacy":null})",   R"([])",
-        R"("text")",                 R"(42)",
+        R"({"ChannelName":{"a":1}})",
+        R"({"ProductName":[1]})",
+        R"({"VERSION":1})",
+        R"({"Privacy":"yes"})",
+        R"({"Privacy":null})",
+        R"([])",
+        R"("text")",
+        R"(42)",
     };
     for (const char* json : typeErrors) EXPECT_THROW(AppConfig::FromJson(json), nlohmann::json::type_error) << json;
     EXPECT_THROW(AppConfig::FromJson(R"({"ChannelName": )"), nlohmann::json::parse_error);
@@ -86,8 +91,8 @@ TEST_F(AppConfigTest, DevelopmentChannels) {
     struct Case {
         const char* channel;
         bool dev;
-    } cases[] = {{"Development", true}, {"iOSDevelopment", true}, {"iOS", false},       {"development", false},
-                 {"DEVELOPMENT", false}, {"Development ", false}, {"GooglePlay", false}, {"", false}};
+    } cases[] = {{"Development", true},  {"iOSDevelopment", true}, {"iOS", false},        {"development", false},
+                 {"DEVELOPMENT", false}, {"Development ", false},  {"GooglePlay", false}, {"", false}};
     for (auto& c : cases) {
         AppConfig config;
         config.SetChannelName(c.channel);
@@ -167,8 +172,8 @@ TEST_F(AppConfigTest, OtherPlatformsHaveNoConfiguration) {
 // the key-hiding walk; a deep but bounded one still hides every CustomKey.
 TEST_F(AppConfigTest, DeeplyNestedResourceIsAReadingErrorAndTheWalkHidesEveryLevel) {
     coretest::OwnAssets assets(tw, "Android");
-    assets.Put("AndroidAppConfig.json", R"({"ChannelName":"Deep","x":)" + std::string(100000, '[') +
-                                            std::string(100000, ']') + "}");
+    assets.Put("AndroidAppConfig.json",
+               R"({"ChannelName":"Deep","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
     try {
         AppConfig::Inst();
         ADD_FAILURE() << "a text nested 100,000 deep was read";

@@ -26,7 +26,13 @@ TEST(BadWordsFilter, FindsAWordThroughCaseAndSkipSymbols) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(f.IsExistBadWords(U(text)));
     }
-    for (const char* text : {"a1b", "ba", "a", "", "aｂ", "a\xEF\xBF\xBF" "b", "a\xE2\x94\x8F" "b", "a\xCE\xA2" "b"}) {
+    for (const char* text : {"a1b", "ba", "a", "", "aｂ",
+                             "a\xEF\xBF\xBF"
+                             "b",
+                             "a\xE2\x94\x8F"
+                             "b",
+                             "a\xCE\xA2"
+                             "b"}) {
         SCOPED_TRACE(text);  // digits, full-width letters, U+FFFF, U+250F and U+03A2 are not skipped
         EXPECT_FALSE(f.IsExistBadWords(U(text)));
     }
@@ -86,10 +92,10 @@ TEST(BadWordsFilter, TablesRecordPositionsLengthsAndEnds) {
     EXPECT_FALSE(f.IsFirstCharOfBadWords(u'b'));
     EXPECT_TRUE(f.IsNthCharOfBadWords(u'c', 2));
     EXPECT_FALSE(f.IsNthCharOfBadWords(u'c', 1));
-    EXPECT_TRUE(f.IsNthCharOfBadWords(u'z', 7));   // position 8 sets the "7 or later" bit
-    EXPECT_TRUE(f.IsNthCharOfBadWords(u'w', 7));   // position 9 likewise
+    EXPECT_TRUE(f.IsNthCharOfBadWords(u'z', 7));  // position 8 sets the "7 or later" bit
+    EXPECT_TRUE(f.IsNthCharOfBadWords(u'w', 7));  // position 9 likewise
     EXPECT_FALSE(f.IsNthCharOfBadWords(u'w', 6));
-    EXPECT_TRUE(f.IsNthCharOfBadWords(u'k', 8));   // beyond 7 the table is not asked
+    EXPECT_TRUE(f.IsNthCharOfBadWords(u'k', 8));  // beyond 7 the table is not asked
     EXPECT_TRUE(f.IsEndCharOfBadWords(u'c'));
     EXPECT_FALSE(f.IsEndCharOfBadWords(u'b'));
     EXPECT_EQ(f.FindFirstChar_IsFirstCharOfBadWords(u"zzazz", 0), 2);
@@ -133,13 +139,13 @@ TEST(BadWordsFilter, TheLastUnitOutsideTheTablesIsHarmless) {
 TEST(BadWordsFilter, SkipSymbolsAreTheDocumentedSet) {
     auto f = Filter("ab\n");
     EXPECT_EQ(f.skipSymbolCount(), 290u);
-    for (char16_t u : {u'\t', u'\n', u'\r', u' ', u'!', u'/', u':', u'@', u'[', u'`', u'{', u'~', u'\u00A4', u'\u02C9',
-                       u'\u0391', u'\u03A9', u'\u03C9', u'\u2016', u'\u2116', u'\u2160', u'\u216B', u'\u2193',
-                       u'\u2312', u'\u2500', u'\u254B', u'\u2642', u'\u3001', u'\u3011', u'\u3017', u'\uFE3F',
-                       u'\uFF01', u'\uFFE5'})
+    for (char16_t u : {u'\t',     u'\n',     u'\r',     u' ',      u'!',      u'/',      u':',      u'@',
+                       u'[',      u'`',      u'{',      u'~',      u'\u00A4', u'\u02C9', u'\u0391', u'\u03A9',
+                       u'\u03C9', u'\u2016', u'\u2116', u'\u2160', u'\u216B', u'\u2193', u'\u2312', u'\u2500',
+                       u'\u254B', u'\u2642', u'\u3001', u'\u3011', u'\u3017', u'\uFE3F', u'\uFF01', u'\uFFE5'})
         EXPECT_TRUE(f.IsSkipSymbol(u)) << static_cast<int>(u);
-    for (char16_t u : {u'a', u'Z', u'0', u'9', u'\u03A2', u'\u03C2', u'\u250F', u'\u3004', u'\u3012',
-                       u'\uFF10', u'\uFF21', u'\u4E00', u'\u00E9', u'\u0430'})
+    for (char16_t u : {u'a', u'Z', u'0', u'9', u'\u03A2', u'\u03C2', u'\u250F', u'\u3004', u'\u3012', u'\uFF10',
+                       u'\uFF21', u'\u4E00', u'\u00E9', u'\u0430'})
         EXPECT_FALSE(f.IsSkipSymbol(u)) << static_cast<int>(u);
 }
 

@@ -155,7 +155,8 @@ TEST_F(ConfigTableTest, MissingTextIdsGiveUndefine) {
     struct Case {
         int id;
         const char* text;
-    } cases[] = {{7, "Undefine_7"}, {-3, "Undefine_-3"}, {INT_MIN, "Undefine_-2147483648"}, {INT_MAX, "Undefine_2147483647"}};
+    } cases[] = {
+        {7, "Undefine_7"}, {-3, "Undefine_-3"}, {INT_MIN, "Undefine_-2147483648"}, {INT_MAX, "Undefine_2147483647"}};
     for (auto& c : cases) {
         EXPECT_EQ(table.GetLan(c.id), c.text);
         EXPECT_EQ(table.Get(c.id), nullptr);
@@ -330,8 +331,7 @@ void CheckDamagedCopies(coretest::OwnTables& files, TestWorld& tw, const std::st
         // Fewer than 8 bytes cannot hold the root offset and the root table.
         if (auto table = attempt(cut, "cut at " + std::to_string(len), len < 8))
             EXPECT_EQ(contents(*table), expected) << "cut at " << len;
-        else
-            ++refusedCuts;
+        else ++refusedCuts;
     }
     EXPECT_GT(refusedCuts, static_cast<int>(good.size()) / 2);
 

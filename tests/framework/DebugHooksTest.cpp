@@ -92,7 +92,9 @@ public:
 
 protected:
     void OnCreateInstance() override { ++created; }
-    void OnHandlePackage(int protoId, const std::vector<std::uint8_t>& data) override { packages.emplace_back(protoId, data); }
+    void OnHandlePackage(int protoId, const std::vector<std::uint8_t>& data) override {
+        packages.emplace_back(protoId, data);
+    }
 };
 
 TEST(PackageHandleMapTest, AskingFirstGivesTheBaseHandlerWithOneErrorLine) {

@@ -63,9 +63,9 @@ TEST_F(EventBusTest, SendEventNowDeliversAtOnceWithTheSharedParameter) {
 
 TEST_F(EventBusTest, EventsSentDuringDeliveryArriveInTheSameFrameAfterEarlierOnes) {
     bus().RegisterEvent(1, QezEventCallback([&](std::int32_t id, const QezEventParamPtr&) {
-        trace.push_back("one:" + std::to_string(id));
-        bus().SendEvent(3);
-    }));
+                            trace.push_back("one:" + std::to_string(id));
+                            bus().SendEvent(3);
+                        }));
     bus().RegisterEvent(2, Tracer("two"));
     bus().RegisterEvent(3, Tracer("three"));
     bus().SendEvent(1);
@@ -129,9 +129,9 @@ TEST_F(EventBusTest, UnregisteringTheLastHandlerRemovesTheId) {
 TEST_F(EventBusTest, ADeliveryInProgressUsesTheHandlersAsTheyWere) {
     auto b = Tracer("B");
     bus().RegisterEvent(13, QezEventCallback([&](std::int32_t, const QezEventParamPtr&) {
-        trace.push_back("A");
-        bus().UnRegisterEvent(13, b);
-    }));
+                            trace.push_back("A");
+                            bus().UnRegisterEvent(13, b);
+                        }));
     bus().RegisterEvent(13, b);
     bus().SendEventNow(13);
     bus().SendEventNow(13);
@@ -142,9 +142,9 @@ TEST_F(EventBusTest, AThrowingHandlerStopsTheFrameAndTheQueueIsDeliveredAgain) {
     int failures = 1;
     bus().RegisterEvent(20, Tracer("first"));
     bus().RegisterEvent(21, QezEventCallback([&](std::int32_t, const QezEventParamPtr&) {
-        if (failures-- > 0) throw std::runtime_error("handler failed");
-        trace.push_back("second");
-    }));
+                            if (failures-- > 0) throw std::runtime_error("handler failed");
+                            trace.push_back("second");
+                        }));
     bus().RegisterEvent(22, Tracer("third"));
     bus().SendEvent(20);
     bus().SendEvent(21);
@@ -160,9 +160,9 @@ TEST_F(EventBusTest, AThrowingHandlerStopsTheFrameAndTheQueueIsDeliveredAgain) {
 
 TEST_F(EventBusTest, ResetDuringDeliveryEndsThePass) {
     bus().RegisterEvent(30, QezEventCallback([&](std::int32_t, const QezEventParamPtr&) {
-        trace.push_back("reset");
-        bus().Reset();
-    }));
+                            trace.push_back("reset");
+                            bus().Reset();
+                        }));
     bus().RegisterEvent(31, Tracer("late"));
     bus().SendEvent(30);
     bus().SendEvent(31);
@@ -176,8 +176,7 @@ TEST_F(EventBusTest, ResetDuringDeliveryEndsThePass) {
 
 class Recording : public framework::DurationalAction {
 public:
-    Recording(int id, float duration, std::vector<std::string>* log)
-        : DurationalAction(id, 0, duration), log_(log) {}
+    Recording(int id, float duration, std::vector<std::string>* log) : DurationalAction(id, 0, duration), log_(log) {}
 
 protected:
     void OnStartActin() override { log_->push_back("start " + std::to_string(actionId())); }
@@ -193,9 +192,10 @@ protected:
     void SetUp() override {
         for (auto id : {EventID::Event_OnActionStart, EventID::Event_OnActionEnd})
             bus().RegisterEvent(id, QezEventCallback([this](std::int32_t e, const QezEventParamPtr& p) {
-                auto v = std::dynamic_pointer_cast<QezIntEventParam>(p);
-                events.push_back((e == EventID::Event_OnActionStart ? "1002:" : "1003:") + std::to_string(v ? v->value : -99));
-            }));
+                                    auto v = std::dynamic_pointer_cast<QezIntEventParam>(p);
+                                    events.push_back((e == EventID::Event_OnActionStart ? "1002:" : "1003:") +
+                                                     std::to_string(v ? v->value : -99));
+                                }));
     }
     std::vector<std::string> Delivered() {
         t.Step();
@@ -268,7 +268,8 @@ TEST_F(ActionTest, AQueueRunsItsActionsOneAfterTheOther) {
     q.UpdateAction(15);  // empty: nothing
     EXPECT_FALSE(q.IsActionEnd());
     EXPECT_FALSE(q.isEnded());
-    EXPECT_EQ(hooks, (std::vector<std::string>{"start 1", "update 1", "update 1", "end 1", "start 2", "update 2", "end 2"}));
+    EXPECT_EQ(hooks,
+              (std::vector<std::string>{"start 1", "update 1", "update 1", "end 1", "start 2", "update 2", "end 2"}));
     EXPECT_EQ(Delivered(), (std::vector<std::string>{"1002:100", "1002:1", "1003:1", "1002:2", "1003:2"}));
 }
 

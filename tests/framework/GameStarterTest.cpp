@@ -168,16 +168,22 @@ TEST_F(GameStarterTest, LogSwitchFollowsTheChannel) {
         const char* channel;  // nullptr: the editor's development defaults
         bool logOn;
     } cases[] = {
-        {"Editor", nullptr, true},          {"Android", "Development", true}, {"Android", "iOSDevelopment", true},
-        {"Android", "development", false},  {"Android", "IOSDEVELOPMENT", false}, {"Android", "iOS", false},
-        {"iOS", "iOSDevelopment", true},    {"iOS", "iOS", false},
+        {"Editor", nullptr, true},
+        {"Android", "Development", true},
+        {"Android", "iOSDevelopment", true},
+        {"Android", "development", false},
+        {"Android", "IOSDEVELOPMENT", false},
+        {"Android", "iOS", false},
+        {"iOS", "iOSDevelopment", true},
+        {"iOS", "iOS", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.platform) + " / " + (c.channel ? c.channel : "defaults"));
         TestWorld world;  // a fresh run for each case
         coretest::OwnAssets assets(world, c.platform);
         if (c.channel)
-            assets.Put(std::string(c.platform) + "AppConfig.json", std::string(R"({"ChannelName":")") + c.channel + "\"}");
+            assets.Put(std::string(c.platform) + "AppConfig.json",
+                       std::string(R"({"ChannelName":")") + c.channel + "\"}");
         framework::AppConfig::ResetForTests();
         calls.clear();
         lines.clear();

@@ -22,8 +22,11 @@ namespace {
 
 class KitAssetUpdator : public assetupdate::AssetUpdateFixture {
 protected:
-    void Catalogue(const std::string& keysJson) { server.AnswerText("/content/catalog.json", R"({"locators": [)" + keysJson + "]}"); }
-    static std::string Entry(const std::string& key, const std::string& file, const std::string& body, const std::string& hash = "") {
+    void Catalogue(const std::string& keysJson) {
+        server.AnswerText("/content/catalog.json", R"({"locators": [)" + keysJson + "]}");
+    }
+    static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
+                             const std::string& hash = "") {
         return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" + std::to_string(body.size()) +
                R"(, "sha256": ")" + (hash.empty() ? RemoteContent::Sha256Hex(body) : hash) + R"("})";
     }
@@ -32,10 +35,13 @@ protected:
         tw.ClearLog();
         if (again) QezAssetUpdator::Inst()->TryUpdate();
         else QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(tw, [&] {
-            if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
-            return tw.LogContains("Update Complete") || tw.LogContains("Download Faild");
-        }, 600);
+        loopback::StepUntil(
+            tw,
+            [&] {
+                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
+                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild");
+            },
+            600);
     }
 };
 
@@ -43,7 +49,8 @@ TEST_F(KitAssetUpdator, DownloadsWhatIsMissingWithProgressAgainstTheTotalThenNot
     const std::string a(100, 'a'), b(300, 'b');
     Serve("a.bin", a);
     Serve("sub/b.bin", b);
-    Catalogue("{\"keys\": [" + Entry("A", "a.bin", a) + "]}, {\"keys\": [" + Entry("B", "sub/b.bin", b) + ", " + Entry("A", "a.bin", a) + "]}");
+    Catalogue("{\"keys\": [" + Entry("A", "a.bin", a) + "]}, {\"keys\": [" + Entry("B", "sub/b.bin", b) + ", " +
+              Entry("A", "a.bin", a) + "]}");
     Run();
     ASSERT_TRUE(tw.LogContains("Update Complete"));
     EXPECT_TRUE(tw.LogContains("Key: A  downloadSize: 100"));
@@ -94,7 +101,8 @@ TEST_F(KitAssetUpdator, AWrongHashOrAFailedOrInterruptedDownloadIsAFailureWithNo
         EXPECT_FLOAT_EQ(bar->fillAmount(), 0.25f);  // keeps the last value
         EXPECT_TRUE(std::filesystem::exists(RemoteContent::CacheFolder() / "a.bin"));
         size_t files = 0;
-        for (auto& e : std::filesystem::recursive_directory_iterator(RemoteContent::CacheFolder())) files += e.is_regular_file();
+        for (auto& e : std::filesystem::recursive_directory_iterator(RemoteContent::CacheFolder()))
+            files += e.is_regular_file();
         EXPECT_EQ(files, 1u);
     }
 }
@@ -106,7 +114,8 @@ TEST_F(KitAssetUpdator, RemoteNamesThatLeaveTheCacheEndTheUpdateBeforeAnyDownloa
         Catalogue("{\"keys\": [" + Entry("A", bad, a) + "]}");
         const size_t before = server.requests().size();
         QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(tw, [&] { return server.requests().size() > before && tw.LogContains("refused entry"); }, 300);
+        loopback::StepUntil(
+            tw, [&] { return server.requests().size() > before && tw.LogContains("refused entry"); }, 300);
         tw.Step(10);
         EXPECT_TRUE(tw.LogContains("refused entry"));
         EXPECT_EQ(server.requests().size(), before + 1);

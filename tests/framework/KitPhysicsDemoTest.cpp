@@ -27,13 +27,13 @@ TEST(KitFps, TheWindowCountsUnwrittenSlotsAsZeroAndRebuildsWhenItsLengthChanges)
     c->Record(1 / 30.0f);
     c->Record(1 / 40.0f);
     c->Record(1 / 20.0f);
-    EXPECT_EQ(c->LowestFPS, 19);   // 1 / (1/20.0f) truncates to 19 in float
+    EXPECT_EQ(c->LowestFPS, 19);  // 1 / (1/20.0f) truncates to 19 in float
     EXPECT_GE(c->HighestFPS, 49);
-    c->Record(1 / 10.0f);          // wraps over the oldest slot
+    c->Record(1 / 10.0f);  // wraps over the oldest slot
     EXPECT_LE(c->HighestFPS, 40);
-    c->Record(0);                  // a frame of no duration is left out
+    c->Record(0);  // a frame of no duration is left out
     EXPECT_LE(c->HighestFPS, 40);
-    c->frameRange = 0;             // raised to 1, zeros
+    c->frameRange = 0;  // raised to 1, zeros
     c->Record(1 / 25.0f);
     EXPECT_EQ(c->frameRange, 1);
     EXPECT_EQ(c->AverageFPS, c->HighestFPS);

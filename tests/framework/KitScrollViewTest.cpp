@@ -22,7 +22,8 @@ struct ListFixture {
     std::vector<int> fills;
 
     ListFixture(engine::Vec2 view, engine::Vec2 cell, float spacing, bool vertical = true, bool alignCenter = false) {
-        const scrolllist::ScrollList made = scrolllist::MakeScrollList("Prefabs/Kit/Cell", view, cell, spacing, vertical);
+        const scrolllist::ScrollList made =
+            scrolllist::MakeScrollList("Prefabs/Kit/Cell", view, cell, spacing, vertical);
         list = made.list;
         content = made.content;
         list->alignCenter = alignCenter;

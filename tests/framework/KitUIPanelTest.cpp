@@ -100,7 +100,8 @@ TEST_F(KitUIPanels, OpensLoadedPanelsUnderTheirLayerWithTranslatedTextsAndSortsT
     EXPECT_EQ(a->opens, 1);
     EXPECT_EQ(a->uiKey, 1);
     EXPECT_EQ(a->Signature, 1);
-    EXPECT_EQ(a->gameObject()->transform()->Find("_ST_Title_1203")->gameObject()->GetComponent<ui::Label>()->text, "Undefine_1203");
+    EXPECT_EQ(a->gameObject()->transform()->Find("_ST_Title_1203")->gameObject()->GetComponent<ui::Label>()->text,
+              "Undefine_1203");
     EXPECT_EQ(a->staticTexts().size(), 2u);  // the inactive one too
     EXPECT_TRUE(tw.LogContains("==== 1 On Panel Loaded: A"));
     EXPECT_TRUE(tw.LogContains("==== 2 UIPanel A SetData"));

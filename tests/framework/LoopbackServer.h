@@ -68,8 +68,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         routes_[path] = std::move(handler);
     }
-    void AnswerText(const std::string& path, std::string body, int status = 200,
-                    std::string type = "text/plain") {
+    void AnswerText(const std::string& path, std::string body, int status = 200, std::string type = "text/plain") {
         Answer(path, [body, status, type](const httplib::Request&, httplib::Response& res) {
             res.status = status;
             res.set_content(body, type.c_str());
@@ -100,7 +99,8 @@ private:
     void Record(const httplib::Request& req) {
         Recorded r{req.method, req.path, {}, req.body, {}};
         for (auto& [k, v] : req.headers)
-            if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT") r.headers.emplace(k, v);
+            if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT")
+                r.headers.emplace(k, v);
         for (auto& [k, v] : req.params) r.query += (r.query.empty() ? "" : "&") + k + "=" + v;
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(std::move(r));

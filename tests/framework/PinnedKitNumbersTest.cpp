@@ -75,7 +75,8 @@ TEST(PinnedKitList, TheWindowHoldsTheRowsInViewAndTheirMargins) {
         {false, 100, 5, 0, {0, 19}},      // the sideways margin is fixed
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.vertical << " " << c.count << " " << c.additionalRender << " " << c.scroll);
+        SCOPED_TRACE(testing::Message() << c.vertical << " " << c.count << " " << c.additionalRender << " "
+                                        << c.scroll);
         engine::testing::TestWorld tw;
         List l(c.vertical ? engine::Vec2{600, 800} : engine::Vec2{800, 250}, c.vertical, c.count, c.additionalRender);
         tw.Step();
@@ -98,12 +99,12 @@ TEST(PinnedKitList, SidewaysScrollToCentresTheColumnWithinTheLimits) {
         float x;
     };
     const Case cases[] = {
-        {3, 0},        // column 1, in view
-        {40, -1800},   // column 20 at 2200, centred: 2200 - 400
-        {41, -1800},   // the same column, now in view
-        {47, -2130},   // column 23 at 2530 .. 2640 ends past the window's 2600: centred
-        {99, -4690},   // column 49 at 5390: limited to the end
-        {0, 0},        // limited to the start
+        {3, 0},       // column 1, in view
+        {40, -1800},  // column 20 at 2200, centred: 2200 - 400
+        {41, -1800},  // the same column, now in view
+        {47, -2130},  // column 23 at 2530 .. 2640 ends past the window's 2600: centred
+        {99, -4690},  // column 49 at 5390: limited to the end
+        {0, 0},       // limited to the start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -141,9 +142,12 @@ TEST(PinnedKitPanels, AMarkedNameMustEndInATextId) {
         const char* text;  // what an accepted one shows without a language table
     };
     const Case cases[] = {
-        {"_ST_Title_1203", true, "Undefine_1203"}, {"_ST_7", true, "Undefine_7"},
-        {"_ST_Title", false, ""},                   {"_ST_12a", false, ""},
-        {"_ST_", false, ""},                        {"Title_12", true, "as written"},
+        {"_ST_Title_1203", true, "Undefine_1203"},
+        {"_ST_7", true, "Undefine_7"},
+        {"_ST_Title", false, ""},
+        {"_ST_12a", false, ""},
+        {"_ST_", false, ""},
+        {"Title_12", true, "as written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +380,9 @@ TEST_F(PinnedKitResources, TheLoggedCallbackLoadIgnoresTheFailedSet) {
     auto* rm = framework::QezResManager::Inst();
     rm->SetFailed("Data/dos");
     std::vector<std::string> got;
-    const framework::QezResManager::Callback keep = [&](const framework::QezAssetPtr& a) { got.push_back(a ? a->text() : "-"); };
+    const framework::QezResManager::Callback keep = [&](const framework::QezAssetPtr& a) {
+        got.push_back(a ? a->text() : "-");
+    };
     rm->LoadAssetAsyncCallback("Data/dos", framework::AssetType::Text, keep);
     bool logged = false;
     for (const std::string& line : tw.logLines())

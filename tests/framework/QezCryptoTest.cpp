@@ -14,7 +14,8 @@ using Bytes = QezCrypto::Bytes;
 
 Bytes Hex(const std::string& hex) {
     Bytes b;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return b;
 }
 Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -44,8 +45,9 @@ TEST_F(QezCryptoTest, MatchesTheNistCbcVector) {
 }
 
 TEST_F(QezCryptoTest, RoundTripsAnyNonEmptyText) {
-    for (const std::string& s : std::vector<std::string>{"a", "fifteen bytes!!", "sixteen bytes!!!", "seventeen bytes!!", "中文名字 and ASCII",
-                          "\xF0\x9F\x98\x80 emoji", std::string(1000, 'z')}) {
+    for (const std::string& s :
+         std::vector<std::string>{"a", "fifteen bytes!!", "sixteen bytes!!!", "seventeen bytes!!", "中文名字 and ASCII",
+                                  "\xF0\x9F\x98\x80 emoji", std::string(1000, 'z')}) {
         SCOPED_TRACE(s.substr(0, 20));
         Bytes c = QezCrypto::EncryptStringToBytes_Aes(s, QezCrypto::KEY(), QezCrypto::IV());
         EXPECT_EQ(c.size(), 16 * (s.size() / 16 + 1));
@@ -110,9 +112,13 @@ TEST_F(QezCryptoTest, BadKeysVectorsAndCiphertextsAreErrors) {
 }
 
 TEST_F(QezCryptoTest, Base64MatchesRfc4648) {
-    const std::vector<std::pair<std::string, std::string>> vectors = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}};
+    const std::vector<std::pair<std::string, std::string>> vectors = {{"", ""},
+                                                                      {"f", "Zg=="},
+                                                                      {"fo", "Zm8="},
+                                                                      {"foo", "Zm9v"},
+                                                                      {"foob", "Zm9vYg=="},
+                                                                      {"fooba", "Zm9vYmE="},
+                                                                      {"foobar", "Zm9vYmFy"}};
     for (auto& [plain, encoded] : vectors) {
         EXPECT_EQ(QezCrypto::ToBase64(Of(plain)), encoded);
         EXPECT_EQ(QezCrypto::FromBase64(encoded), Of(plain));

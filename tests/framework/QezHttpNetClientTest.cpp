@@ -42,8 +42,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Upload, uid, name, level)
 #pragma clang diagnostic pop
 #endif
 
-const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0,    0,   0,   40,  0,    0,    0,    30,   8, 6, 0, 0,  0};
+const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,  0, 0, 13, 'I', 'H', 'D',
+                                        'R',  0,   0,   0,   40,   0,    0,    0,    30, 8, 6, 0,  0,   0};
 const std::vector<std::uint8_t> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J', 'F', 0xFF, 0xC0, 0x00,
                                          0x11, 0x08, 0x00, 0x10, 0x00, 0x20, 3,   0,   0,    0,    0};
 
@@ -348,7 +348,8 @@ TEST_F(HttpTest, DownloadsImagesQuietly) {
     std::vector<std::optional<WebImage>> got;
     client().DownloadImageAsync(server.Url("/j.jpg"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
     client().DownloadImageAsync(server.Url("/x.png"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
-    client().DownloadImageAsync(server.Url("/none.png"), [&](const std::optional<WebImage>& img) { got.push_back(img); });
+    client().DownloadImageAsync(server.Url("/none.png"),
+                                [&](const std::optional<WebImage>& img) { got.push_back(img); });
     ASSERT_TRUE(loopback::StepUntil(t, [&] { return got.size() == 3; }));
     int images = 0;
     for (auto& g : got)

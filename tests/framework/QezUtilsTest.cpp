@@ -33,11 +33,11 @@ TEST(QezUtilsText, ContentLengthCountsIdeographsTwice) {
                                            {"abc", 3},
                                            {"小明小明", 8},
                                            {"a中b", 4},
-                                           {"\xF0\x9F\x98\x80", 2},   // an emoji: two UTF-16 units
-                                           {"\xE4\xB8\x80", 2},       // U+4E00
-                                           {"\xE9\xBE\xBB", 2},       // U+9FBB
-                                           {"\xE9\xBE\xBC", 1},       // U+9FBC
-                                           {"\xE4\xB7\xBF", 1},       // U+4DFF
+                                           {"\xF0\x9F\x98\x80", 2},  // an emoji: two UTF-16 units
+                                           {"\xE4\xB8\x80", 2},      // U+4E00
+                                           {"\xE9\xBE\xBB", 2},      // U+9FBB
+                                           {"\xE9\xBE\xBC", 1},      // U+9FBC
+                                           {"\xE4\xB7\xBF", 1},      // U+4DFF
                                            {"。、", 2}}) {
         EXPECT_EQ(QezUtils::GetContentLength(c.text), c.length) << c.text;
     }
@@ -68,10 +68,10 @@ TEST(QezUtilsTime, DatesWeekdaysAndDayDifferences) {
     EXPECT_EQ(QezUtils::GetFutureDate(At(2024, 3, 1, 1), -1), At(2024, 2, 29));
 
     const auto today = LocalDateTime(floor<days>(QezUtils::Now()));
-    EXPECT_EQ(QezUtils::DayDiffOfNow(today - minutes(1)), 1);        // yesterday 23:59
+    EXPECT_EQ(QezUtils::DayDiffOfNow(today - minutes(1)), 1);  // yesterday 23:59
     EXPECT_EQ(QezUtils::DayDiffOfNow(today), 0);
     EXPECT_EQ(QezUtils::DayDiffOfNow(today + hours(23)), 0);
-    EXPECT_EQ(QezUtils::DayDiffOfNow(today + days(1)), -1);          // tomorrow
+    EXPECT_EQ(QezUtils::DayDiffOfNow(today + days(1)), -1);  // tomorrow
     EXPECT_EQ(QezUtils::DayDiffOfNow(today - days(10) + hours(5)), 10);
 }
 
@@ -116,8 +116,8 @@ TEST(QezUtilsPlatform, PlatformTestsFollowTheRunningPlatform) {
         const char* platform;
         bool ios, android, editor;
     };
-    for (const Case& c : {Case{"Android", false, true, false}, Case{"iOS", true, false, false},
-                          Case{"Editor", false, false, true}}) {
+    for (const Case& c :
+         {Case{"Android", false, true, false}, Case{"iOS", true, false, false}, Case{"Editor", false, false, true}}) {
         engine::testing::HarnessOptions o;
         o.platform = c.platform;
         engine::testing::TestWorld t(o);
@@ -286,9 +286,11 @@ TEST(QezUtilsTimeServices, RepliesAreReadAsTheirFormsAllow) {
     EXPECT_EQ(taobao(R"({"data":null})"), -1);
     EXPECT_EQ(taobao(R"({})"), -1);
     EXPECT_EQ(QezUtils::TaobaoSeconds(std::nullopt), -1);
-    EXPECT_EQ(QezUtils::PinduoduoSeconds(nlohmann::json::parse(R"({"server_time":"1700000000999"})").get<PinduoduoTimestamp>()),
+    EXPECT_EQ(QezUtils::PinduoduoSeconds(
+                  nlohmann::json::parse(R"({"server_time":"1700000000999"})").get<PinduoduoTimestamp>()),
               1700000000);
-    EXPECT_EQ(QezUtils::PinduoduoSeconds(nlohmann::json::parse(R"({"server_time":"abc"})").get<PinduoduoTimestamp>()), -1);
+    EXPECT_EQ(QezUtils::PinduoduoSeconds(nlohmann::json::parse(R"({"server_time":"abc"})").get<PinduoduoTimestamp>()),
+              -1);
     EXPECT_EQ(QezUtils::PinduoduoSeconds(std::nullopt), -1);
 
     struct Case {

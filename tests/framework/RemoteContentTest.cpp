@@ -70,7 +70,8 @@ std::string SolidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
         be32(out, static_cast<std::uint32_t>(data.size()));
         std::string body = std::string(type, 4) + data;
         out += body;
-        be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+        be32(out, static_cast<std::uint32_t>(
+                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
     };
     std::string raw;
     for (int y = 0; y < h; ++y) {
@@ -79,7 +80,8 @@ std::string SolidPng(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
     packed.resize(packedSize);
     std::string header;
     be32(header, static_cast<std::uint32_t>(w));
@@ -115,7 +117,8 @@ protected:
             auto send = [=](size_t offset, httplib::DataSink& sink) {
                 if (offset >= cutAfter) {
                     if (stall)
-                        for (int i = 0; i < 3000 && !rel->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        for (int i = 0; i < 3000 && !rel->load(); ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     return false;
                 }
                 if (offset >= shared->size()) {
@@ -127,11 +130,13 @@ protected:
                 return sink.write(shared->data() + offset, n);
             };
             if (declared == 0) {
-                res.set_chunked_content_provider("application/octet-stream",
-                                                 [=](size_t offset, httplib::DataSink& sink) { return send(offset, sink); });
+                res.set_chunked_content_provider(
+                    "application/octet-stream",
+                    [=](size_t offset, httplib::DataSink& sink) { return send(offset, sink); });
             } else {
-                res.set_content_provider(declared, "application/octet-stream",
-                                         [=](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
+                res.set_content_provider(
+                    declared, "application/octet-stream",
+                    [=](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
             }
         });
     }
@@ -141,23 +146,29 @@ protected:
     static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
                              const std::string& size = "") {
         return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" +
-               (size.empty() ? std::to_string(body.size()) : size) + R"(, "sha256": ")" + RemoteContent::Sha256Hex(body) + R"("})";
+               (size.empty() ? std::to_string(body.size()) : size) + R"(, "sha256": ")" +
+               RemoteContent::Sha256Hex(body) + R"("})";
     }
     // Runs an update until it logs its end, recording each new fill; true when it completed.
     bool Run(int maxFrames = 3000) {
         tw.ClearLog();
         fills.clear();
         QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(tw, [&] {
-            if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
-            return tw.LogContains("Update Complete") || tw.LogContains("Download Faild") || tw.LogContains("remote catalogue");
-        }, maxFrames);
+        loopback::StepUntil(
+            tw,
+            [&] {
+                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
+                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild") ||
+                       tw.LogContains("remote catalogue");
+            },
+            maxFrames);
         return tw.LogContains("Update Complete");
     }
     size_t FilesInCache() const {
         size_t n = 0;
         std::error_code ec;
-        for (auto& e : std::filesystem::recursive_directory_iterator(RemoteContent::CacheFolder(), ec)) n += e.is_regular_file();
+        for (auto& e : std::filesystem::recursive_directory_iterator(RemoteContent::CacheFolder(), ec))
+            n += e.is_regular_file();
         return n;
     }
 };
@@ -201,7 +212,8 @@ TEST_F(RemoteContentEndToEnd, AnUpdateThatReplacesAShippedSpriteShowsTheNewSprit
     const auto updated = DrawSpriteAtCentre(tw, sprite);
     ASSERT_EQ(updated.size(), shipped.size());
     for (const auto& c : updated) EXPECT_TRUE(Magenta(c)) << c.r << " " << c.g << " " << c.b;
-    EXPECT_EQ(engine::Resources::Locate(sprite, engine::ResourceKind::Sprite), RemoteContent::CacheFolder() / "gem.png");
+    EXPECT_EQ(engine::Resources::Locate(sprite, engine::ResourceKind::Sprite),
+              RemoteContent::CacheFolder() / "gem.png");
 }
 
 // An image already drawn, and so loaded and sized, by a backend that stays attached: the update
@@ -240,7 +252,8 @@ TEST_F(RemoteContentEndToEnd, AnImageAlreadyDrawnShowsItsReplacementAtItsSizeAnd
     // Beside the old icon but inside the new one; above the new one but inside the old one.
     const auto edges = read({{90, 0}, {-90, 0}, {0, 60}, {0, -60}});
     EXPECT_TRUE(Magenta(edges[0]) && Magenta(edges[1])) << "the new image is drawn 200 pixels wide";
-    for (size_t i : {2u, 3u}) EXPECT_LT(edges[i].r + edges[i].g + edges[i].b, 0.05f) << "the new image is 100 pixels high";
+    for (size_t i : {2u, 3u})
+        EXPECT_LT(edges[i].r + edges[i].g + edges[i].b, 0.05f) << "the new image is 100 pixels high";
     EXPECT_EQ(backend->frameStats().textureLoads, 0) << "a steady frame after the reload uploads nothing";
 
     engine::Resources::ClearAllDownloaded();
@@ -313,8 +326,8 @@ TEST_F(RemoteContentEndToEnd, ATruncatedStalledOrOversizedDownloadFailsAndLeaves
         size_t declared;  // 0: chunked
         size_t cutAfter;
         bool stall;
-        std::string sent;        // what the server sends (the catalogue states `body`)
-        const char* logged;      // part of the failure's log line
+        std::string sent;    // what the server sends (the catalogue states `body`)
+        const char* logged;  // part of the failure's log line
     };
     const Case cases[] = {
         {"truncated, with a length", body.size(), 50 * 1024, false, body, "remote content: GET"},
@@ -371,7 +384,8 @@ TEST_F(RemoteContentEndToEnd, CatalogueEntriesWithEmptyOrDotNamesOrOverflowingSi
         {"size past 64 bits", Entry("A", "a.bin", a, "9223372036854775808"), "fits 64 bits"},
         {"size not a whole number", Entry("A", "a.bin", a, "2.5"), "fits 64 bits"},
         {"size a text", Entry("A", "a.bin", a, "\"3\""), "fits 64 bits"},
-        {"sizes whose total overflows", Entry("A", "a.bin", a, max) + ", " + Entry("B", "b.bin", a, "1"), "add up past 64 bits"},
+        {"sizes whose total overflows", Entry("A", "a.bin", a, max) + ", " + Entry("B", "b.bin", a, "1"),
+         "add up past 64 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +454,8 @@ TEST_F(DownloadedLookup, AListedAddressReadsItsDownloadBeforeItsCataloguePaths) 
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->text(), "remote");
     std::vector<std::string> perAsset;
-    rm->LoadAssetAsync("Three", AssetType::Text, [&](const framework::QezAssetPtr& a) { perAsset.push_back(a ? a->text() : "-"); });
+    rm->LoadAssetAsync("Three", AssetType::Text,
+                       [&](const framework::QezAssetPtr& a) { perAsset.push_back(a ? a->text() : "-"); });
     tw.Step(2);
     EXPECT_EQ(perAsset, (std::vector<std::string>{"remote"}));  // the download alone, not the three listed paths
     engine::Resources::ClearDownloaded("Three");
@@ -455,11 +470,11 @@ TEST_F(DownloadedLookup, ADownloadServesOnlyTheKindsItsFileFits) {
         bool fromDownload;
     };
     const Case cases[] = {
-        {"a.png", ResourceKind::Sprite, true}, {"a.jpg", ResourceKind::Sprite, true},
-        {"a.png", ResourceKind::Text, false},  {"a.png", ResourceKind::Bytes, false},
-        {"a.json", ResourceKind::Text, true},  {"a.bundle", ResourceKind::Bytes, true},
+        {"a.png", ResourceKind::Sprite, true},     {"a.jpg", ResourceKind::Sprite, true},
+        {"a.png", ResourceKind::Text, false},      {"a.png", ResourceKind::Bytes, false},
+        {"a.json", ResourceKind::Text, true},      {"a.bundle", ResourceKind::Bytes, true},
         {"a.bundle", ResourceKind::Sprite, false}, {"a.ogg", ResourceKind::Audio, true},
-        {"a.ogg", ResourceKind::Text, false},  {"a.ttf", ResourceKind::Font, true},
+        {"a.ogg", ResourceKind::Text, false},      {"a.ttf", ResourceKind::Font, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -37,8 +37,8 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
 std::string DecryptIndependently(const std::vector<std::uint8_t>& file, const std::string& password) {
     EXPECT_GE(file.size(), 32u);
     unsigned char key[16];
-    EXPECT_EQ(PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), file.data(), 16, 100,
-                                EVP_sha1(), 16, key),
+    EXPECT_EQ(PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), file.data(), 16, 100, EVP_sha1(),
+                                16, key),
               1);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     std::string out(file.size(), '\0');
@@ -128,7 +128,8 @@ TEST_F(SaveFileTest, NestedRecordsNullsAndEmptyRecordsAreLaidOutByDepth) {
     EXPECT_EQ(back->ads->count, 4);
 
     SaveFile::WriteEntry<PlayerData>(P(), "NULL", nullptr, kPassword);
-    EXPECT_TRUE(Plain().starts_with("{\n\t\"NULL\" : {\n\t\t\"__type\" : \"PlayerData,Ferrowick\",\n\t\t\"value\" : null\n\t},\n\t\"K\" : {"))
+    EXPECT_TRUE(Plain().starts_with(
+        "{\n\t\"NULL\" : {\n\t\t\"__type\" : \"PlayerData,Ferrowick\",\n\t\t\"value\" : null\n\t},\n\t\"K\" : {"))
         << Plain();
     EXPECT_EQ(SaveFile::ReadEntry<PlayerData>(P(), "NULL", kPassword), nullptr);
     EXPECT_TRUE(SaveFile::HasEntry(P(), "NULL", kPassword));
@@ -149,12 +150,16 @@ TEST_F(SaveFileTest, TwoWritesOfTheSameDataDifferInEveryByteBlockButBothRead) {
 }
 
 TEST_F(SaveFileTest, EscapesAndReadsBackSpecialCharacters) {
-    const std::string tricky = "q\"b\\s/l\nc\xE2\x80\x9C" "d\xE2\x80\x9D" "bs\b t\t f\f r\r ctl\x01 中文";
+    const std::string tricky =
+        "q\"b\\s/l\nc\xE2\x80\x9C"
+        "d\xE2\x80\x9D"
+        "bs\b t\t f\f r\r ctl\x01 中文";
     PlayerData player{tricky};
     SaveFile::WriteEntry(P(), "PLAYER_DATA", &player, kPassword);
     const std::string written = Plain();
-    EXPECT_NE(written.find(
-                  "\"name\" : \"q\\\"b\\\\s\\/l\\nc\\\xE2\x80\x9C" "d\\\xE2\x80\x9D" "bs\\b t\\t f\\f r\\r ctl\x01 中文\""),
+    EXPECT_NE(written.find("\"name\" : \"q\\\"b\\\\s\\/l\\nc\\\xE2\x80\x9C"
+                           "d\\\xE2\x80\x9D"
+                           "bs\\b t\\t f\\f r\\r ctl\x01 中文\""),
               std::string::npos)
         << written;
     EXPECT_EQ(SaveFile::ReadEntry<PlayerData>(P(), "PLAYER_DATA", kPassword)->name, tricky);
@@ -170,8 +175,8 @@ TEST_F(SaveFileTest, ReaderAcceptsMoreThanTheWriterProduces) {
     const std::string tag = "\"__type\":\"PlayerData,Ferrowick\"";
     const std::vector<LenientCase> cases = {
         {"no whitespace", "{\"PLAYER_DATA\":{" + tag + ",\"value\":{\"name\":\"abc\"}}}", "abc"},
-        {"CR LF and spaces", "\r\n {\r\n\"PLAYER_DATA\"\t:\r\n{ " + tag + " , \"value\" : { \"name\" : \"abc\" } } }\r\n",
-         "abc"},
+        {"CR LF and spaces",
+         "\r\n {\r\n\"PLAYER_DATA\"\t:\r\n{ " + tag + " , \"value\" : { \"name\" : \"abc\" } } }\r\n", "abc"},
         {"curly quotes delimit strings",
          "{\xE2\x80\x9CPLAYER_DATA\xE2\x80\x9D:{" + tag + ",\"value\":{\xE2\x80\x9Cname\xE2\x80\x9D:\"a\xE2\x80\x9D}}}",
          "a"},
@@ -186,8 +191,8 @@ TEST_F(SaveFileTest, ReaderAcceptsMoreThanTheWriterProduces) {
          "{\"PLAYER_DATA\":{" + tag + ",\"value\":{\"name\":\"one\"}},\"PLAYER_DATA\":{" + tag +
              ",\"value\":{\"name\":\"two\"}}}",
          "one"},
-        {"a space after the tag's comma", "{\"PLAYER_DATA\":{\"__type\":\"PlayerData, Ferrowick\",\"value\":{\"name\":\"abc\"}}}",
-         "abc"},
+        {"a space after the tag's comma",
+         "{\"PLAYER_DATA\":{\"__type\":\"PlayerData, Ferrowick\",\"value\":{\"name\":\"abc\"}}}", "abc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +241,8 @@ TEST_F(SaveFileTest, ReadFailsCleanlyOnTextOutsideTheLayout) {
         {"tag without module", "{\"K\":{\"__type\":\"Profile\",\"value\":{}}}"},
         {"no value member", "{\"K\":{" + tag + "}}"},
         {"key missing", "{\"Q\":{" + tag + ",\"value\":{}}}"},
-        {"too deeply nested", "{\"K\":{" + tag + ",\"value\":{\"x\":" + std::string(300, '[') + std::string(300, ']') + "}}}"},
+        {"too deeply nested",
+         "{\"K\":{" + tag + ",\"value\":{\"x\":" + std::string(300, '[') + std::string(300, ']') + "}}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,8 +316,9 @@ TEST_F(SaveFileTest, WritingIntoAMissingFileUsesNoBackup) {
 }
 
 TEST_F(SaveFileTest, UnknownEntriesTravelWhileTheirTypeIsKnown) {
-    WritePlain("{\n\t\"OTHER\" : {\"__type\":\"ADPlayData,Ferrowick\",\"value\":{\"count\" :9, \"extra\":[1,2]}},"
-               "\"PLAYER_DATA\":{\"__type\":\"PlayerData,Ferrowick\",\"value\":{\"name\":\"old\"}}}");
+    WritePlain(
+        "{\n\t\"OTHER\" : {\"__type\":\"ADPlayData,Ferrowick\",\"value\":{\"count\" :9, \"extra\":[1,2]}},"
+        "\"PLAYER_DATA\":{\"__type\":\"PlayerData,Ferrowick\",\"value\":{\"name\":\"old\"}}}");
     PlayerData player{"abc"};
     SaveFile::WriteEntry(P(), "PLAYER_DATA", &player, kPassword);
     // The old value text is copied as it stood; the tag is written anew.
@@ -385,8 +392,8 @@ TEST_P(StoppedCommitTest, NextLoadFindsEveryEntry) {
     auto player = SaveFile::ReadEntry<PlayerData>(P(), "PLAYER_DATA", kPassword);
     ASSERT_TRUE(player);
     // Once the new file was complete on disk, the save itself survives too.
-    const bool newWritten = stopAt != SaveFile::CommitStep::TempWritten &&
-                            stopAt != SaveFile::CommitStep::StaleBackupDeleted;
+    const bool newWritten =
+        stopAt != SaveFile::CommitStep::TempWritten && stopAt != SaveFile::CommitStep::StaleBackupDeleted;
     EXPECT_EQ(player->name, newWritten ? "xyz" : "abc");
     EXPECT_FALSE(fs::exists(SaveFile::BackupPath(P())));
 
@@ -414,8 +421,7 @@ TEST_P(StoppedCommitTest, NextWriteKeepsEveryEntry) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, StoppedCommitTest,
                          ::testing::Values(SaveFile::CommitStep::TempWritten, SaveFile::CommitStep::StaleBackupDeleted,
                                            SaveFile::CommitStep::FileMovedToBackup,
-                                           SaveFile::CommitStep::TempMovedToFile,
-                                           SaveFile::CommitStep::BackupDeleted));
+                                           SaveFile::CommitStep::TempMovedToFile, SaveFile::CommitStep::BackupDeleted));
 
 TEST_F(SaveFileTest, RecoveryPutsTheBackupBackWhenTheTemporaryFileIsIncomplete) {
     WriteExample();
@@ -500,9 +506,8 @@ TEST_F(SaveFileTest, TextThatIsNotUtf8IsRefusedAndTheFileIsLeftAsItWas) {
         std::string text;
     };
     const Case cases[] = {
-        {"cut sequence", "ab\xE7\x8E"},        {"lone continuation", "\x80"},
-        {"overlong slash", "\xC0\xAF"},        {"surrogate", "\xED\xA0\x80"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80"}, {"invalid lead", "x\xFFy"},
+        {"cut sequence", "ab\xE7\x8E"}, {"lone continuation", "\x80"},         {"overlong slash", "\xC0\xAF"},
+        {"surrogate", "\xED\xA0\x80"},  {"past U+10FFFF", "\xF4\x90\x80\x80"}, {"invalid lead", "x\xFFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,9 @@ protected:
         EXPECT_TRUE(tw.StepUntil([&] { return Agent()->isReady; }, 10));
         return ad;
     }
-    framework::UnityAdsAgent* Agent() { return static_cast<framework::UnityAdsAgent*>(QezAD::Inst()->Agent(framework::EnAdType::Unity)); }
+    framework::UnityAdsAgent* Agent() {
+        return static_cast<framework::UnityAdsAgent*>(QezAD::Inst()->Agent(framework::EnAdType::Unity));
+    }
 
     // One request; the answer once it came (nothing while the show still runs).
     std::optional<bool> Request(QezAD* ad, int frames = 5) {
@@ -134,7 +136,10 @@ TEST_F(AdvertTest, DevelopmentChannelsPayAtOnceAndTouchNothing) {
 TEST_F(AdvertTest, ListenerCallsNeverArriveInsideTheCall) {
     QezAD* ad = ReadyService();
     bool inside = true, answered = false;
-    ad->ShowRewardedAd([&](bool) { answered = true; EXPECT_FALSE(inside); });
+    ad->ShowRewardedAd([&](bool) {
+        answered = true;
+        EXPECT_FALSE(inside);
+    });
     inside = false;
     EXPECT_FALSE(answered);
     tw.Step(1);
@@ -146,7 +151,10 @@ TEST_F(AdvertTest, ListenerCallsNeverArriveInsideTheCall) {
     engine::ads::Script().show = ShowOutcome::Failed;
     std::optional<bool> r;
     inside = true;
-    ad->ShowRewardedAd([&](bool v) { r = v; EXPECT_FALSE(inside); });
+    ad->ShowRewardedAd([&](bool v) {
+        r = v;
+        EXPECT_FALSE(inside);
+    });
     inside = false;
     EXPECT_FALSE(r);
     tw.Step(3);
@@ -180,7 +188,8 @@ TEST_F(AdvertTest, ReloadWaitsGrowAfterFailuresAndRunInGameTime) {
         EXPECT_TRUE(tw.StepUntil([&] { return script.loadCalls > before; }, 600));
         return tw.world().time() - t0;
     };
-    for (float expectWait : {1.0f, 2.0f, 3.0f}) EXPECT_NEAR(waitAfterFailure(expectWait), expectWait, 0.05) << expectWait;
+    for (float expectWait : {1.0f, 2.0f, 3.0f})
+        EXPECT_NEAR(waitAfterFailure(expectWait), expectWait, 0.05) << expectWait;
     tw.Step(2);
     EXPECT_TRUE(Agent()->isReady);
     EXPECT_FLOAT_EQ(Agent()->loadRetryDelay, 0);
@@ -234,7 +243,9 @@ TEST(ADPlayDataTest, DailyCounters) {
 
 // The mediation agent: a show starts a frame after ShowAd; only a load failure reports Failed.
 TEST_F(AdvertTest, MediationAgentRewardsAndReportsOnlyLoadFailures) {
-    auto* agent = tw.world().Instancing([] { return engine::GameObject::Create("Agent"); })->AddComponent<framework::ToponAgent>();
+    auto* agent = tw.world()
+                      .Instancing([] { return engine::GameObject::Create("Agent"); })
+                      ->AddComponent<framework::ToponAgent>();
     agent->Init(framework::ToponData{"app", "key", "placement"});
     tw.Step(2);
     std::vector<EnAdShowResult> results;
@@ -284,13 +295,14 @@ TEST_F(AdvertTest, TheOverlayCountsDownAndItsCloseButtonSkips) {
 TEST_F(AdvertTest, AnalyticsRecordsOneSessionAndItsEnd) {
     auto* analyst = framework::QezAnalyst::Inst();
     analyst->Init();
-    analyst->Init();  // no second session
+    analyst->Init();                   // no second session
     analyst->TrackEvent("level_won");  // the game sends no events of its own
     auto lines = engine::analytics::RecordedLines();
     const std::string& appId = framework::GameConfigTable::gameConfig()->talkingDataId;
     ASSERT_FALSE(appId.empty());
-    EXPECT_EQ(lines, (std::vector<std::string>{"backgroundSessionEnabled\ttrue", "sessionStarted\t" + appId + "\tGooglePlay",
-                                               "onLogin\t" + engine::Application::deviceUniqueIdentifier()}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"backgroundSessionEnabled\ttrue", "sessionStarted\t" + appId + "\tGooglePlay",
+                                        "onLogin\t" + engine::Application::deviceUniqueIdentifier()}));
     engine::Object::Destroy(analyst->gameObject());
     tw.Step(1);
     EXPECT_EQ(engine::analytics::RecordedLines().back(), "sessionEnded");

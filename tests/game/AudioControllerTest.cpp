@@ -47,7 +47,8 @@ TEST_F(AudioControllerTest, OnlyAStoredOneMeansOn) {
         int sound, musicValue;
         bool soundOn, musicOn;
     };
-    for (auto c : {Case{0, 1, false, true}, Case{1, 0, true, false}, Case{2, -1, false, false}, Case{1, 1, true, true}}) {
+    for (auto c :
+         {Case{0, 1, false, true}, Case{1, 0, true, false}, Case{2, -1, false, false}, Case{1, 1, true, true}}) {
         engine::Prefs::SetInt("isSoundOn", c.sound);
         engine::Prefs::SetInt("isBackgroundMusicOn", c.musicValue);
         auto* audio = Make();
@@ -155,13 +156,16 @@ TEST_F(AudioControllerTest, SoundsAndMusicAreHeardAtTheVolumesTheCallersAskFor) 
         {"a sound at -1 takes volumne (1.0)", [&] { audio->PlaySound("snd_buy"); }, false, "snd_buy", 1.0f},
         {"a sound at its own volume", [&] { audio->PlaySound("snd_transition", 0.5f); }, false, "snd_transition", 0.5f},
         {"the button click", [] { Master::PlaySoundButtonClick(); }, false, "snd_click", 0.3f},
-        {"a lower volumne", [&] {
+        {"a lower volumne",
+         [&] {
              audio->volumne = 0.6f;
              audio->PlaySound("snd_buy");
              audio->volumne = 1.0f;
-         }, false, "snd_buy", 0.6f},
+         },
+         false, "snd_buy", 0.6f},
         {"music at -1 takes volumne", [&] { audio->PlayBackgroundMusic("bg_menu"); }, true, "bg_menu", 1.0f},
-        {"music at its own volume", [&] { audio->PlayBackgroundMusic("bg_gameplay_1", 0.4f); }, true, "bg_gameplay_1", 0.4f},
+        {"music at its own volume", [&] { audio->PlayBackgroundMusic("bg_gameplay_1", 0.4f); }, true, "bg_gameplay_1",
+         0.4f},
     };
     for (const Case& c : cases) {
         audio->StopSound();
@@ -218,11 +222,33 @@ TEST_F(AudioControllerTest, WithoutTwoSourcesCreationStopsBeforeTheSwitches) {
 TEST(ShippedClips, EveryNameTheGamePlaysResolvesToASmallClip) {
     engine::testing::TestWorld tw;
     std::vector<std::string> paths;
-    for (const char* s :
-         {"snd_click", "snd_showHideDialog", "snd_transition", "snd_specialDialog", "snd_buy", "snd_countdownBomb",
-          "snd_defeat", "snd_enemy05_attack", "snd_explosion", "snd_freeze", "snd_getGold", "snd_getReward", "snd_go",
-          "snd_ready", "snd_showLevelTitle", "snd_showStar", "snd_skill03_airplane", "snd_unitDead",
-          "snd_unitNeedReload", "snd_unitReload", "snd_unitSet1", "snd_unitSet2", "snd_unlockUnit", "snd_victory_2", "snd_zombieDead1", "snd_zombieDead2", "snd_zombieDead3"})
+    for (const char* s : {"snd_click",
+                          "snd_showHideDialog",
+                          "snd_transition",
+                          "snd_specialDialog",
+                          "snd_buy",
+                          "snd_countdownBomb",
+                          "snd_defeat",
+                          "snd_enemy05_attack",
+                          "snd_explosion",
+                          "snd_freeze",
+                          "snd_getGold",
+                          "snd_getReward",
+                          "snd_go",
+                          "snd_ready",
+                          "snd_showLevelTitle",
+                          "snd_showStar",
+                          "snd_skill03_airplane",
+                          "snd_unitDead",
+                          "snd_unitNeedReload",
+                          "snd_unitReload",
+                          "snd_unitSet1",
+                          "snd_unitSet2",
+                          "snd_unlockUnit",
+                          "snd_victory_2",
+                          "snd_zombieDead1",
+                          "snd_zombieDead2",
+                          "snd_zombieDead3"})
         paths.push_back(std::string("Audios/Sounds/") + s);
     for (int i = 1; i <= 8; ++i) {
         std::string id = (i < 10 ? "0" : "") + std::to_string(i);

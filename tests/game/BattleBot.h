@@ -126,7 +126,8 @@ public:
         // Coins lie on the battle's UI (they move there when dropped). One under a button (the
         // new-enemy notice opens the enemy card and stops the battle) is left where it is.
         // A resting coin sits directly under the battle UI's root.
-        engine::GameObject* ui = game::Master::IsLive(game::Master::UIGameplay) ? game::Master::UIGameplay->uiRoot.get() : nullptr;
+        engine::GameObject* ui =
+            game::Master::IsLive(game::Master::UIGameplay) ? game::Master::UIGameplay->uiRoot.get() : nullptr;
         if (!ui) return;
         for (engine::Transform* t : ui->transform()->children()) {
             engine::GameObject* go = t->gameObject();
@@ -235,9 +236,11 @@ private:
                 power += Dps(uc->data);
             });
             emptyLanes += units == 0 ? 1 : 0;
-            if (units == 0 || enemies > units || health > power * kHorizon) needs.push_back({nearest, lane, 0, units == 0});
+            if (units == 0 || enemies > units || health > power * kHorizon)
+                needs.push_back({nearest, lane, 0, units == 0});
             else if (standing && shooters == 0)
-                needs.push_back({nearest, lane, (nearest - b_.Slot(lane, 1)->transform()->position().x) * 100 + 20, false});
+                needs.push_back(
+                    {nearest, lane, (nearest - b_.Slot(lane, 1)->transform()->position().x) * 100 + 20, false});
         }
         std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& c) { return a.nearest < c.nearest; });
         const int cheapest = CheapestCard();
@@ -248,7 +251,8 @@ private:
             game::UnitSelect* best = nullptr;
             for (engine::Transform* t : CardGrid()->transform()->children()) {
                 auto* card = t->gameObject()->GetComponent<game::UnitSelect>();
-                if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price + reserve) continue;
+                if (!card || card->isLock || !card->isCanSelect || battle.gold < card->unitData.Price + reserve)
+                    continue;
                 if (card->unitData.Range < need.reach) continue;
                 const bool better = !best || (need.empty ? card->unitData.Price < best->unitData.Price
                                                          : Dps(card->unitData) > Dps(best->unitData));
@@ -270,7 +274,8 @@ private:
     // and bullet.
     engine::GameObject* CardGrid() {
         if (!cardGrid_.get())
-            cardGrid_ = engine::Ref<engine::GameObject>::From(game::Master::GetChildByName(b_.driver().gameplayRoot.get(), "UnitSelectGrid"));
+            cardGrid_ = engine::Ref<engine::GameObject>::From(
+                game::Master::GetChildByName(b_.driver().gameplayRoot.get(), "UnitSelectGrid"));
         return cardGrid_.get();
     }
 
@@ -288,7 +293,8 @@ private:
         auto& battle = b_.driver();
         for (game::UnitController* u : Units()) {
             if (!u->status.IsCanUpgrade || u->status.IsUpgraded || u->status.IsFreezing) continue;
-            if (static_cast<float>(battle.gold) < 2.0f * static_cast<float>(u->data.Price) + static_cast<float>(CheapestCard()))
+            if (static_cast<float>(battle.gold) <
+                2.0f * static_cast<float>(u->data.Price) + static_cast<float>(CheapestCard()))
                 continue;
             if (engine::ui::EventSystem::HitTest(BodyOf(u))) continue;
             holding_ = engine::Ref<game::UnitController>::From(u);
@@ -318,7 +324,8 @@ private:
     game::SkillSelect* ReadySkill(const char* id) {
         engine::Ref<game::SkillSelect>& ref = skillCards_[id];
         if (!ref.get())
-            if (engine::GameObject* go = game::Master::GetChildByName(b_.driver().gameplayRoot.get(), std::string("SkillSelect_") + id))
+            if (engine::GameObject* go =
+                    game::Master::GetChildByName(b_.driver().gameplayRoot.get(), std::string("SkillSelect_") + id))
                 ref = engine::Ref<game::SkillSelect>::From(go->GetComponentInChildren<game::SkillSelect>(true));
         game::SkillSelect* card = ref.get();
         if (!card || card->isLock || !card->isCanSelect || card->isCountingdown || card->isSelected) return nullptr;
@@ -398,7 +405,8 @@ private:
                 for (size_t k = i; k < foes.size() && foes[k].at.x <= foes[i].at.x + kStretch; ++k) {
                     ++count;
                     const std::string& id = foes[k].ec->enemyID;
-                    urgent |= id == "08" || (id == "09" && foes[k].ec->status.IsCanAttack) || foes[k].ec->status.IsCanAttack;
+                    urgent |=
+                        id == "08" || (id == "09" && foes[k].ec->status.IsCanAttack) || foes[k].ec->status.IsCanAttack;
                 }
                 const int score = count >= 3 || urgent ? count : 0;
                 if (score > best) best = score, aim = foes[i].at + engine::Vec3{kLead, 0.2f, 0};
@@ -454,7 +462,8 @@ inline double EnemyHealthPerLaneSecond(int level) {
         for (const auto& s : w.ListSequences) {
             seconds += s.Time;
             for (const auto& e : s.ListEnemyAtSequence)
-                if (auto rec = game::Master::EnemyData->UpgradeEnemy(e.EnemyID.value_or(""), level - 1)) health += rec->Health;
+                if (auto rec = game::Master::EnemyData->UpgradeEnemy(e.EnemyID.value_or(""), level - 1))
+                    health += rec->Health;
         }
     return seconds > 0 ? health / data.NumberOfLanes / seconds : 0;
 }

@@ -41,7 +41,12 @@ TEST(BattleEnding, TheLastLevelsNextButtonPlaysThePanelsThenLoadsTheTitle) {
     ASSERT_TRUE(o.finished);
     ASSERT_TRUE(o.victory);
     game::LevelCompleteDialog* d = b.Result();
-    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 1200));
+    ASSERT_TRUE(b.tw().StepUntil(
+        [&] {
+            game::testing::CloseAnnouncements();
+            return d->canClick();
+        },
+        1200));
     d->NextButton_OnClick();
     b.tw().StepSeconds(1);
     game::EndingController* e = Ending();
@@ -67,7 +72,8 @@ TEST(BattleEnding, TheLastLevelsNextButtonPlaysThePanelsThenLoadsTheTitle) {
         SCOPED_TRACE(i);
         b.tw().StepSeconds(0.7);
         ASSERT_EQ(VisiblePanels(*e), 1);
-        EXPECT_TRUE(e->listSequences[static_cast<size_t>(i)]->gameObject()->activeSelf()) << "panels show in child order";
+        EXPECT_TRUE(e->listSequences[static_cast<size_t>(i)]->gameObject()->activeSelf())
+            << "panels show in child order";
         EXPECT_EQ(e->listSequences[static_cast<size_t>(i)]->gameObject()->name(), "Sequence_" + std::to_string(i + 1));
         EXPECT_FALSE(e->isCanClickNext) << "still fading in";
         e->NextButton_OnClick();
@@ -91,7 +97,12 @@ TEST(BattleEnding, AnEarlierLevelsNextButtonStartsTheNextLevel) {
     auto o = b.Play({{130, "01", 1, 1}, {300, "01", 2, 1}});
     ASSERT_TRUE(o.victory);
     game::LevelCompleteDialog* d = b.Result();
-    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 1200));
+    ASSERT_TRUE(b.tw().StepUntil(
+        [&] {
+            game::testing::CloseAnnouncements();
+            return d->canClick();
+        },
+        1200));
     d->NextButton_OnClick();
     b.tw().StepSeconds(3);
     EXPECT_EQ(Ending(), nullptr);

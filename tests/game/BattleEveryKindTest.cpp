@@ -62,11 +62,12 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go.get() && go->a
 class Player {
 public:
     Player()
-        : b(kLevel, 5, 30, [](Levels& levels) {
-              auto& data = levels.levelDataCollection.ListLevelData[kLevel - 1];
-              data.ListWaves = EveryKindWaves();
-              data.InitialGold = 3000;  // gold is not what this battle is about
-          }),
+        : b(kLevel, 5, 30,
+            [](Levels& levels) {
+                auto& data = levels.levelDataCollection.ListLevelData[kLevel - 1];
+                data.ListWaves = EveryKindWaves();
+                data.InitialGold = 3000;  // gold is not what this battle is about
+            }),
           reloader(b) {}
 
     // Steps until `done` holds or `seconds` of game time pass; false on the timeout.
@@ -94,7 +95,8 @@ public:
 
     EnemyController* Enemy(const std::string& id) {
         for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
-            if (auto* e = t->gameObject()->GetComponent<EnemyController>(); e && e->enemyID == id && !t->gameObject()->destroyPending())
+            if (auto* e = t->gameObject()->GetComponent<EnemyController>();
+                e && e->enemyID == id && !t->gameObject()->destroyPending())
                 return e;
         return nullptr;
     }
@@ -108,12 +110,17 @@ public:
             n += t->gameObject()->GetComponent<UnitController>() && !t->gameObject()->destroyPending() ? 1 : 0;
         return n;
     }
-    game::UnitSelect* UnitCard(const std::string& id) { return b.Card(id)->GetComponentInChildren<game::UnitSelect>(true); }
+    game::UnitSelect* UnitCard(const std::string& id) {
+        return b.Card(id)->GetComponentInChildren<game::UnitSelect>(true);
+    }
     game::SkillSelect* SkillCard(const std::string& id) {
-        return Master::GetChildByName(b.driver().gameplayRoot.get(), "SkillSelect_" + id)->GetComponentInChildren<game::SkillSelect>(true);
+        return Master::GetChildByName(b.driver().gameplayRoot.get(), "SkillSelect_" + id)
+            ->GetComponentInChildren<game::SkillSelect>(true);
     }
     engine::Vec2 Screen(engine::Vec3 world) { return b.driver().camera->WorldToScreenPoint(world); }
-    void UseSkill(const std::string& id, engine::Vec3 world) { b.Drag(b.ScreenOf(SkillCard(id)->gameObject()), Screen(world)); }
+    void UseSkill(const std::string& id, engine::Vec3 world) {
+        b.Drag(b.ScreenOf(SkillCard(id)->gameObject()), Screen(world));
+    }
     int Quest(const char* id) { return game::QuestDataController::GetCurrentProgressValue(id); }
     int Coins() {
         int n = 0;
@@ -130,7 +137,8 @@ public:
 private:
     void Watch() {
         if (watch) watch();
-        if (game::UIControllerGameplay* ui = Master::UIGameplay.get(); ui && Shown(ui->newEnemy)) announced.insert(ui->announcedEnemyID());
+        if (game::UIControllerGameplay* ui = Master::UIGameplay.get(); ui && Shown(ui->newEnemy))
+            announced.insert(ui->announcedEnemyID());
     }
 };
 
@@ -178,14 +186,16 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         EXPECT_FALSE(sign->activeSelf()) << "the sign goes after 2 s";
         p.Wait(skills->skill_02_data.FreezeTime - 2.2 + 0.3);
         EXPECT_FALSE(walker->status.IsFreezing);
-        EXPECT_TRUE(p.Until([&] { return walker->transform()->position().x < wx - 0.05f; }, 1)) << "thawed, it walks on";
+        EXPECT_TRUE(p.Until([&] { return walker->transform()->position().x < wx - 0.05f; }, 1))
+            << "thawed, it walks on";
     }
 
     // ---- wave 2: rocks, a mine on the death bomb, the bomber, the air strike ----
     {
         SCOPED_TRACE("wave 2");
         EnemyController *thrower = nullptr, *bomb = nullptr;
-        ASSERT_TRUE(p.Until([&] { return (thrower = p.Enemy("05")) && (bomb = p.Enemy("07")); }, 90)) << "wave 1 never ended";
+        ASSERT_TRUE(p.Until([&] { return (thrower = p.Enemy("05")) && (bomb = p.Enemy("07")); }, 90))
+            << "wave 1 never ended";
         EXPECT_EQ(p.Units(), 5) << "wave 1 cost no unit";
 
         // The mine on lane 3's last slot, ahead of the rifleman and the gunner. What it does
@@ -205,7 +215,7 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         ASSERT_NE(blast, nullptr);
         auto blastRef = engine::Ref<engine::GameObject>::From(blast);
         struct {
-            float lostBefore = 0, mineHit = -1;    // the bomb's loss to the mine's blast
+            float lostBefore = 0, mineHit = -1;      // the bomb's loss to the mine's blast
             std::int64_t dead = -1, detonated = -1;  // frames
             bool bodyHiddenAtBlast = false, blastBeforeTime = false;
         } seen;
@@ -233,7 +243,8 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         UnitController* victim = p.UnitOn(4, 5);
         ASSERT_NE(victim, nullptr);
         const int coinsBefore = p.Coins();
-        ASSERT_TRUE(p.Until([&] { return bomber->action.Dead; }, 10)) << "the bomber blows itself up at its first attack";
+        ASSERT_TRUE(p.Until([&] { return bomber->action.Dead; }, 10))
+            << "the bomber blows itself up at its first attack";
         p.Wait(0.3);
         EXPECT_LT(victim->status.CurrentHealth, victim->data.Health) << "the blast hurts the unit";
         EXPECT_GT(Lost(bomber), 0.0f);
@@ -248,10 +259,13 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         engine::GameObject* rock = Master::GetChildByName(thrower->gameObject(), "WeaponCollier");
         ASSERT_NE(rock, nullptr);
         bool rolled = false;
-        ASSERT_TRUE(p.Until([&] {
-            rolled |= rock->activeSelf() && rock->transform()->localPosition().x < -100;
-            return rolled && target->status.CurrentHealth < target->data.Health;
-        }, 60)) << "no rock hit the unit";
+        ASSERT_TRUE(p.Until(
+            [&] {
+                rolled |= rock->activeSelf() && rock->transform()->localPosition().x < -100;
+                return rolled && target->status.CurrentHealth < target->data.Health;
+            },
+            60))
+            << "no rock hit the unit";
         EXPECT_TRUE(rolled) << "the rock rolls left";
         EXPECT_GT((thrower->transform()->position().x - target->transform()->position().x) * 100, target->data.Range)
             << "the thrower throws from beyond the unit's reach";
@@ -266,12 +280,14 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         EXPECT_EQ(p.Quest("05"), strikes + 1);
         bool rocketsSeen = false;
         float struck = 0;
-        p.Until([&] {
-            for (engine::Transform* t : b.driver().skillsRoot->transform()->children())
-                rocketsSeen |= t->gameObject()->GetComponentInChildren<game::Skill_03_Rocket>(true) != nullptr;
-            if (EnemyController* e = throwerRef.get()) struck = Lost(e) - lostBefore;
-            return false;
-        }, 4);
+        p.Until(
+            [&] {
+                for (engine::Transform* t : b.driver().skillsRoot->transform()->children())
+                    rocketsSeen |= t->gameObject()->GetComponentInChildren<game::Skill_03_Rocket>(true) != nullptr;
+                if (EnemyController* e = throwerRef.get()) struck = Lost(e) - lostBefore;
+                return false;
+            },
+            4);
         EXPECT_TRUE(rocketsSeen);
         const float rocketDamage = skills->skill_03_data.Damage;
         EXPECT_GE(struck, rocketDamage);
@@ -336,8 +352,10 @@ TEST(BattleEveryKind, EverySkillAgainstEveryEnemyKindInOneBattleToItsResult) {
         EXPECT_LE(b.driver().gold, goldBefore - sniperCard->unitData.Price + 1);
         // Thawed, it blocks again until the sniper has shot it dead.
         ASSERT_TRUE(p.Until([&] { return !jammer->status.IsFreezing; }, skills->skill_02_data.FreezeTime + 1));
-        EXPECT_TRUE(p.Until([&] { return b.driver().isBlockUnitSelectByEnemy || !jammerRef.get() || jammer->action.Dead; }, 1));
-        ASSERT_TRUE(p.Until([&] { return !jammerRef.get() || jammer->action.Dead; }, 60)) << "the sniper never got the jammer";
+        EXPECT_TRUE(
+            p.Until([&] { return b.driver().isBlockUnitSelectByEnemy || !jammerRef.get() || jammer->action.Dead; }, 1));
+        ASSERT_TRUE(p.Until([&] { return !jammerRef.get() || jammer->action.Dead; }, 60))
+            << "the sniper never got the jammer";
         p.Wait(0.5);
         EXPECT_FALSE(b.driver().isBlockUnitSelectByEnemy) << "dead, it releases the cards";
         EXPECT_TRUE(p.Until([&] { return sniperCard->isCanSelect || sniperCard->isCountingdown; }, 0.5));

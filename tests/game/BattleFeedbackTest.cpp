@@ -42,7 +42,8 @@ game::UnitController* PlaceRifleman(Battle& b) {
 
 game::EnemyController* FirstEnemy(Battle& b) {
     for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
-        if (auto* e = t->gameObject()->GetComponent<game::EnemyController>(); e && !t->gameObject()->destroyPending()) return e;
+        if (auto* e = t->gameObject()->GetComponent<game::EnemyController>(); e && !t->gameObject()->destroyPending())
+            return e;
     return nullptr;
 }
 
@@ -117,7 +118,8 @@ TEST(BattleCards, AnOpenCardsIconGivesPressFeedbackAndALockedOneNone) {
         bool locked;
     };
     // Highest completed level 1: unit 01 and skill 01 are open, unit 02 and skill 02 locked.
-    const Case cases[] = {{"UnitSelect_01", false}, {"UnitSelect_02", true}, {"SkillSelect_01", false}, {"SkillSelect_02", true}};
+    const Case cases[] = {
+        {"UnitSelect_01", false}, {"UnitSelect_02", true}, {"SkillSelect_01", false}, {"SkillSelect_02", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
         Battle b(1, 1, 1);

@@ -24,11 +24,15 @@ TEST_P(BattleFit, CardsLanesAndBackgroundFitTheScreen) {
     const float halfCard = 47;  // a card is 94 design pixels wide, a design pixel one screen pixel here
     const float scale = std::min(r.width / 1280.0f, r.height / 720.0f);
     for (const char* prefix : {"UnitSelect_", "SkillSelect_"})
-        for (engine::Transform* t : b.driver().gameplayRoot->transform()->Find(prefix[0] == 'U' ? "UnitSelectGrid" : "SkillSelectGrid")->children()) {
+        for (engine::Transform* t : b.driver()
+                                        .gameplayRoot->transform()
+                                        ->Find(prefix[0] == 'U' ? "UnitSelectGrid" : "SkillSelectGrid")
+                                        ->children()) {
             const engine::Vec2 at = b.ScreenOf(t->gameObject());
             EXPECT_GE(at.x - halfCard * scale, -0.5f) << t->gameObject()->name();
             EXPECT_LE(at.x + halfCard * scale, r.width + 0.5f) << t->gameObject()->name();
-            EXPECT_NEAR(at.y, r.height - 58 * scale, 1.0f) << t->gameObject()->name() << ": the row stays at the top edge";
+            EXPECT_NEAR(at.y, r.height - 58 * scale, 1.0f)
+                << t->gameObject()->name() << ": the row stays at the top edge";
         }
     // The first slot of each lane and the lanes' right end (where enemies enter) are on screen.
     for (int lane = 1; lane <= 3; ++lane) {
@@ -47,6 +51,8 @@ TEST_P(BattleFit, CardsLanesAndBackgroundFitTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, BattleFit, ::testing::Values(Ratio{960, 720}, Ratio{1280, 720}, Ratio{1680, 720}),
-                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 }  // namespace

@@ -64,8 +64,10 @@ TEST(FrameSwap, CharactersOfOtherKindsGetTheirOwnSpriteForTheSameFrame) {
     const std::string idA = "05", idB = "06";
     const SpriteId frame = "Textures/Test/Any/Walk/Walk_2";
     for (int tick = 0; tick < 3; ++tick) {
-        EXPECT_EQ(a.Resolve(frame, kPrefix, idA, kNormal, "Walk"), SpriteId("Textures/Test/Swap_05/Normal/Walk/Walk_2"));
-        EXPECT_EQ(b.Resolve(frame, kPrefix, idB, kNormal, "Walk"), SpriteId("Textures/Test/Swap_06/Normal/Walk/Walk_2"));
+        EXPECT_EQ(a.Resolve(frame, kPrefix, idA, kNormal, "Walk"),
+                  SpriteId("Textures/Test/Swap_05/Normal/Walk/Walk_2"));
+        EXPECT_EQ(b.Resolve(frame, kPrefix, idB, kNormal, "Walk"),
+                  SpriteId("Textures/Test/Swap_06/Normal/Walk/Walk_2"));
     }
 }
 

@@ -69,8 +69,8 @@ TEST(BattleTouch, AnActiveBlockerStopsMessagesExceptToUnblockableObjects) {
     Target(b, "Quest", journal)->SetTag("CanNotBeBlockTouch");
     engine::GameObject* blocker = Target(b, "BlockTouch", journal, false);
     int listCalls = 0;
-    Master::Touch->AddTouchEvent(TouchController::TouchType::TouchIn, blocker->AddComponent<engine::Component>(), "Count",
-                                 [&] { ++listCalls; });
+    Master::Touch->AddTouchEvent(TouchController::TouchType::TouchIn, blocker->AddComponent<engine::Component>(),
+                                 "Count", [&] { ++listCalls; });
     b.tw().Tap(kPoint);
     b.tw().Step(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"Quest:OnTouchIn", "Quest:OnTouchUp"}));

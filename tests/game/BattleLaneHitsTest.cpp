@@ -62,8 +62,8 @@ float Lost(const UnitController* u) { return u->data.Health - u->status.CurrentH
 TEST(BattleLaneHits, AnEnemysWeaponsHurtOnlyTheUnitsOfItsOwnLane) {
     struct Case {
         const char* id;
-        float ahead;   // where it comes in, right of the units
-        bool killIt;   // killed once it attacks: the death bomb's blast
+        float ahead;  // where it comes in, right of the units
+        bool killIt;  // killed once it attacks: the death bomb's blast
         double seconds;
     };
     const Case cases[] = {

@@ -41,9 +41,16 @@ BulletState StateOf(engine::GameObject* go) {
     auto* box = go->GetComponent<engine::BoxCollider2D>();
     auto* sprite = go->GetComponent<engine::SpriteRenderer>();
     auto* animator = go->GetComponent<engine::Animator>();
-    BulletState s{bc->damage, bc->isCrit, bc->hasHitEnemy(), box && box->enabled(), go->activeInHierarchy(),
-                  sprite ? std::string(sprite->sprite.path()) : "", animator ? animator->CurrentStateName() : "",
-                  animator ? animator->normalizedTime() : 0, {}, {}};
+    BulletState s{bc->damage,
+                  bc->isCrit,
+                  bc->hasHitEnemy(),
+                  box && box->enabled(),
+                  go->activeInHierarchy(),
+                  sprite ? std::string(sprite->sprite.path()) : "",
+                  animator ? animator->CurrentStateName() : "",
+                  animator ? animator->normalizedTime() : 0,
+                  {},
+                  {}};
     for (engine::Transform* t : go->transform()->children()) {
         s.partsActive.push_back(t->gameObject()->activeSelf());
         s.partsLocal.push_back(t->localPosition());
@@ -89,7 +96,8 @@ TEST(BattlePool, AHandedOutBulletIsNewAgainAndItsFormerLifeCannotReachIt) {
         // Above the lanes, where it touches nothing; a round's first lifetime must not take it away.
         second->transform()->SetLocalPosition({-600, 250, 0});
         second->GetComponent<game::BulletController>()->moveSpeed = 0;
-        for (engine::Transform* t : second->transform()->children()) t->gameObject()->GetComponent<game::BulletController>()->moveSpeed = 0;
+        for (engine::Transform* t : second->transform()->children())
+            t->gameObject()->GetComponent<game::BulletController>()->moveSpeed = 0;
         b.tw().StepSeconds(1.0);
         EXPECT_TRUE(second->activeSelf()) << "the first life's timed return was cancelled with it";
         EXPECT_EQ(pool.waiting(prefab.path), 0u);
@@ -192,7 +200,9 @@ TEST(BattlePool, AHandedOutRocketFallsAgainFromItsNewStart) {
         EXPECT_TRUE(r->isFalling());
         EXPECT_LT(rocket->transform()->localPosition().y, 420.0f) << "it falls from its new start";
         EXPECT_NEAR(rocket->transform()->localPosition().x, x, 20.0f);
-        ASSERT_TRUE(b.tw().StepUntil([&] { return pool.waiting(prefab.path) == 1; }, 600)) << "it blows up and goes back";
-        EXPECT_EQ(rocket->transform()->parent(), b.driver().gameplayRoot->transform()) << "it waits off the skills root";
+        ASSERT_TRUE(b.tw().StepUntil([&] { return pool.waiting(prefab.path) == 1; }, 600))
+            << "it blows up and goes back";
+        EXPECT_EQ(rocket->transform()->parent(), b.driver().gameplayRoot->transform())
+            << "it waits off the skills root";
     }
 }

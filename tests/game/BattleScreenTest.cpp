@@ -30,7 +30,9 @@ void Press(Battle& b, engine::GameObject* root, const char* name, engine::Camera
     b.tw().Step(1);
 }
 
-void PressHud(Battle& b, const char* name) { Press(b, Master::UIGameplay->uiRoot.get(), name, Master::UIGameplay->camera.get()); }
+void PressHud(Battle& b, const char* name) {
+    Press(b, Master::UIGameplay->uiRoot.get(), name, Master::UIGameplay->camera.get());
+}
 
 template <class D>
 D* OpenDialog() {
@@ -49,7 +51,8 @@ void PressInDialog(Battle& b, const char* name) {
 
 game::EnemyController* FirstEnemy(Battle& b) {
     for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
-        if (auto* e = t->gameObject()->GetComponent<game::EnemyController>(); e && !t->gameObject()->destroyPending()) return e;
+        if (auto* e = t->gameObject()->GetComponent<game::EnemyController>(); e && !t->gameObject()->destroyPending())
+            return e;
     return nullptr;
 }
 
@@ -83,7 +86,8 @@ TEST(BattleScreen, TheHudFollowsGoldLossesAndWavesDuringABattle) {
                                                    std::to_string(b.level().currentLevelData.NumberOfUnitsAllowedDead));
         const float p = Master::UIGameplay->progressValue();
         ASSERT_GE(p, lastProgress) << "the wave bar never moves down";
-        const float target = static_cast<float>(b.level().totalSequenceIndex) / static_cast<float>(b.level().totalSequences);
+        const float target =
+            static_cast<float>(b.level().totalSequenceIndex) / static_cast<float>(b.level().totalSequences);
         // It climbs at 0.5 a second of game time and may pass its target by one frame's step.
         ASSERT_LE(p, target + 0.5f / 60 + 1e-4f);
         ASSERT_LE(p - lastProgress, 0.5f / 60 + 1e-4f);

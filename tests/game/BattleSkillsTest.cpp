@@ -36,7 +36,8 @@ public:
         b.level().StopAllCoroutines();
         b.level().CancelInvoke();
         b.level().SetEnabled(false);
-        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children()) engine::Object::Destroy(t->gameObject());
+        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
+            engine::Object::Destroy(t->gameObject());
         b.tw().Step(1);
     }
 
@@ -46,7 +47,9 @@ public:
     engine::GameObject* SkillCard(const std::string& id) {
         return Master::GetChildByName(b.driver().gameplayRoot.get(), "SkillSelect_" + id);
     }
-    game::SkillSelect* SkillCardOf(const std::string& id) { return SkillCard(id)->GetComponentInChildren<game::SkillSelect>(true); }
+    game::SkillSelect* SkillCardOf(const std::string& id) {
+        return SkillCard(id)->GetComponentInChildren<game::SkillSelect>(true);
+    }
     void UseSkill(const std::string& id, engine::Vec2 to) { b.Drag(b.ScreenOf(SkillCard(id)), to); }
     int SkillObjects() { return static_cast<int>(b.driver().skillsRoot->transform()->children().size()); }
     void StepSeconds(double s) { b.tw().StepSeconds(s); }
@@ -98,7 +101,8 @@ TEST(BattleSkills, MineOnAFreeSlotHurtsOnlyTheFirstEnemyAndCountsItsQuest) {
     EXPECT_EQ(f.b.lanes().UnitAtPosition(f.b.Slot(1, 3)), nullptr);
     // The second enemy walks over the spent mine unhurt.
     const float startX = second->transform()->position().x;
-    f.b.tw().StepUntil([&] { return second->transform()->position().x < f.b.Slot(1, 3)->transform()->position().x - 0.5f; }, 60 * 40);
+    f.b.tw().StepUntil(
+        [&] { return second->transform()->position().x < f.b.Slot(1, 3)->transform()->position().x - 0.5f; }, 60 * 40);
     EXPECT_LT(second->transform()->position().x, startX);
     EXPECT_EQ(Lost(second), 0);
 }
@@ -198,10 +202,12 @@ TEST(BattleEnemyKinds, RocksAndTheBomberHurtUnitsAndTheBomberPaysAndCounts) {
     engine::GameObject* roller = Master::GetChildByName(thrower->gameObject(), "WeaponCollier");
     ASSERT_NE(roller, nullptr);
     bool rolled = false;
-    f.b.tw().StepUntil([&] {
-        if (roller->activeSelf() && roller->transform()->localPosition().x < -100) rolled = true;
-        return rolled && u1->status.CurrentHealth < h1 && !Alive(bomberObject);
-    }, 60 * 30);
+    f.b.tw().StepUntil(
+        [&] {
+            if (roller->activeSelf() && roller->transform()->localPosition().x < -100) rolled = true;
+            return rolled && u1->status.CurrentHealth < h1 && !Alive(bomberObject);
+        },
+        60 * 30);
     EXPECT_TRUE(rolled) << "the rock rolls left";
     EXPECT_LT(u1->status.CurrentHealth, h1) << "the rock hurts";
     EXPECT_LT(u2->status.CurrentHealth, h2) << "the blast hurts";
@@ -230,7 +236,8 @@ TEST(BattleEnemyKinds, DeathBombDetonatesAfterItsDeathClip) {
 
 TEST(BattleEnemyKinds, JammerBlocksTheUnitCardsWhileItStandsUntilFrozenOrKilled) {
     Field f;
-    auto* card = Master::GetChildByName(f.b.driver().gameplayRoot.get(), "UnitSelect_01")->GetComponentInChildren<game::UnitSelect>(true);
+    auto* card = Master::GetChildByName(f.b.driver().gameplayRoot.get(), "UnitSelect_01")
+                     ->GetComponentInChildren<game::UnitSelect>(true);
     auto* jammer = f.Spawn("09", 3, 560);
     f.StepSeconds(0.5);
     EXPECT_FALSE(f.b.driver().isBlockUnitSelectByEnemy) << "still too far right";
@@ -321,8 +328,10 @@ TEST(BattlePause, PauseHoldsEnemyTimersFreezeAndSkillCooldownsAndResumeRestoresT
 // ---- background and decoration ----
 
 TEST(BattleDecor, BackgroundFollowsTheLevelStage) {
-    const std::pair<int, const char*> table[] = {{1, "Textures/Background/bg_stage_1"}, {15, "Textures/Background/bg_stage_1"},
-                                                 {16, "Textures/Background/bg_stage_2"}, {29, "Textures/Background/bg_stage_2"},
+    const std::pair<int, const char*> table[] = {{1, "Textures/Background/bg_stage_1"},
+                                                 {15, "Textures/Background/bg_stage_1"},
+                                                 {16, "Textures/Background/bg_stage_2"},
+                                                 {29, "Textures/Background/bg_stage_2"},
                                                  {30, "Textures/Background/bg_stage_3"}};
     for (const auto& [level, image] : table) EXPECT_EQ(game::BackgroundController::BackgroundOf(level), image) << level;
     Battle b(30, 1, 29);
@@ -371,7 +380,8 @@ TEST(BattleContentKinds, EveryEnemyKindAppearsInTheLevelThatIntroducesItWithItsN
             for (const auto& w : levels[i].ListWaves)
                 for (const auto& s : w.ListSequences)
                     for (const auto& e : s.ListEnemyAtSequence)
-                        if (e.EnemyID && !firstLevel.count(*e.EnemyID)) firstLevel[*e.EnemyID] = static_cast<int>(i) + 1;
+                        if (e.EnemyID && !firstLevel.count(*e.EnemyID))
+                            firstLevel[*e.EnemyID] = static_cast<int>(i) + 1;
     }
     for (const char* id : {"01", "02", "03", "04", "05", "06", "07", "09"})
         EXPECT_TRUE(firstLevel.count(id)) << "enemy " << id << " appears in no level";
@@ -382,16 +392,19 @@ TEST(BattleContentKinds, EveryEnemyKindAppearsInTheLevelThatIntroducesItWithItsN
         EnemyController* found = nullptr;
         // Enemies of other kinds are taken off the field early (a standing jammer would hold the
         // wave back), so the battle runs on until the new kind has come.
-        b.tw().StepUntil([&] {
-            for (engine::Transform* t : b.driver().enemiesRoot->transform()->children()) {
-                auto* e = t->gameObject()->GetComponent<EnemyController>();
-                if (!e || t->gameObject()->destroyPending()) continue;
-                if (e->enemyID == id) found = e;
-                else if (t->localPosition().x < 495) engine::Object::Destroy(t->gameObject());
-            }
-            return found != nullptr;
-        }, 60 * 400);
-        ASSERT_NE(found, nullptr) << "enemy " << id << " never came in level " << level << " (frame " << b.frame() << ", result " << (b.Result() != nullptr) << ")";
+        b.tw().StepUntil(
+            [&] {
+                for (engine::Transform* t : b.driver().enemiesRoot->transform()->children()) {
+                    auto* e = t->gameObject()->GetComponent<EnemyController>();
+                    if (!e || t->gameObject()->destroyPending()) continue;
+                    if (e->enemyID == id) found = e;
+                    else if (t->localPosition().x < 495) engine::Object::Destroy(t->gameObject());
+                }
+                return found != nullptr;
+            },
+            60 * 400);
+        ASSERT_NE(found, nullptr) << "enemy " << id << " never came in level " << level << " (frame " << b.frame()
+                                  << ", result " << (b.Result() != nullptr) << ")";
         b.tw().StepSeconds(2.6);
         engine::GameObject* notice = Master::UIGameplay->newEnemy.get();
         ASSERT_NE(notice, nullptr);

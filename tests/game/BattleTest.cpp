@@ -276,8 +276,8 @@ TEST(BattleBullets, EachShotUsesTheRoundAndSoundOfTheUnitsVariant) {
 TEST(BattleResult, StarsByTheShareOfLostUnits) {
     struct Row {
         int allowed, dead, stars;
-    } rows[] = {{5, 0, 3}, {5, 1, 2}, {5, 2, 2}, {5, 3, 1}, {5, 4, 1}, {10, 1, 3}, {10, 2, 2}, {10, 4, 2},
-                {10, 5, 1}, {10, 9, 1}, {20, 9, 1}, {20, 3, 3}, {20, 4, 2}, {20, 8, 2}};
+    } rows[] = {{5, 0, 3},  {5, 1, 2},  {5, 2, 2},  {5, 3, 1},  {5, 4, 1},  {10, 1, 3}, {10, 2, 2},
+                {10, 4, 2}, {10, 5, 1}, {10, 9, 1}, {20, 9, 1}, {20, 3, 3}, {20, 4, 2}, {20, 8, 2}};
     for (const Row& r : rows)
         EXPECT_EQ(game::RewardController::StarsFor(r.dead, r.allowed), r.stars) << r.dead << " of " << r.allowed;
 }
@@ -285,8 +285,8 @@ TEST(BattleResult, StarsByTheShareOfLostUnits) {
 TEST(BattleResult, RewardsOfAWonLevel) {
     struct Row {
         int level, stars, starReward, firstGems, replayGems;
-    } rows[] = {{1, 1, 63, 3, 1},     {1, 2, 72, 3, 1},     {1, 3, 83, 4, 1},   {10, 1, 148, 5, 1}, {10, 2, 170, 5, 1},
-                {10, 3, 196, 6, 1},   {30, 1, 1002, 14, 4}, {30, 2, 1153, 15, 4}, {30, 3, 1326, 17, 5}};
+    } rows[] = {{1, 1, 63, 3, 1},   {1, 2, 72, 3, 1},     {1, 3, 83, 4, 1},     {10, 1, 148, 5, 1},  {10, 2, 170, 5, 1},
+                {10, 3, 196, 6, 1}, {30, 1, 1002, 14, 4}, {30, 2, 1153, 15, 4}, {30, 3, 1326, 17, 5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.level * 10 + r.stars);
         EXPECT_EQ(game::RewardController::StarReward(r.level, r.stars), r.starReward);
@@ -327,7 +327,12 @@ TEST(BattleResult, TheButtonsWorkOnlyOnceTheyHaveSlidIn) {
     d->MenuButton_OnClick();  // still presenting
     b.tw().Step(1);
     EXPECT_EQ(b.Result(), d);
-    b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 600);
+    b.tw().StepUntil(
+        [&] {
+            game::testing::CloseAnnouncements();
+            return d->canClick();
+        },
+        600);
     EXPECT_TRUE(d->canClick());
 }
 
@@ -339,7 +344,12 @@ TEST(BattleExits, ASecondTapWhileTheDoorsCloseDoesNothing) {
     Outcome o = b.Play(kFirstUnitOnEachLane);
     ASSERT_TRUE(o.finished);
     game::LevelCompleteDialog* d = b.Result();
-    ASSERT_TRUE(b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return d->canClick(); }, 600));
+    ASSERT_TRUE(b.tw().StepUntil(
+        [&] {
+            game::testing::CloseAnnouncements();
+            return d->canClick();
+        },
+        600));
     const int energy = Master::Stats->Energy();
     d->NextButton_OnClick();
     d->NextButton_OnClick();

@@ -110,7 +110,8 @@ TEST(BattleUnitTouch, HoldingLevelsUpOnceForTwiceThePrice) {
         auto* price = u->priceUpgrade->GetComponent<engine::TextRenderer>();
         ASSERT_NE(price, nullptr);
         EXPECT_EQ(price->text, "100");
-        EXPECT_FLOAT_EQ(price->color.g, c.upgraded ? 235.0f / 255 : 0.0f) << "gold-coloured when affordable, red when not";
+        EXPECT_FLOAT_EQ(price->color.g, c.upgraded ? 235.0f / 255 : 0.0f)
+            << "gold-coloured when affordable, red when not";
 
         const engine::Vec2 at = BodyOf(b, u);
         b.tw().PointerDown(at);

@@ -43,7 +43,8 @@ TEST(BattleWindow, TheRealPointerPlacesUnitsAndLevelOneIsWon) {
         ASSERT_EQ(x.Xdotool("search --name Ferrowick mousemove --window %1 " + At(from) + " mousedown 1"), 0);
         b.tw().Step(3);
         for (int k = 1; k <= 4; ++k) {
-            ASSERT_EQ(x.Xdotool("search --name Ferrowick mousemove --window %1 " + At(from + (to - from) * (k / 4.0f))), 0);
+            ASSERT_EQ(x.Xdotool("search --name Ferrowick mousemove --window %1 " + At(from + (to - from) * (k / 4.0f))),
+                      0);
             b.tw().Step(2);
         }
         ASSERT_EQ(x.Xdotool("search --name Ferrowick mouseup 1"), 0);

@@ -83,9 +83,7 @@ public:
             if (d) out.push_back(d->name());
         return out;
     }
-    void CloseTop() {
-        UIController::Dialog::listDialogShowing.back()->GetComponent<DialogController>()->Close();
-    }
+    void CloseTop() { UIController::Dialog::listDialogShowing.back()->GetComponent<DialogController>()->Close(); }
     UIController* ui = nullptr;
 
 private:

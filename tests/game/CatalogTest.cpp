@@ -115,20 +115,30 @@ TEST(XmlMapper, NumberAndBooleanForms) {
         const char* text;
         std::optional<int> value;
     };
-    const IntCase ints[] = {{"0", 0},          {"-17", -17},       {"+5", 5},        {" \t42\n", 42},
-                            {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-                            {"2147483648", {}}, {"", {}},          {"1.0", {}},      {"1e3", {}},
-                            {"0x10", {}},       {"+-1", {}},       {"1 2", {}},      {"１", {}}};
+    const IntCase ints[] = {{"0", 0},
+                            {"-17", -17},
+                            {"+5", 5},
+                            {" \t42\n", 42},
+                            {"2147483647", 2147483647},
+                            {"-2147483648", -2147483647 - 1},
+                            {"2147483648", {}},
+                            {"", {}},
+                            {"1.0", {}},
+                            {"1e3", {}},
+                            {"0x10", {}},
+                            {"+-1", {}},
+                            {"1 2", {}},
+                            {"１", {}}};
     for (const auto& c : ints) EXPECT_EQ(xml::ParseInt(c.text), c.value) << '"' << c.text << '"';
 
     struct FloatCase {
         const char* text;
         std::optional<float> value;
     };
-    const FloatCase floats[] = {{"12.34", 12.34f}, {"-0.5", -0.5f}, {".5", 0.5f},   {"5.", 5.0f},
+    const FloatCase floats[] = {{"12.34", 12.34f}, {"-0.5", -0.5f},  {".5", 0.5f},      {"5.", 5.0f},
                                 {"+3", 3.0f},      {"1e3", 1000.0f}, {"2.5E-1", 0.25f}, {" 7 ", 7.0f},
-                                {"1,5", {}},       {"", {}},         {".", {}},      {"1e", {}},
-                                {"inf", {}},       {"nan", {}},      {"0x1p3", {}},  {"1e999", {}}};
+                                {"1,5", {}},       {"", {}},         {".", {}},         {"1e", {}},
+                                {"inf", {}},       {"nan", {}},      {"0x1p3", {}},     {"1e999", {}}};
     for (const auto& c : floats) EXPECT_EQ(xml::ParseFloat(c.text), c.value) << '"' << c.text << '"';
     EXPECT_TRUE(std::isinf(*xml::ParseFloat("INF")));
     EXPECT_LT(*xml::ParseFloat("-INF"), 0.0f);
@@ -181,9 +191,8 @@ TEST(XmlMapper, ByteOrderMarksAreAccepted) {
 }
 
 TEST(XmlMapper, NoDocumentTypeAndNoEntityExpansion) {
-    const std::string doctype = ErrorOf([] {
-        ReadBox("<!DOCTYPE Box [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<Box><Title>&e;</Title></Box>");
-    });
+    const std::string doctype = ErrorOf(
+        [] { ReadBox("<!DOCTYPE Box [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n<Box><Title>&e;</Title></Box>"); });
     EXPECT_NE(doctype.find("document type declarations are not accepted"), std::string::npos) << doctype;
     EXPECT_NE(doctype.find("Box.xml"), std::string::npos) << doctype;
     // Without a DTD an unknown entity reference stays the literal text; nothing is fetched.
@@ -250,7 +259,8 @@ TEST(CatalogFixtures, BrokenFilesFailWithFileAndElement) {
          "SkillDataCollection/Skills/Skill[2]/SkillID: expected \"02\", found \"03\""},
         {"skills_too_few.xml", skills, "SkillDataCollection/Skills: the skill catalogue must hold"},
         {"skills_duplicate.xml", skills, "Skills/Skill[4]/SkillID: skill id \"02\" appears twice"},
-        {"quests_bad_int.xml", quests, "QuestDataCollection/Quests/Quest[1]/RequireValue/Value: \"1.5\" is not a whole"},
+        {"quests_bad_int.xml", quests,
+         "QuestDataCollection/Quests/Quest[1]/RequireValue/Value: \"1.5\" is not a whole"},
         {"products_bad_bool.xml", products, "ProductsCollection/Products/Product[1]/IsConsumable"},
     };
     for (const Case& c : cases) {
@@ -419,7 +429,8 @@ TEST_F(ShippedCatalogues, LevelsGrowAndTheFirstIsWonWithTheFirstUnitOnEveryLane)
         previous = &level;
     }
     EXPECT_GT(levels.ListLevelData.back().NumberOfLanes, first.NumberOfLanes);
-    EXPECT_GT(levels.ListLevelData.back().NumberOfPositionsCanBuildUnitInLane, first.NumberOfPositionsCanBuildUnitInLane);
+    EXPECT_GT(levels.ListLevelData.back().NumberOfPositionsCanBuildUnitInLane,
+              first.NumberOfPositionsCanBuildUnitInLane);
 }
 
 TEST_F(ShippedCatalogues, ControllersLoadThemAtStartUp) {

@@ -55,9 +55,13 @@ protected:
     float Brightness(Box box, Box not_ = {}) {
         double sum = 0;
         int n = 0;
-        for (int y = std::max(0, static_cast<int>(box.bottom) + 2); y < std::min(720, static_cast<int>(box.top) - 2); y += 2)
-            for (int x = std::max(0, static_cast<int>(box.left) + 2); x < std::min(1280, static_cast<int>(box.right) - 2); x += 2) {
-                if (!not_.empty() && not_.left - 2 <= x && x <= not_.right + 2 && not_.bottom - 2 <= y && y <= not_.top + 2) continue;
+        for (int y = std::max(0, static_cast<int>(box.bottom) + 2); y < std::min(720, static_cast<int>(box.top) - 2);
+             y += 2)
+            for (int x = std::max(0, static_cast<int>(box.left) + 2);
+                 x < std::min(1280, static_cast<int>(box.right) - 2); x += 2) {
+                if (!not_.empty() && not_.left - 2 <= x && x <= not_.right + 2 && not_.bottom - 2 <= y &&
+                    y <= not_.top + 2)
+                    continue;
                 const engine::Color c = backend->ReadPixel(x, y);
                 sum += (c.r + c.g + c.b) / 3;
                 ++n;

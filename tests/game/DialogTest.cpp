@@ -227,8 +227,8 @@ TEST_F(DialogTest, OpeningContinuationRunsAfterOnShowCompleteWhenTheMoveEnds) {
     tw.StepSeconds(0.15);
     EXPECT_TRUE(opened);
     EXPECT_EQ(Controller(a)->showCompletes, 1);
-    std::vector<std::string> expected{"A:AssignObjects", "A:OnAwake", "A:OnOpen", "A:OnStart", "A:OnShowComplete",
-                                      "onComplete"};
+    std::vector<std::string> expected{"A:AssignObjects", "A:OnAwake",        "A:OnOpen",
+                                      "A:OnStart",       "A:OnShowComplete", "onComplete"};
     EXPECT_EQ(Journal(), expected);
 }
 
@@ -283,10 +283,13 @@ TEST_F(DialogTest, CloseDialogLeavesTowardsTheChosenAnchor) {
     GameObject* a = Show("A");
     Settle();
     bool done = false;
-    ui->CloseDialog(a, 0.4f, [&] {
-        done = true;
-        EXPECT_EQ(a->transform()->position(), ui->pos[2]->transform()->position());
-    }, UIController::CloseDialogType::ToRight);
+    ui->CloseDialog(
+        a, 0.4f,
+        [&] {
+            done = true;
+            EXPECT_EQ(a->transform()->position(), ui->pos[2]->transform()->position());
+        },
+        UIController::CloseDialogType::ToRight);
     Settle();
     EXPECT_TRUE(done);
 }
@@ -496,7 +499,8 @@ TEST_P(DialogSlideTest, TheDialogIsOnScreenFromTheFirstFrameOfItsSlide) {
     ASSERT_TRUE(cam);
     const engine::Rect r = frame->localRect();
     const engine::Vec2 lo = cam->WorldToScreenPoint(frame->transform()->TransformPoint({r.x, r.y, 0}));
-    const engine::Vec2 hi = cam->WorldToScreenPoint(frame->transform()->TransformPoint({r.x + r.width, r.y + r.height, 0}));
+    const engine::Vec2 hi =
+        cam->WorldToScreenPoint(frame->transform()->TransformPoint({r.x + r.width, r.y + r.height, 0}));
     const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
     const float seenW = std::max(0.0f, std::min(hi.x, W) - std::max(lo.x, 0.0f));
     const float seenH = std::max(0.0f, std::min(hi.y, H) - std::max(lo.y, 0.0f));
@@ -508,13 +512,12 @@ TEST_P(DialogSlideTest, TheDialogIsOnScreenFromTheFirstFrameOfItsSlide) {
     engine::Renderer::Detach(tw.world());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgesAndRatios, DialogSlideTest,
-    ::testing::Values(SlideCase{UIController::ShowDialogType::FromTop, 1280, 720},
-                      SlideCase{UIController::ShowDialogType::FromLeft, 1280, 720},
-                      SlideCase{UIController::ShowDialogType::FromRight, 1680, 720},
-                      SlideCase{UIController::ShowDialogType::FromBottom, 1680, 720},
-                      SlideCase{UIController::ShowDialogType::FromTop, 960, 720},
-                      SlideCase{UIController::ShowDialogType::FromLeft, 960, 720}));
+INSTANTIATE_TEST_SUITE_P(EdgesAndRatios, DialogSlideTest,
+                         ::testing::Values(SlideCase{UIController::ShowDialogType::FromTop, 1280, 720},
+                                           SlideCase{UIController::ShowDialogType::FromLeft, 1280, 720},
+                                           SlideCase{UIController::ShowDialogType::FromRight, 1680, 720},
+                                           SlideCase{UIController::ShowDialogType::FromBottom, 1680, 720},
+                                           SlideCase{UIController::ShowDialogType::FromTop, 960, 720},
+                                           SlideCase{UIController::ShowDialogType::FromLeft, 960, 720}));
 
 }  // namespace

@@ -48,7 +48,12 @@ GameObject* OpenOrigin(Battle& b, bool result) {
     }
     b.driver().zombiesEscaped = 1;
     b.driver().CheckLevelComplete();
-    b.tw().StepUntil([] { auto* r = OpenDialog<game::LevelCompleteDialog>(); return r && r->canClick(); }, 60 * 10);
+    b.tw().StepUntil(
+        [] {
+            auto* r = OpenDialog<game::LevelCompleteDialog>();
+            return r && r->canClick();
+        },
+        60 * 10);
     auto* r = OpenDialog<game::LevelCompleteDialog>();
     return r && r->canClick() ? r->gameObject() : nullptr;
 }

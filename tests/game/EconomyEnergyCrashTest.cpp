@@ -20,7 +20,9 @@ LocalTime At(int h, int mi, int s) {
 
 class EnergyCrashTest : public ::testing::Test {
 protected:
-    void SetUp() override { StatsController::SetClock([this] { return now; }); }
+    void SetUp() override {
+        StatsController::SetClock([this] { return now; });
+    }
     void TearDown() override { StatsController::SetClock({}); }
 
     // A file as a clean quit leaves it.
@@ -76,8 +78,7 @@ TEST_F(EnergyCrashTest, ACrashedSessionIsNotCreditedAgain) {
         {"spent all, crash after 2 min, 1 min away", 5, 300, hours{3}, 5, seconds{120}, seconds{60}, 0, 120},
         {"spent two, crash after 1 min, 6 min away: one real interval", 5, 300, hours{2}, 2, seconds{60}, seconds{360},
          4, 180},
-        {"a point regained in the session, crash 1 min after it", 0, 3, seconds{0}, 0, seconds{63}, seconds{0}, 1,
-         240},
+        {"a point regained in the session, crash 1 min after it", 0, 3, seconds{0}, 0, seconds{63}, seconds{0}, 1, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -94,8 +94,8 @@ TEST_F(EconomyMenuTest, EveryWayIntoALevelStartsOnlyOneBattlePerMenu) {
     // Each way asked directly, as a press that slipped through would ask it.
     auto levelButton = [this] { LevelOne()->GetComponent<game::LevelButton>()->onClick(); };
     auto paidRefill = [] {
-        GameObject* d = Master::UIMenu->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.3f,
-                                                   {"GoToLevel", "1"});
+        GameObject* d =
+            Master::UIMenu->ShowDialog(UIController::Dialog::ListDialogs::FillEnergyDialog, 0.3f, {"GoToLevel", "1"});
         d->GetComponent<game::FillEnergyDialog>()->UseGemButton_OnClick();
     };
     auto levelSelect = [] {
@@ -119,7 +119,10 @@ TEST_F(EconomyMenuTest, EveryWayIntoALevelStartsOnlyOneBattlePerMenu) {
         if (engine::SceneManager::ActiveSceneName() != game::kMenuScene) {
             engine::SceneManager::LoadScene(game::kMenuScene);
             ASSERT_TRUE(tw.StepUntil(
-                [] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::IsLive(Master::UIMenu); },
+                [] {
+                    return engine::SceneManager::ActiveSceneName() == game::kMenuScene &&
+                           Master::IsLive(Master::UIMenu);
+                },
                 300));
             tw.StepSeconds(1.5);
         }

@@ -75,8 +75,7 @@ TEST_F(EffectControllerTest, ShakeDefaultsAndGameTimeBudget) {
     effect->ShakeCamera(4, 0.3f, 3, 1);
     EXPECT_EQ(CountShakeFrames(dialogCamera), 18) << "0.3 s of game time at 60 frames a second";
     EXPECT_EQ(effect->shakeTime, 0.0f);
-    EXPECT_NE(dialogCamera->transform()->localPosition(), engine::Vec3(0, 0, 0))
-        << "the camera keeps its last offset";
+    EXPECT_NE(dialogCamera->transform()->localPosition(), engine::Vec3(0, 0, 0)) << "the camera keeps its last offset";
 
     // Factor 2 runs the budget down twice as fast: nine frames in decimal, and a tenth because
     // 0.3f less nine steps of 2 x (1/60)f stays just above 0 in single precision.
@@ -119,7 +118,8 @@ TEST_F(EffectControllerTest, NamedEffectsLiveUnderOneEffectRootForTheirTime) {
     auto effects = [root] {
         std::vector<GameObject*> out;
         for (engine::Transform* t : root->transform()->children())
-            if (!t->gameObject()->GetComponent<engine::Camera>() && !t->gameObject()->destroyPending()) out.push_back(t->gameObject());
+            if (!t->gameObject()->GetComponent<engine::Camera>() && !t->gameObject()->destroyPending())
+                out.push_back(t->gameObject());
         return out;
     };
     ASSERT_EQ(effects().size(), 2u);

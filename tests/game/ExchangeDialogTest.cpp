@@ -40,12 +40,14 @@ protected:
         engine::Ref<ExchangeDialog> ref = engine::Ref<ExchangeDialog>::From(d);
         d->input->SetValue(code);
         d->YesButton_OnClick();
-        ASSERT_TRUE(loopback::StepUntil(tw, [&] { return !ref || ref->destroyPending(); }, 3000));
+        ASSERT_TRUE(loopback::StepUntil(
+            tw, [&] { return !ref || ref->destroyPending(); }, 3000));
         tw.StepSeconds(0.6);
     }
     template <class D>
     static D* Showing() {
-        for (auto it = UIController::Dialog::listDialogShowing.rbegin(); it != UIController::Dialog::listDialogShowing.rend(); ++it)
+        for (auto it = UIController::Dialog::listDialogShowing.rbegin();
+             it != UIController::Dialog::listDialogShowing.rend(); ++it)
             if (*it && !(*it)->destroyPending())
                 if (auto* d = (*it)->GetComponent<D>()) return d;
         return nullptr;
@@ -68,7 +70,8 @@ TEST_F(ExchangeDialogTest, AnEchoedGemReplyPaysOnceAndConfirmsWithTheGemRow) {
     d->YesButton_OnClick();  // a second tap sends nothing
     d->NoButton_OnClick();   // nor closes the waiting dialog
     engine::Ref<ExchangeDialog> ref = engine::Ref<ExchangeDialog>::From(d);
-    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return !ref || ref->destroyPending(); }, 3000));
+    ASSERT_TRUE(loopback::StepUntil(
+        tw, [&] { return !ref || ref->destroyPending(); }, 3000));
     tw.StepSeconds(0.6);
     EXPECT_EQ(stats()->Gem(), gems + 100);
     auto reqs = server.requests();
@@ -99,7 +102,9 @@ TEST_F(ExchangeDialogTest, RefusedRepliesAndFailuresPayNothingAndCloseWithTheFai
         int status;
     };
     auto json = [](std::string uid, std::string code, int type, int amount) {
-        return nlohmann::json{{"uid", uid}, {"exchange_code", code}, {"exchange_type", type}, {"exchange_amount", amount}}.dump();
+        return nlohmann::json{
+            {"uid", uid}, {"exchange_code", code}, {"exchange_type", type}, {"exchange_amount", amount}}
+            .dump();
     };
     const Case cases[] = {
         {"another uid", json("someone-else", "C1", 1, 100), 200},
@@ -108,7 +113,8 @@ TEST_F(ExchangeDialogTest, RefusedRepliesAndFailuresPayNothingAndCloseWithTheFai
         {"no amount", json(Uid(), "C1", 1, 0), 200},
         {"negative amount", json(Uid(), "C1", 2, -50), 200},
         {"past the bound", json(Uid(), "C1", 1, 5001), 200},
-        {"amount too big for the record", R"({"uid":")" + Uid() + R"(","exchange_code":"C1","exchange_type":1,"exchange_amount":99999999999})", 200},
+        {"amount too big for the record",
+         R"({"uid":")" + Uid() + R"(","exchange_code":"C1","exchange_type":1,"exchange_amount":99999999999})", 200},
         {"not JSON", "<html>busy</html>", 200},
         {"server error", json(Uid(), "C1", 1, 100), 500},
     };
@@ -148,7 +154,11 @@ TEST_F(ExchangeDialogTest, ASlowHostIsWaitedForButASilentOneFailsAfterFiveSecond
     server.Answer("/api/exchange", [](const httplib::Request& req, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         auto in = nlohmann::json::parse(req.body);
-        res.set_content(nlohmann::json{{"uid", in["uid"]}, {"exchange_code", in["exchange_code"]}, {"exchange_type", 1}, {"exchange_amount", 7}}.dump(),
+        res.set_content(nlohmann::json{{"uid", in["uid"]},
+                                       {"exchange_code", in["exchange_code"]},
+                                       {"exchange_type", 1},
+                                       {"exchange_amount", 7}}
+                            .dump(),
                         "application/json");
     });
     int gems = stats()->Gem();
@@ -182,7 +192,8 @@ TEST(WebRecords, JsonFormsUseTheMemberNames) {
     EXPECT_EQ(nlohmann::json(game::PlayerNameRequest{"u", "名"}).dump(), R"({"name":"名","uid":"u"})");
     EXPECT_EQ(nlohmann::json(game::RankListRequest{"u", "zh"}).dump(), R"({"language":"zh","uid":"u"})");
     EXPECT_EQ(nlohmann::json(game::PlayerDataResponse{}).dump(), "{}");
-    auto r = nlohmann::json::parse(R"({"uid":"u","exchange_code":"c","exchange_type":2,"exchange_amount":9})").get<game::ExchangeResponse>();
+    auto r = nlohmann::json::parse(R"({"uid":"u","exchange_code":"c","exchange_type":2,"exchange_amount":9})")
+                 .get<game::ExchangeResponse>();
     EXPECT_EQ(r.exchange_type, 2);
     EXPECT_EQ(r.exchange_amount, 9);
     EXPECT_EQ(nlohmann::json::parse("{}").get<game::ApiResponse>().code, -1);  // a reply without a code is no success
@@ -216,7 +227,8 @@ TEST(PlayerNameUpload, OnlyACodeZeroReplySucceeds) {
         server.AnswerText("/api/user", c.body, c.status, "application/json");
         std::optional<bool> result;
         game::PostPlayerName("玩家一号", [&](bool ok) { result = ok; });
-        ASSERT_TRUE(loopback::StepUntil(tw, [&] { return result.has_value(); }, 2000));
+        ASSERT_TRUE(loopback::StepUntil(
+            tw, [&] { return result.has_value(); }, 2000));
         EXPECT_EQ(*result, c.ok);
     }
     auto reqs = server.requests();
@@ -232,7 +244,8 @@ TEST(PlayerNameUpload, OnlyACodeZeroReplySucceeds) {
     });
     std::optional<bool> slow;
     game::PostPlayerName("n", [&](bool ok) { slow = ok; });
-    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return slow.has_value(); }, 3000));
+    ASSERT_TRUE(loopback::StepUntil(
+        tw, [&] { return slow.has_value(); }, 3000));
     EXPECT_TRUE(*slow);
 
     // A host that is not there at all.
@@ -243,7 +256,8 @@ TEST(PlayerNameUpload, OnlyACodeZeroReplySucceeds) {
     }
     std::optional<bool> none;
     game::PostPlayerName("n", [&](bool ok) { none = ok; });
-    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return none.has_value(); }, 2000));
+    ASSERT_TRUE(loopback::StepUntil(
+        tw, [&] { return none.has_value(); }, 2000));
     EXPECT_FALSE(*none);
 }
 

@@ -52,10 +52,12 @@ TEST(FirstRun, PrivacyThenNameThenTheTitleScreenAndALaterRunGoesStraightThere) {
     game::BuildFirstScene(tw.world());
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), game::kStartScene);
     bool prompted = false;
-    ASSERT_TRUE(tw.StepUntil([&] {
-        prompted = prompted || OpenDialog("PrivacyDialog") || OpenDialog("PlayerNameDialog");
-        return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene;
-    }, 600));
+    ASSERT_TRUE(tw.StepUntil(
+        [&] {
+            prompted = prompted || OpenDialog("PrivacyDialog") || OpenDialog("PlayerNameDialog");
+            return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene;
+        },
+        600));
     EXPECT_FALSE(prompted);
 }
 

@@ -44,7 +44,9 @@ GameObject* OpenDialog(const std::string& name) {
 GameObject* Child(GameObject* root, const char* name) { return game::Master::GetChildByName(root, name); }
 
 // Screen point (origin bottom-left) of an object seen by `cam`.
-engine::Vec2 ScreenOf(const engine::Camera* cam, GameObject* go) { return cam->WorldToScreenPoint(go->transform()->position()); }
+engine::Vec2 ScreenOf(const engine::Camera* cam, GameObject* go) {
+    return cam->WorldToScreenPoint(go->transform()->position());
+}
 
 // xdotool's window coordinates (origin top-left) of a screen point.
 std::string At(engine::Vec2 p) {
@@ -99,7 +101,8 @@ TEST_F(FirstRunWindow, PrivacyThenATypedNameThenTheMenuAndARewardedAdvertPlaysIt
     EXPECT_TRUE(Greenish(Pixel(agree + engine::Vec2{40, 0}))) << "the agree button is drawn green";
     EXPECT_FALSE(OpenDialog("PlayerNameDialog")) << "the name waits for the consent";
     Click(agree);
-    ASSERT_TRUE(tw.StepUntil([] { return OpenDialog("PlayerNameDialog") != nullptr; }, 600)) << "the name dialog follows";
+    ASSERT_TRUE(tw.StepUntil([] { return OpenDialog("PlayerNameDialog") != nullptr; }, 600))
+        << "the name dialog follows";
     EXPECT_EQ(engine::Prefs::GetInt("Privacy"), 1);
     EXPECT_FALSE(OpenDialog("PrivacyDialog"));
     EXPECT_NE(engine::SceneManager::ActiveSceneName(), game::kMenuScene);
@@ -117,7 +120,12 @@ TEST_F(FirstRunWindow, PrivacyThenATypedNameThenTheMenuAndARewardedAdvertPlaysIt
     Click(Button(nameDialog, "Button_Yes"));
     // The title screen follows; its play button leads into the menu.
     ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kFirstMenuScene; }, 900));
-    ASSERT_TRUE(tw.StepUntil([] { startup_support::PressPlayOnTitle(); return engine::SceneManager::ActiveSceneName() == game::kMenuScene; }, 900));
+    ASSERT_TRUE(tw.StepUntil(
+        [] {
+            startup_support::PressPlayOnTitle();
+            return engine::SceneManager::ActiveSceneName() == game::kMenuScene;
+        },
+        900));
     EXPECT_EQ(game::Models::Inst()->playerData->name, std::optional<std::string>("Tom9"));
     tw.StepSeconds(1.5);  // the doors have opened
     ASSERT_TRUE(UIController::Dialog::listDialogShowing.empty() || !OpenDialog("PlayerNameDialog"));

@@ -39,7 +39,8 @@ TEST(FramePart, FrameSwapTellsFoldersApartByTextNotByStorage) {
     const std::string id = "07";
     const SpriteId frame = "Textures/Test/Any/Idle/Idle_3";
     std::string state = "Idle";
-    const SpriteId first = swap.Resolve(frame, "Textures/Test/Part_", id, FramePart(std::string("/N/")), FramePart(state));
+    const SpriteId first =
+        swap.Resolve(frame, "Textures/Test/Part_", id, FramePart(std::string("/N/")), FramePart(state));
     EXPECT_EQ(first.path(), "Textures/Test/Part_07/N/Idle/Idle_3");
     EXPECT_EQ(swap.Resolve(first, FramePart(std::string("Textures/Test/Part_")), id, "/N/", "Idle"), first);
     state = "Walk";

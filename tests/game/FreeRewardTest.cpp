@@ -62,9 +62,12 @@ TEST_F(FreeRewardTest, FirstRunBothGiftsAreAvailable) {
 TEST_F(FreeRewardTest, TimedRewardWaitsFifteenMinutesFollowingTheClock) {
     FreeRewardController::SetDateTimeGetReward();
     EXPECT_EQ(engine::Prefs::GetString("DateTimeGetReward"), "2026-03-14 10:15:00");
-    struct Case { seconds later; int remaining; };
-    for (Case c : {Case{seconds{0}, 900}, Case{seconds{899}, 1},
-                   Case{seconds{900}, 0}, Case{seconds{-60}, 960}}) {  // a clock set back lengthens the wait
+    struct Case {
+        seconds later;
+        int remaining;
+    };
+    for (Case c : {Case{seconds{0}, 900}, Case{seconds{899}, 1}, Case{seconds{900}, 0},
+                   Case{seconds{-60}, 960}}) {  // a clock set back lengthens the wait
         StatsController::LocalTime base = local_days{2026y / 3 / 14} + hours{10};
         now = base + c.later;
         EXPECT_EQ(FreeRewardController::TimeRemainingFreeReward(), c.remaining) << c.later.count();
@@ -79,7 +82,11 @@ TEST_F(FreeRewardTest, TimedRewardWaitsFifteenMinutesFollowingTheClock) {
 }
 
 TEST_F(FreeRewardTest, AmountsStayInTheirGrownRangesAndAreKeptUntilTaken) {
-    struct Case { int level; int type; int gemLo, gemHi, starLo, starHi; };
+    struct Case {
+        int level;
+        int type;
+        int gemLo, gemHi, starLo, starHi;
+    };
     // lastLevel 10: 1 -> 1, 2 -> 3 gems; 40 -> 78, 60 -> 118 stars (5 % and 7 % grown ten times).
     const Case cases[] = {{0, 0, 1, 2, 40, 60}, {0, 1, 4, 6, 100, 150}, {10, 0, 1, 3, 78, 118}};
     for (const auto& c : cases) {

@@ -71,7 +71,8 @@ TEST_F(GameRunResources, MenusAndAWonBattleLogNoMissingResource) {
 
     // Level 1 from the map, won with one unit at the head of each lane.
     TapOn(Find("LevelSelect_1", panel(0)));
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Play" && Master::Gameplay; }, 300));
+    ASSERT_TRUE(
+        tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Play" && Master::Gameplay; }, 300));
     WinLevelOneWithTwoUnits();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Result()->victory());
@@ -80,7 +81,8 @@ TEST_F(GameRunResources, MenusAndAWonBattleLogNoMissingResource) {
     GameObject* menuButton = Master::GetChildByName(Result()->gameObject(), "MenuButton");
     ASSERT_NE(menuButton, nullptr);
     tw.Tap(game::UIController::Dialog::camera->WorldToScreenPoint(menuButton->transform()->position()));
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu; }, 300));
+    ASSERT_TRUE(tw.StepUntil(
+        [] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu; }, 300));
     tw.StepSeconds(1.5);
 
     EXPECT_TRUE(Missing().empty()) << "missing resources logged:" << resource_walk::Join(Missing());

@@ -72,11 +72,14 @@ protected:
     }
 
     UIEnemyInfoDialogPanel* Open(const std::string& id, bool inGamePlay, std::function<void()> onClose = nullptr) {
-        QezUIManager::OpenPanel(kEnemyPanelKey, 1, std::make_shared<UIEnemyInfoDialogPanelData>(id, inGamePlay, std::move(onClose)));
+        QezUIManager::OpenPanel(kEnemyPanelKey, 1,
+                                std::make_shared<UIEnemyInfoDialogPanelData>(id, inGamePlay, std::move(onClose)));
         tw.Step(3);  // loaded, started, its picture arrived
         return Panel();
     }
-    UIEnemyInfoDialogPanel* Panel() const { return dynamic_cast<UIEnemyInfoDialogPanel*>(manager->GetPanel(kEnemyPanelKey)); }
+    UIEnemyInfoDialogPanel* Panel() const {
+        return dynamic_cast<UIEnemyInfoDialogPanel*>(manager->GetPanel(kEnemyPanelKey));
+    }
     static game::EnemyDataController::EnemyData Record(const std::string& id) {
         auto r = Master::EnemyData->GetEnemyDataByID(id);
         EXPECT_TRUE(r) << id;
@@ -206,7 +209,8 @@ TEST_F(KitEnemyPanelTest, ValuesWidgetBindsEachPartByName) {
         {"R_Gem_Button", w->R_Gem_Button ? w->R_Gem_Button->gameObject() : nullptr},
         {"R_Energy_Text", w->R_Energy_Text ? w->R_Energy_Text->gameObject() : nullptr},
         {"R_Energy_Button", w->R_Energy_Button ? w->R_Energy_Button->gameObject() : nullptr},
-        {"R_TimeCountdownEnergy_Text", w->R_TimeCountdownEnergy_Text ? w->R_TimeCountdownEnergy_Text->gameObject() : nullptr},
+        {"R_TimeCountdownEnergy_Text",
+         w->R_TimeCountdownEnergy_Text ? w->R_TimeCountdownEnergy_Text->gameObject() : nullptr},
     };
     for (const Part& part : parts) {
         SCOPED_TRACE(part.name);
@@ -236,9 +240,10 @@ TEST_F(KitEnemyPanelDrawTest, TheBarsFillTheirTracksToEachStatsShareOverTheDimme
         tw.StepSeconds(0.2);
         Save(std::string("kit-enemy-panel-") + id);
         const engine::Color dimmed = backend->ReadPixel(60, 360);
-        EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (menuSide.r + menuSide.g + menuSide.b) * 0.6f) << "the veil dims the menu";
-        for (auto* bar : {p->R_Health_QezHFillBar.get(), p->R_Damage_QezHFillBar.get(), p->R_MoveSpeed_QezHFillBar.get(),
-                          p->R_AttackSpeed_QezHFillBar.get()}) {
+        EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (menuSide.r + menuSide.g + menuSide.b) * 0.6f)
+            << "the veil dims the menu";
+        for (auto* bar : {p->R_Health_QezHFillBar.get(), p->R_Damage_QezHFillBar.get(),
+                          p->R_MoveSpeed_QezHFillBar.get(), p->R_AttackSpeed_QezHFillBar.get()}) {
             SCOPED_TRACE(bar->gameObject()->name());
             // The track's left end and its middle row on screen.
             const engine::Vec2 at = kitCamera->WorldToScreenPoint(bar->mBackground->transform()->position());
@@ -266,4 +271,3 @@ TEST_F(KitEnemyPanelDrawTest, TheBarsFillTheirTracksToEachStatsShareOverTheDimme
 }
 
 }  // namespace
-

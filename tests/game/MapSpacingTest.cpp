@@ -47,7 +47,8 @@ TEST_P(MapSpacing, StarsKeepClearOfTheNextLevelAndTheBars) {
     const float gap = 16 * scale;
     const Box topBar = Drawn(Find("TopBar"), nullptr);
     std::vector<Box> tabs;
-    for (engine::Transform* t : Find("Tabs", panel(0))->transform()->children()) tabs.push_back(Drawn(t->gameObject(), nullptr));
+    for (engine::Transform* t : Find("Tabs", panel(0))->transform()->children())
+        tabs.push_back(Drawn(t->gameObject(), nullptr));
     ASSERT_FALSE(tabs.empty());
     int checked = 0;
     for (int n = 1; n <= 9; ++n) {

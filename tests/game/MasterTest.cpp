@@ -39,9 +39,7 @@ class MasterTest : public ::testing::Test {
 protected:
     game_testing::GameTestWorld tw;
 
-    Master* MakeMaster(const std::string& name = "Master") {
-        return GameObject::Create(name)->AddComponent<Master>();
-    }
+    Master* MakeMaster(const std::string& name = "Master") { return GameObject::Create(name)->AddComponent<Master>(); }
     Probe* MakeProbe(const std::string& name = "Probe") { return GameObject::Create(name)->AddComponent<Probe>(); }
 };
 
@@ -63,18 +61,18 @@ TEST_P(IncreaseValuesTest, GrowsThenRoundsToOneDecimalTiesToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IncreaseValuesTest,
-                         ::testing::Values(GrowthCase{10, 0, 3.5f, 10.0f},     //
-                                           GrowthCase{10, 2, 3.5f, 10.7f},     // 10 -> 10.35 -> 10.71225
-                                           GrowthCase{150, 3, 20, 259.2f},     //
-                                           GrowthCase{0.25f, 0, 0, 0.2f},      // tie, 2 is even
-                                           GrowthCase{0.45f, 0, 0, 0.4f},      // tie, 4 is even
-                                           GrowthCase{0.35f, 0, 0, 0.4f},      // tie, 3 is odd
-                                           GrowthCase{-0.25f, 0, 0, -0.2f},    // negative tie
-                                           GrowthCase{-0.35f, 0, 0, -0.4f},    // negative tie, odd
-                                           GrowthCase{-1.26f, 0, 0, -1.3f},    // negative, no tie
-                                           GrowthCase{1.24f, 0, 0, 1.2f},      // below half
-                                           GrowthCase{12.3f, -3, 50, 12.3f},   // negative count: unchanged
-                                           GrowthCase{100, 1, -50, 50.0f},     // shrinking
+                         ::testing::Values(GrowthCase{10, 0, 3.5f, 10.0f},    //
+                                           GrowthCase{10, 2, 3.5f, 10.7f},    // 10 -> 10.35 -> 10.71225
+                                           GrowthCase{150, 3, 20, 259.2f},    //
+                                           GrowthCase{0.25f, 0, 0, 0.2f},     // tie, 2 is even
+                                           GrowthCase{0.45f, 0, 0, 0.4f},     // tie, 4 is even
+                                           GrowthCase{0.35f, 0, 0, 0.4f},     // tie, 3 is odd
+                                           GrowthCase{-0.25f, 0, 0, -0.2f},   // negative tie
+                                           GrowthCase{-0.35f, 0, 0, -0.4f},   // negative tie, odd
+                                           GrowthCase{-1.26f, 0, 0, -1.3f},   // negative, no tie
+                                           GrowthCase{1.24f, 0, 0, 1.2f},     // below half
+                                           GrowthCase{12.3f, -3, 50, 12.3f},  // negative count: unchanged
+                                           GrowthCase{100, 1, -50, 50.0f},    // shrinking
                                            GrowthCase{0, 5, 20, 0.0f}));
 
 // ---- float to int ----
@@ -87,9 +85,18 @@ TEST(TruncateToInt, TruncatesTowardZeroAndClampsToTheIntRange) {
         int expected;
     };
     const Row rows[] = {
-        {0.0f, 0},          {1.9f, 1},          {-1.9f, -1},          {2147483520.0f, 2147483520},
-        {2147483648.0f, kMax}, {3e9f, kMax},     {1e38f, kMax},        {std::numeric_limits<float>::infinity(), kMax},
-        {-2147483648.0f, kMin}, {-2147483904.0f, kMin}, {-1e38f, kMin}, {-std::numeric_limits<float>::infinity(), kMin},
+        {0.0f, 0},
+        {1.9f, 1},
+        {-1.9f, -1},
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, kMax},
+        {3e9f, kMax},
+        {1e38f, kMax},
+        {std::numeric_limits<float>::infinity(), kMax},
+        {-2147483648.0f, kMin},
+        {-2147483904.0f, kMin},
+        {-1e38f, kMin},
+        {-std::numeric_limits<float>::infinity(), kMin},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Row& r : rows) EXPECT_EQ(Master::TruncateToInt(r.value), r.expected) << r.value;
@@ -218,8 +225,10 @@ TEST_F(MasterTest, GameTimeWaitStandsStillAtTimeScaleZeroButRealTimeDoesNot) {
     Probe* owner = MakeProbe();
     int game = 0, real = 0;
     tw.world().SetTimeScale(0);
-    Master::WaitAndDo(0.5f, [&] { ++game; }, owner);
-    Master::WaitAndDo(0.5f, [&] { ++real; }, owner, true);
+    Master::WaitAndDo(
+        0.5f, [&] { ++game; }, owner);
+    Master::WaitAndDo(
+        0.5f, [&] { ++real; }, owner, true);
 
     tw.StepSeconds(0.45);
     EXPECT_EQ(real, 0) << "not before its time";
@@ -244,10 +253,12 @@ TEST_F(MasterTest, AOneSecondWaitEndsOnTheSixtiethFrameAtSixtyFramesASecond) {
     for (int gap : {0, 1, 7, 600}) {
         tw.Step(gap);
         for (bool real : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << "from frame " << engine::Time::frameCount() << (real ? " real" : " game"));
+            SCOPED_TRACE(::testing::Message()
+                         << "from frame " << engine::Time::frameCount() << (real ? " real" : " game"));
             const std::int64_t start = engine::Time::frameCount();
             std::int64_t ranOn = -1;
-            Master::WaitAndDo(1.0f, [&] { ranOn = engine::Time::frameCount(); }, nullptr, real);
+            Master::WaitAndDo(
+                1.0f, [&] { ranOn = engine::Time::frameCount(); }, nullptr, real);
             tw.Step(70);
             EXPECT_EQ(ranOn, start + 60);
         }
@@ -272,9 +283,12 @@ TEST_F(MasterTest, AWaitNeverRunsOnceItsOwnerIsGoneStoppedOrInactive) {
     Probe* inactive = MakeProbe("Inactive");
     int runs = 0;
     for (bool real : {false, true}) {
-        Master::WaitAndDo(0.2f, [&] { ++runs; }, destroyed, real);
-        Master::WaitAndDo(0.2f, [&] { ++runs; }, stopped, real);
-        Master::WaitAndDo(0.2f, [&] { ++runs; }, inactive, real);
+        Master::WaitAndDo(
+            0.2f, [&] { ++runs; }, destroyed, real);
+        Master::WaitAndDo(
+            0.2f, [&] { ++runs; }, stopped, real);
+        Master::WaitAndDo(
+            0.2f, [&] { ++runs; }, inactive, real);
     }
     tw.Step();
     engine::Object::Destroy(destroyed->gameObject());
@@ -295,7 +309,8 @@ TEST_F(MasterTest, AWaitWithoutALiveOwnerRunsOnMasterAndDiesWithIt) {
     ASSERT_FALSE(deadRef);
 
     int ran = 0;
-    Master::WaitAndDo(0.1f, [&] { ++ran; }, deadRef);
+    Master::WaitAndDo(
+        0.1f, [&] { ++ran; }, deadRef);
     Master::WaitAndDo(0.1f, [&] { ran += 10; });
     tw.StepSeconds(0.2);
     EXPECT_EQ(ran, 11) << "both waits ran on Master";
@@ -398,10 +413,12 @@ TEST_F(PlayAnimationTest, AllFramesModeAndASecondRunOnTheSameOwnerStopsTheFirst)
     MakeFrames("Anim/B", {"0", "1"});
     Probe* owner = MakeProbe();
     int doneA = 0, doneB = 0;
-    Master::PlayAnimation(sprite, "Anim/A", -1, 99, 0.1f, false, [&] { ++doneA; }, owner);
+    Master::PlayAnimation(
+        sprite, "Anim/A", -1, 99, 0.1f, false, [&] { ++doneA; }, owner);
     StepAndRecord(0.15);
     EXPECT_EQ(shown, (std::vector<std::string>{"Anim/A/0"}));
-    Master::PlayAnimation(sprite, "Anim/B", -1, 0, 0.1f, false, [&] { ++doneB; }, owner);
+    Master::PlayAnimation(
+        sprite, "Anim/B", -1, 0, 0.1f, false, [&] { ++doneB; }, owner);
     StepAndRecord(1);
     EXPECT_EQ(shown, (std::vector<std::string>{"Anim/A/0", "Anim/B/0", "Anim/B/1"}));
     EXPECT_EQ(doneA, 0);

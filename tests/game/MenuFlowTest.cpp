@@ -25,7 +25,8 @@ TEST_F(MenuFlowTest, MenuToLevelOneWonBackToTheMapThenAnUpgradeWithTheStarsWon) 
     // The map: level 1 is the only one open.
     GameObject* level1 = Find("LevelSelect_1", panel(0));
     TapOn(level1);
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Play" && Master::Gameplay; }, 300));
+    ASSERT_TRUE(
+        tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Play" && Master::Gameplay; }, 300));
     EXPECT_EQ(Master::LevelData->currentLevel, 1);
 
     // The battle starts once the doors are open; one unit at the head of each lane wins level 1.
@@ -41,14 +42,15 @@ TEST_F(MenuFlowTest, MenuToLevelOneWonBackToTheMapThenAnUpgradeWithTheStarsWon) 
     GameObject* menuButton = Master::GetChildByName(result->gameObject(), "MenuButton");
     ASSERT_NE(menuButton, nullptr);
     tw.Tap(game::UIController::Dialog::camera->WorldToScreenPoint(menuButton->transform()->position()));
-    ASSERT_TRUE(tw.StepUntil([] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu; },
-                             300));
+    ASSERT_TRUE(tw.StepUntil(
+        [] { return engine::SceneManager::ActiveSceneName() == game::kMenuScene && Master::UIMenu; }, 300));
     tw.StepSeconds(1.5);  // the doors open again
 
     // The map: level 1 shows the stars won, level 2 is open, level 3 is not.
     EXPECT_EQ(Master::LevelData->lastLevel, 1);
-    EXPECT_EQ(Master::GetChildByName(Find("LevelSelect_1", panel(0)), "Star")->GetComponent<ui::Texture>()->mainTexture(),
-              "Textures/UI/Menu/Stars/3");
+    EXPECT_EQ(
+        Master::GetChildByName(Find("LevelSelect_1", panel(0)), "Star")->GetComponent<ui::Texture>()->mainTexture(),
+        "Textures/UI/Menu/Stars/3");
     EXPECT_EQ(game::LevelDataController::GetStarAtLevel(1), 3);
     EXPECT_TRUE(Shown(Find("LevelSelect_2", panel(0))));
     EXPECT_FALSE(Shown(Find("LevelSelect_3", panel(0))));

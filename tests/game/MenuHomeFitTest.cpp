@@ -132,7 +132,8 @@ TEST_P(MenuFreeRewardLayoutTest, TheMovingCaptionStaysClearOfTheChatButton) {
         ASSERT_LE(c.x + c.width, static_cast<float>(GetParam().width));
         if (f == 20)
             if (const char* out = std::getenv("FERROWICK_SCREENSHOT_DIR"))
-                backend->SaveScreenshot(std::filesystem::path(out) / (std::string("home-free-reward-") + GetParam().name + ".png"));
+                backend->SaveScreenshot(std::filesystem::path(out) /
+                                        (std::string("home-free-reward-") + GetParam().name + ".png"));
     }
     EXPECT_GT(gap, 0) << "the caption sits above the chat button";
 }

@@ -22,12 +22,16 @@ class MenuPanelsTest : public MenuFixture {
 protected:
     UnitPanelController* units() { return PanelController<UnitPanelController>(1); }
     game::SkillPanelController* skills() { return PanelController<game::SkillPanelController>(2); }
-    GameObject* StatRow(const std::string& stat) { return units()->upgradeStats.listUpgradeStatsDetail.at(stat).row.get(); }
+    GameObject* StatRow(const std::string& stat) {
+        return units()->upgradeStats.listUpgradeStatsDetail.at(stat).row.get();
+    }
     UnitPanelController::UpgradeStatsItemDetail& Row(const std::string& stat) {
         return units()->upgradeStats.listUpgradeStatsDetail.at(stat);
     }
     static float Alpha(ui::Panel* p) { return p->alpha; }
-    static bool ColliderOn(ui::Panel* p) { return p->gameObject()->GetComponentInChildren<ui::Collider>(true)->enabled(); }
+    static bool ColliderOn(ui::Panel* p) {
+        return p->gameObject()->GetComponentInChildren<ui::Collider>(true)->enabled();
+    }
     int LitPips(const std::vector<engine::Ref<ui::Texture>>& pips) {
         int n = 0;
         for (auto& p : pips) n += p->mainTexture() == UnitPanelController::kPipOn ? 1 : 0;
@@ -45,7 +49,8 @@ TEST_F(MenuPanelsTest, UnitListLocksWhatTheProgressDoesNotReachAndSelectsTheFirs
     ASSERT_TRUE(Shown(panel(1)));
     // Units 01 (level 1) and 02 (level 3 = lastLevel + 1) are usable; the rest are locked.
     std::vector<std::string> names;
-    for (engine::Transform* t : units()->unitSelectPanel->transform()->children()) names.push_back(t->gameObject()->name());
+    for (engine::Transform* t : units()->unitSelectPanel->transform()->children())
+        names.push_back(t->gameObject()->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Unit_01_Unlocked", "Unit_02_Unlocked", "Unit_03_Lock", "Unit_04_Lock",
                                                "Unit_05_Lock", "Unit_06_Lock", "Unit_07_Lock", "Unit_08_Lock"}));
     EXPECT_EQ(units()->unitSelectedID, "01");
@@ -53,7 +58,8 @@ TEST_F(MenuPanelsTest, UnitListLocksWhatTheProgressDoesNotReachAndSelectsTheFirs
     EXPECT_EQ(Find("Icon", locked)->GetComponent<ui::Texture>()->mainTexture(), UnitPanelController::kLockedIcon);
     EXPECT_EQ(Find("Icon", Find("Unit_02_Unlocked", panel(1)))->GetComponent<ui::Texture>()->mainTexture(),
               "Textures/Characters/Units/Unit_02/Icon_Upgrade");
-    EXPECT_NEAR(Find("Icon", Find("Unit_02_Unlocked", panel(1)))->GetComponent<ui::Texture>()->color.r, 146 / 255.0f, 1e-4);
+    EXPECT_NEAR(Find("Icon", Find("Unit_02_Unlocked", panel(1)))->GetComponent<ui::Texture>()->color.r, 146 / 255.0f,
+                1e-4);
     EXPECT_NEAR(Find("Icon", Find("Unit_01_Unlocked", panel(1)))->GetComponent<ui::Texture>()->color.r, 1.0f, 1e-4);
 
     // A locked button changes nothing; an unlocked one selects its unit.
@@ -234,7 +240,11 @@ TEST_F(MenuPanelsTest, AClaimedQuestPaysOnceMovesToItsNextStepAndItsRowRebuilds)
     EXPECT_EQ(item->progressValueLabel->text, "31/30");
     EXPECT_NEAR(item->bgTexture->color.b, 158 / 255.0f, 1e-4);
     // Quest 02 (levels) has no progress: dark grey and deaf.
-    auto* other = quests->questGrid->gameObject()->transform()->GetChild(1)->gameObject()->GetComponent<game::QuestItemController>();
+    auto* other = quests->questGrid->gameObject()
+                      ->transform()
+                      ->GetChild(1)
+                      ->gameObject()
+                      ->GetComponent<game::QuestItemController>();
     EXPECT_FALSE(other->isComplete);
     EXPECT_NEAR(other->bgTexture->color.b, 60 / 255.0f, 1e-4);
     EXPECT_FALSE(other->bgTexture->gameObject()->GetComponent<ui::Collider>()->enabled());
@@ -254,7 +264,11 @@ TEST_F(MenuPanelsTest, AClaimedQuestPaysOnceMovesToItsNextStepAndItsRowRebuilds)
     tw.Step();
     EXPECT_FALSE(rowRef);  // the list was rebuilt
     ASSERT_EQ(quests->questGrid->gameObject()->transform()->childCount(), 10);
-    auto* again = quests->questGrid->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<game::QuestItemController>();
+    auto* again = quests->questGrid->gameObject()
+                      ->transform()
+                      ->GetChild(0)
+                      ->gameObject()
+                      ->GetComponent<game::QuestItemController>();
     EXPECT_EQ(again->progressValueLabel->text, "31/45");  // the next step's target
     EXPECT_FALSE(again->isComplete);
     TapOn(again->bgTexture->gameObject());  // nothing more to claim

@@ -14,9 +14,9 @@ TEST(MenuCountdownText, MinutesAndSecondsWithLeadingZeros) {
         int seconds;
         const char* text;
     };
-    const Case cases[] = {{65, "01:05"}, {600, "10:00"}, {9, "00:09"}, {0, "00:00"}, {247, "04:07"}, {720, "12:00"},
-                          {599, "09:59"},
-                          {-709, "00:00"}, {-1, "00:00"}};  // below zero after a credit for time away
+    const Case cases[] = {
+        {65, "01:05"},  {600, "10:00"}, {9, "00:09"},    {0, "00:00"}, {247, "04:07"},
+        {720, "12:00"}, {599, "09:59"}, {-709, "00:00"}, {-1, "00:00"}};  // below zero after a credit for time away
     for (const auto& c : cases) EXPECT_EQ(UIControllerMenu::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
@@ -90,8 +90,11 @@ TEST_F(MenuShellTest, PanelButtonsSwitchBehindTheDoorsAndBackReturnsHome) {
         int index;
         const char* title;
     };
-    const Case cases[] = {{"UnitButton", 1, "战斗单位"}, {"SkillButton", 2, "技能"}, {"QuestButton", 3, "成就"},
-                          {"ShopButton", 4, "商店"},     {"LibraryButton", 5, "资料室"}};
+    const Case cases[] = {{"UnitButton", 1, "战斗单位"},
+                          {"SkillButton", 2, "技能"},
+                          {"QuestButton", 3, "成就"},
+                          {"ShopButton", 4, "商店"},
+                          {"LibraryButton", 5, "资料室"}};
     for (const auto& c : cases) {
         TapOn(Find(c.button));
         // The index is recorded at once; the panels change behind the shut doors.

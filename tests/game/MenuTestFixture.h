@@ -132,7 +132,12 @@ protected:
         Place("01", 1, 1);
         tw.Step(165);
         Place("01", 2, 1);
-        ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 400 * 60));
+        ASSERT_TRUE(tw.StepUntil(
+            [this] {
+                game::testing::CloseAnnouncements();
+                return Result() && Result()->canClick();
+            },
+            400 * 60));
     }
     game::StatsController* stats() { return Master::Stats.get(); }
 };

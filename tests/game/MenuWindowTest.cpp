@@ -31,7 +31,6 @@ using game::Master;
 
 class MenuWindowTest : public game_window::GameWindowFixture {
 protected:
-
     // Window pixels, origin top-left, of a screen point (origin bottom-left).
     static std::string At(engine::Vec2 screen) {
         return std::to_string(static_cast<int>(screen.x)) + " " + std::to_string(static_cast<int>(720 - screen.y));
@@ -43,7 +42,9 @@ protected:
         ASSERT_EQ(x.Xdotool("search --name Ferrowick mousemove --window %1 " + At(screen) + " " + what), 0);
         tw.Step(2);
     }
-    Color Pixel(engine::Vec2 screen) { return backend->ReadPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    Color Pixel(engine::Vec2 screen) {
+        return backend->ReadPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
     static bool Green(Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
     static bool Purple(Color c) { return c.b > c.g + 0.15f && c.r > c.g; }
     static float Brightness(Color c) { return c.r + c.g + c.b; }
@@ -103,7 +104,13 @@ TEST_F(MenuWindowTest, StartMenuLevelOneResultAndBackToTheMapWithTheRealPointer)
     // The battle plays itself out from here; the game clock runs eight times faster meanwhile
     // (the result dialog stops it, and its presentation runs in real time).
     tw.world().SetTimeScale(8);
-    ASSERT_TRUE(tw.StepUntil([this] { game::testing::CloseAnnouncements(); return Result() && Result()->canClick(); }, 200 * 60)) << "no result";
+    ASSERT_TRUE(tw.StepUntil(
+        [this] {
+            game::testing::CloseAnnouncements();
+            return Result() && Result()->canClick();
+        },
+        200 * 60))
+        << "no result";
     ASSERT_TRUE(Result()->victory());
     tw.Step(2);
     // The result dialog dims the field around it.

@@ -54,7 +54,8 @@ TEST_F(MetaScreensTest, ShopAndEachDialogAreDrawnOverTheMenu) {
     Save("shop");
     const float side = Brightness(backend->ReadPixel(100, 400));
     ASSERT_GT(side, 1.5f);  // the shop's cream frame
-    const char* dialogs[] = {UIController::Dialog::ListDialogs::FillEnergyDialog, UIController::Dialog::ListDialogs::FreeRewardDialog,
+    const char* dialogs[] = {UIController::Dialog::ListDialogs::FillEnergyDialog,
+                             UIController::Dialog::ListDialogs::FreeRewardDialog,
                              UIController::Dialog::ListDialogs::ExchangeDialog};
     for (const char* name : dialogs) {
         SCOPED_TRACE(name);

@@ -58,6 +58,8 @@ TEST_P(NewEnemyNotice, CoversNoLaneAndNoOtherPartOfTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, NewEnemyNotice, ::testing::Values(Ratio{960, 720}, Ratio{1280, 720}, Ratio{1680, 720}),
-                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 }  // namespace

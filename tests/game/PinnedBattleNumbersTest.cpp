@@ -34,7 +34,8 @@ public:
         b.level().StopAllCoroutines();
         b.level().CancelInvoke();
         b.level().SetEnabled(false);
-        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children()) engine::Object::Destroy(t->gameObject());
+        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
+            engine::Object::Destroy(t->gameObject());
         b.driver().gold = 5000;
         b.tw().Step(1);
     }
@@ -325,8 +326,8 @@ TEST(PinnedEnemyKinds, TheRockRolls200LeftIn07SecondsAndSpins) {
         bool shown;
     };
     const char* kRocks = "Textures/Characters/Enemies/Enemy_05/Attack/Rocks/";
-    const Case cases[] = {{3, -14.29f, "0", true},   {9, -42.86f, "2", true},  {18, -85.71f, "5", true},
-                          {21, -100.0f, "5", true},  {32, -152.38f, "5", true}, {33, 0, "5", false}};
+    const Case cases[] = {{3, -14.29f, "0", true},  {9, -42.86f, "2", true},   {18, -85.71f, "5", true},
+                          {21, -100.0f, "5", true}, {32, -152.38f, "5", true}, {33, 0, "5", false}};
     int now = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -384,7 +385,8 @@ TEST(PinnedBattleScreen, TheHealthBarMovesUp11WithTheLevelUp) {
     u->status.CurrentShoot = u->data.NumberOfShootToUpgrade;
     q.b.tw().StepSeconds(0.3);
     const engine::Vec3 before = u->healthBar->transform()->localPosition();
-    const engine::Vec2 body = q.b.driver().camera->WorldToScreenPoint(u->transform()->position() + engine::Vec3{0, 0.45f, 0});
+    const engine::Vec2 body =
+        q.b.driver().camera->WorldToScreenPoint(u->transform()->position() + engine::Vec3{0, 0.45f, 0});
     q.b.tw().PointerDown(body);
     ASSERT_TRUE(q.b.tw().StepUntil([&] { return u->status.IsUpgraded; }, 180));
     q.b.tw().PointerUp(body);

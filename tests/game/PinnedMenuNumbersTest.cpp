@@ -33,10 +33,8 @@ TEST_F(PinnedMenus, TheGiftsDrawEveryAmountOfTheirRangesAndNoOther) {
         std::set<int> gems;
         int starLo, starHi;
     };
-    const Case cases[] = {{0, 0, {1, 2}, 40, 60},
-                          {0, 1, {4, 5, 6}, 100, 150},
-                          {10, 0, {1, 3}, 78, 118},
-                          {20, 0, {2, 5}, 154, 232}};
+    const Case cases[] = {
+        {0, 0, {1, 2}, 40, 60}, {0, 1, {4, 5, 6}, 100, 150}, {10, 0, {1, 3}, 78, 118}, {20, 0, {2, 5}, 154, 232}};
     engine::Random::Seed(11);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastLevel * 10 + c.type);

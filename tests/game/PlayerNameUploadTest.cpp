@@ -41,9 +41,11 @@ protected:
     }
     static std::optional<std::string> StoredName() { return game::Models::Inst()->playerData->name; }
     static std::string MessageShown() {
-        for (auto it = UIController::Dialog::listDialogShowing.rbegin(); it != UIController::Dialog::listDialogShowing.rend(); ++it)
+        for (auto it = UIController::Dialog::listDialogShowing.rbegin();
+             it != UIController::Dialog::listDialogShowing.rend(); ++it)
             if (*it && !(*it)->destroyPending())
-                if (auto* m = (*it)->GetComponent<game::MessageBoxDialog>()) return m->msgText ? m->msgText->text : std::string();
+                if (auto* m = (*it)->GetComponent<game::MessageBoxDialog>())
+                    return m->msgText ? m->msgText->text : std::string();
         return {};
     }
     static void CloseMessages() {
@@ -63,7 +65,8 @@ protected:
         engine::Ref<PlayerNameDialog> ref = engine::Ref<PlayerNameDialog>::From(d);
         d->UploadPlayerName(name);
         ExpectWaiting(d, true);
-        ASSERT_TRUE(loopback::StepUntil(tw, [&] { return !ref || ref->destroyPending() || !MessageShown().empty(); }, 3000));
+        ASSERT_TRUE(loopback::StepUntil(
+            tw, [&] { return !ref || ref->destroyPending() || !MessageShown().empty(); }, 3000));
         tw.StepSeconds(0.6);
     }
 };
@@ -76,10 +79,8 @@ TEST_F(PlayerNameUploadTest, OnlyACodeZeroReplyStoresTheNameAndGoesOn) {
         bool accepted;
     };
     const Case cases[] = {
-        {"refused", R"({"code":3})", 200, false},
-        {"no code", R"({})", 200, false},
-        {"not JSON", "busy", 200, false},
-        {"server error", R"({"code":0})", 503, false},
+        {"refused", R"({"code":3})", 200, false}, {"no code", R"({})", 200, false},
+        {"not JSON", "busy", 200, false},         {"server error", R"({"code":0})", 503, false},
         {"accepted", R"({"code":0})", 200, true},
     };
     const std::optional<std::string> before = StoredName();
@@ -125,7 +126,8 @@ TEST_F(PlayerNameUploadTest, ASlowServiceIsWaitedForAndAMissingHostFails) {
     tw.Step(5);
     ASSERT_TRUE(ref && !ref->destroyPending()) << "still waiting";
     ExpectWaiting(d, true);
-    ASSERT_TRUE(loopback::StepUntil(tw, [&] { return !ref || ref->destroyPending(); }, 3000));
+    ASSERT_TRUE(loopback::StepUntil(
+        tw, [&] { return !ref || ref->destroyPending(); }, 3000));
     EXPECT_EQ(StoredName(), std::optional<std::string>("Tom"));
 
     {

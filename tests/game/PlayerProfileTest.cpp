@@ -51,8 +51,8 @@ TEST(PlayerProfile, SavingKeepsTheAdvertRecordOfAServiceNotYetStarted) {
         "\"KEY_AD_PLAYDATA\" : {\"__type\" : \"ADPlayData,Ferrowick\", \"value\" : {\"year\" : 2024, \"count\" : 3}}";
     engine::testing::TestWorld t;
     auto bytes = framework::SaveFile::Encrypt("{" + adEntry + "}", "tandelwisp");
-    std::ofstream(QezLocalSave::PATH(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(QezLocalSave::PATH(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     Models* m = Restart(t);
     m->playerData->SetName("小红");
     EXPECT_FALSE(t.LogContains("QezLocalSave Save Exception"));

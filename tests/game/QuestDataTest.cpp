@@ -66,7 +66,9 @@ protected:
     QuestDataController* Make(const char* name = "Quests") {
         return engine::GameObject::Create(name)->AddComponent<QuestDataController>();
     }
-    static int Progress(const char* id) { return engine::Prefs::GetInt(std::string("CurrentProgressValueQuest_") + id); }
+    static int Progress(const char* id) {
+        return engine::Prefs::GetInt(std::string("CurrentProgressValueQuest_") + id);
+    }
     engine::testing::TestWorld w;
 };
 

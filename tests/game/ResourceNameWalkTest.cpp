@@ -101,7 +101,8 @@ std::vector<std::string> MissingNames(const std::vector<SourceFile>& files, cons
 
 // Sound and music names played by the code that have no clip.
 std::vector<std::string> MissingSounds(const std::vector<SourceFile>& files, int* seen = nullptr) {
-    return MissingNames(files, SoundCalls(), [](const std::string& p) { return Resources::Exists(p, ResourceKind::Audio); }, seen);
+    return MissingNames(
+        files, SoundCalls(), [](const std::string& p) { return Resources::Exists(p, ResourceKind::Audio); }, seen);
 }
 
 TEST(ResourceNames, SoundScanReportsAClipThatIsNotThere) {
@@ -154,7 +155,8 @@ const std::vector<NameCall>& TemplateCalls() {
 }
 
 std::vector<std::string> MissingTemplates(const std::vector<SourceFile>& files, int* seen = nullptr) {
-    return MissingNames(files, TemplateCalls(), [](const std::string& p) { return Resources::HasTemplate(p); }, seen);
+    return MissingNames(
+        files, TemplateCalls(), [](const std::string& p) { return Resources::HasTemplate(p); }, seen);
 }
 
 // Drawn through the null backend, so that every image shown is sized (and a missing one reported).
@@ -208,8 +210,10 @@ TEST_F(ResourceNameWalk, EveryTemplateTheCodeNamesIsRegistered) {
         want("unit " + id, "Prefabs/Characters/Units/Unit_" + id);
         want("unit " + id, "Prefabs/Bullets/Bullet_" + id);
     }
-    for (auto& id : CatalogueIds("Data/Characters/EnemyData.xml", "EnemyID")) want("enemy " + id, "Prefabs/Characters/Enemies/Enemy_" + id);
-    for (auto& id : CatalogueIds("Data/Skills/SkillData.xml", "SkillID")) want("skill " + id, "Prefabs/Skills/Skill_" + id);
+    for (auto& id : CatalogueIds("Data/Characters/EnemyData.xml", "EnemyID"))
+        want("enemy " + id, "Prefabs/Characters/Enemies/Enemy_" + id);
+    for (auto& id : CatalogueIds("Data/Skills/SkillData.xml", "SkillID"))
+        want("skill " + id, "Prefabs/Skills/Skill_" + id);
     EXPECT_TRUE(missing.empty()) << "templates named but not registered:" << Join(missing);
 }
 
@@ -222,7 +226,8 @@ std::vector<std::string> MissingScenes(const std::vector<SourceFile>& files, con
         {std::regex(R"(constexpr const char\* k\w*Scene = "([^"]+)\")"), ""},
     };
     std::set<std::string> known(registered.begin(), registered.end());
-    return MissingNames(files, calls, [&](const std::string& name) { return known.count(name) > 0; }, seen);
+    return MissingNames(
+        files, calls, [&](const std::string& name) { return known.count(name) > 0; }, seen);
 }
 
 TEST_F(ResourceNameWalk, SceneScanReportsASceneThatIsNotRegistered) {
@@ -250,7 +255,8 @@ TEST_F(ResourceNameWalk, EverySceneTheCodeLoadsIsRegistered) {
 using TextLookup = std::function<const framework::LanguageConfigDefine*(int)>;
 
 // Ids asked for and not in the table, or with a language left empty.
-std::vector<std::string> MissingTexts(const std::vector<std::pair<std::string, int>>& wanted, const TextLookup& lookup) {
+std::vector<std::string> MissingTexts(const std::vector<std::pair<std::string, int>>& wanted,
+                                      const TextLookup& lookup) {
     std::vector<std::string> missing;
     for (auto& [where, id] : wanted) {
         const auto* row = lookup(id);
@@ -313,7 +319,8 @@ TEST_F(ResourceNameWalk, EveryTextIdAskedForIsInTheLanguageTableInBothLanguages)
     std::vector<std::pair<std::string, int>> wanted;
     for (auto& row : table->dataList) wanted.emplace_back("table row", row.Id);
     Append(wanted, TextIdsInCode(resource_walk::GameSources()));
-    resource_walk::WalkScenesAndTemplates(tw, [&](GameObject* go, const std::string& where) { Append(wanted, MarkedTexts(go, where)); });
+    resource_walk::WalkScenesAndTemplates(
+        tw, [&](GameObject* go, const std::string& where) { Append(wanted, MarkedTexts(go, where)); });
     auto missing = MissingTexts(wanted, lookup);
     framework::LanguageConfigTable::ResetForTests();
     EXPECT_TRUE(missing.empty()) << "texts asked for by id:" << Join(missing);
@@ -346,7 +353,8 @@ std::vector<std::string> MissingStates(GameObject* go, const std::string& where,
     for (auto* b : go->GetComponentsInChildren<game::BulletController>(true)) {
         if (b->isPlaySoundWhenHitEnemy && !Resources::Exists("Audios/Sounds/" + b->soundName, ResourceKind::Audio))
             missing.push_back(where + ": no hit sound \"" + b->soundName + "\"");
-        if (b->animationName.empty() && b->animationNameWhenHitZombie.empty()) continue;  // plays no clip (a group of shells)
+        if (b->animationName.empty() && b->animationNameWhenHitZombie.empty())
+            continue;  // plays no clip (a group of shells)
         auto* a = b->animator.get();
         if (!a) a = b->gameObject()->GetComponent<engine::Animator>();
         if (!a) {
@@ -354,14 +362,16 @@ std::vector<std::string> MissingStates(GameObject* go, const std::string& where,
             continue;
         }
         for (const std::string* s : {&b->animationName, &b->animationNameWhenHitZombie})
-            if (!s->empty() && !a->HasState(*s)) missing.push_back(where + " " + b->gameObject()->name() + ": no state \"" + *s + "\"");
+            if (!s->empty() && !a->HasState(*s))
+                missing.push_back(where + " " + b->gameObject()->name() + ": no state \"" + *s + "\"");
     }
     return missing;
 }
 
 TEST_F(ResourceNameWalk, StateCheckReportsAStateTheAnimatorLacks) {
-    std::vector<SourceFile> fixture = {{"game/battle/UnitThing.cpp", R"(PlayAnimation("Idle"); PlayAnimation("Fly", [this] {});)"},
-                                       {"game/battle/Other.cpp", R"(PlayAnimation("Swim");)"}};
+    std::vector<SourceFile> fixture = {
+        {"game/battle/UnitThing.cpp", R"(PlayAnimation("Idle"); PlayAnimation("Fly", [this] {});)"},
+        {"game/battle/Other.cpp", R"(PlayAnimation("Swim");)"}};
     auto states = StatesPlayed(fixture, "Unit");
     EXPECT_EQ(states, (std::set<std::string>{"Fly", "Idle"}));
     auto* go = GameObject::Create("Unit_99");
@@ -371,7 +381,8 @@ TEST_F(ResourceNameWalk, StateCheckReportsAStateTheAnimatorLacks) {
     b->animationNameWhenHitZombie = "Idle_Broken";
     EXPECT_EQ(MissingStates(go, "fixture", states),
               (std::vector<std::string>{"fixture: no state \"Fly\"", "fixture Unit_99: no state \"Idle_Broken\""}));
-    EXPECT_EQ(MissingStates(GameObject::Create("Bare"), "bare", states), (std::vector<std::string>{"bare: no animator"}));
+    EXPECT_EQ(MissingStates(GameObject::Create("Bare"), "bare", states),
+              (std::vector<std::string>{"bare: no animator"}));
 }
 
 // Every unit and enemy template's animator has each state the unit and enemy code plays, and
@@ -419,7 +430,8 @@ std::vector<std::string> MissingFrames(const std::vector<SourceFile>& files, int
     static const std::regex call(R"(Master::PlayAnimation\([^,;]*,\s*(?:"([^"]+)\"|(k\w+))\s*,\s*(\d+)\s*,\s*(\d+))");
     std::map<std::string, std::string> constants;
     for (auto& f : files)
-        for (std::sregex_iterator it(f.text.begin(), f.text.end(), constant), end; it != end; ++it) constants[(*it)[1]] = (*it)[2];
+        for (std::sregex_iterator it(f.text.begin(), f.text.end(), constant), end; it != end; ++it)
+            constants[(*it)[1]] = (*it)[2];
     std::vector<std::string> missing;
     int count = 0;
     for (auto& f : files)
@@ -482,7 +494,8 @@ TEST(ResourceNames, EveryDataClipAndTablePathInTheCodeExists) {
     auto config = nlohmann::json::parse(Resources::LoadText("AssetConfig").value_or("{}"), nullptr, false);
     ASSERT_TRUE(config.is_object() && config["preloadAddresses"].is_array());
     for (auto& address : config["preloadAddresses"])
-        if (!exists(address.get<std::string>())) missing.push_back("AssetConfig: \"" + address.get<std::string>() + "\"");
+        if (!exists(address.get<std::string>()))
+            missing.push_back("AssetConfig: \"" + address.get<std::string>() + "\"");
     EXPECT_TRUE(missing.empty()) << "resource paths with no file:" << Join(missing);
 }
 

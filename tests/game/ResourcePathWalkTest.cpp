@@ -49,7 +49,8 @@ std::string PathOf(GameObject* go) {
 std::vector<std::string> MissingSprites(GameObject* root, const std::string& where) {
     std::vector<std::string> missing;
     auto check = [&](GameObject* go, const std::string& kind, const std::string& path) {
-        if (!path.empty() && !SpriteExists(path)) missing.push_back(where + ": " + PathOf(go) + " " + kind + " \"" + path + "\"");
+        if (!path.empty() && !SpriteExists(path))
+            missing.push_back(where + ": " + PathOf(go) + " " + kind + " \"" + path + "\"");
     };
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -121,13 +122,22 @@ TEST(ResourcePathLiterals, EveryTexturePathInTheCodeExists) {
 TEST(ResourcePathLiterals, PathsBuiltFromTheCataloguesExist) {
     engine::testing::TestWorld tw;
     std::vector<std::string> want = {
-        "Textures/Characters/Units/UnitIconLock", "Textures/Characters/Units/unit_lock",
-        "Textures/Skills/skill_locked", "Textures/Characters/Enemies/Card_Lock_10",
-        "Textures/UI/Dialog/LevelComplete/victory", "Textures/UI/Dialog/LevelComplete/defeat",
-        "Textures/UI/Menu/Buttons/BG_LevelButton", "Textures/UI/Menu/Buttons/BG_LevelButton_Inactive",
-        "Textures/UI/upgrade_progress_icon_enable", "Textures/UI/upgrade_progress_icon_disable",
-        "Textures/UI/gem_icon", "Textures/UI/star_icon", "Textures/Characters/Enemies/Enemy_05/Attack/Rocks/1",
-        "Textures/UI/Transition/LeftDoor", "Textures/UI/Transition/RightDoor", "Textures/UI/Transition/Logo",
+        "Textures/Characters/Units/UnitIconLock",
+        "Textures/Characters/Units/unit_lock",
+        "Textures/Skills/skill_locked",
+        "Textures/Characters/Enemies/Card_Lock_10",
+        "Textures/UI/Dialog/LevelComplete/victory",
+        "Textures/UI/Dialog/LevelComplete/defeat",
+        "Textures/UI/Menu/Buttons/BG_LevelButton",
+        "Textures/UI/Menu/Buttons/BG_LevelButton_Inactive",
+        "Textures/UI/upgrade_progress_icon_enable",
+        "Textures/UI/upgrade_progress_icon_disable",
+        "Textures/UI/gem_icon",
+        "Textures/UI/star_icon",
+        "Textures/Characters/Enemies/Enemy_05/Attack/Rocks/1",
+        "Textures/UI/Transition/LeftDoor",
+        "Textures/UI/Transition/RightDoor",
+        "Textures/UI/Transition/Logo",
     };
     for (int k = 1; k <= 3; ++k) want.push_back("Textures/Background/bg_stage_" + std::to_string(k));
     for (int k = 0; k <= 3; ++k) want.push_back("Textures/UI/Menu/Stars/" + std::to_string(k));
@@ -137,21 +147,25 @@ TEST(ResourcePathLiterals, PathsBuiltFromTheCataloguesExist) {
         std::string path;
         int last;
     };
-    for (const auto& f : {Folder{"Textures/Skills/Skill_01/SkillAnimation", 32}, Folder{"Textures/Skills/Skill_03/SkillAnimation", 16},
-                          Folder{"Textures/Effects/Explosion", 11}, Folder{"Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 5},
-                          Folder{"Textures/Characters/Enemies/Enemy_09/Wifi", 9}})
+    for (const auto& f :
+         {Folder{"Textures/Skills/Skill_01/SkillAnimation", 32}, Folder{"Textures/Skills/Skill_03/SkillAnimation", 16},
+          Folder{"Textures/Effects/Explosion", 11}, Folder{"Textures/Characters/Enemies/Enemy_05/Attack/Rocks", 5},
+          Folder{"Textures/Characters/Enemies/Enemy_09/Wifi", 9}})
         for (int n = 0; n <= f.last; ++n) want.push_back(f.path + "/" + std::to_string(n));
     for (auto& id : CatalogueIds("Data/Characters/UnitData.xml", "UnitID")) {
-        for (const char* leaf : {"/Icon", "/Icon_Upgrade", "/Card"}) want.push_back("Textures/Characters/Units/Unit_" + id + leaf);
+        for (const char* leaf : {"/Icon", "/Icon_Upgrade", "/Card"})
+            want.push_back("Textures/Characters/Units/Unit_" + id + leaf);
     }
     for (auto& id : CatalogueIds("Data/Characters/EnemyData.xml", "EnemyID")) {
-        for (const char* leaf : {"/Card", "/Card_Lock"}) want.push_back("Textures/Characters/Enemies/Enemy_" + id + leaf);
+        for (const char* leaf : {"/Card", "/Card_Lock"})
+            want.push_back("Textures/Characters/Enemies/Enemy_" + id + leaf);
     }
     for (auto& id : CatalogueIds("Data/Skills/SkillData.xml", "SkillID")) {
         want.push_back("Textures/Skills/Skill_" + id + "/Skill_" + id + "_Icon");
         want.push_back("Textures/Skills/Skill_" + id + "/Skill_" + id + "_Card");
     }
-    for (auto& id : CatalogueIds("Data/Quests/QuestData.xml", "QuestID")) want.push_back("Textures/Quests/quest_icon_" + id);
+    for (auto& id : CatalogueIds("Data/Quests/QuestData.xml", "QuestID"))
+        want.push_back("Textures/Quests/quest_icon_" + id);
     for (auto& id : CatalogueIds("Data/Products/ProductsData.xml", "ProductID"))
         want.push_back("Textures/UI/Menu/ProductsIcon/" + id);
 
@@ -172,7 +186,8 @@ TEST(ResourcePathLiterals, ClipFilesShowOnlyFramesThatExist) {
         return nlohmann::json::parse(*text, nullptr, false);
     };
     std::vector<std::string> missing;
-    auto expectStates = [&](const std::string& path, const nlohmann::json& clip, const std::vector<std::string>& states) {
+    auto expectStates = [&](const std::string& path, const nlohmann::json& clip,
+                            const std::vector<std::string>& states) {
         if (!clip.is_object() || !clip.contains("states")) {
             missing.push_back(path + ": no clip file");
             return;
@@ -187,7 +202,8 @@ TEST(ResourcePathLiterals, ClipFilesShowOnlyFramesThatExist) {
         expectStates(path, load(path), {"Idle", "Shoot", "Reload", "Dead"});
         for (const char* b : {"", "_Upgrade"}) {
             std::string bullet = "Animations/Bullets/Bullet_" + id + b;
-            expectStates(bullet, load(bullet), {"Bullet_" + id + b, "Bullet_" + id + b + "_Broken", "Bullet_" + id + "_Broken"});
+            expectStates(bullet, load(bullet),
+                         {"Bullet_" + id + b, "Bullet_" + id + b + "_Broken", "Bullet_" + id + "_Broken"});
         }
     }
     for (auto& id : CatalogueIds("Data/Characters/EnemyData.xml", "EnemyID")) {

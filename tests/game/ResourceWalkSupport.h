@@ -80,8 +80,8 @@ inline void RegisterGame(engine::World& world) {
 // template or a scene that is not registered, a clip file that cannot be read, a state that a
 // clip file lacks.
 inline const std::vector<std::string> kMissingMarks = {
-    "missing resource: ", "no object template at", "is not registered", "no scene at build index",
-    "animator: cannot load", "animator: no state",
+    "missing resource: ",      "no object template at", "is not registered",
+    "no scene at build index", "animator: cannot load", "animator: no state",
 };
 inline std::vector<std::string> MissingResourceLines(const std::vector<std::string>& log) {
     std::vector<std::string> found;

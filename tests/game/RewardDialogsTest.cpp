@@ -43,7 +43,9 @@ protected:
 
 TEST_F(RewardDialogsTest, PriceIsTheMissingEnergyTimesTheGemPriceFixedAtOpening) {
     EnterMenu();
-    struct Case { int energy; };
+    struct Case {
+        int energy;
+    };
     for (Case c : {Case{0}, Case{2}, Case{stats()->MaxEnergy()}}) {
         SCOPED_TRACE(c.energy);
         Wallet(0, c.energy);

@@ -35,7 +35,8 @@ inline bool Overlap(const Box& a, const Box& b) { return !Common(a, b).empty(); 
 // A local rectangle of `t` on screen, through `camera`.
 inline Box OnScreen(const engine::Transform* t, engine::Rect local, const engine::Camera& camera) {
     const engine::Vec2 a = camera.WorldToScreenPoint(t->TransformPoint({local.x, local.y, 0}));
-    const engine::Vec2 b = camera.WorldToScreenPoint(t->TransformPoint({local.x + local.width, local.y + local.height, 0}));
+    const engine::Vec2 b =
+        camera.WorldToScreenPoint(t->TransformPoint({local.x + local.width, local.y + local.height, 0}));
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 inline Box OnScreen(const engine::ui::Widget* w, const engine::Camera& camera) {

@@ -85,7 +85,9 @@ void PrintTo(const Ratio& r, std::ostream* os) { *os << r.name << " (" << r.widt
 struct Frame {
     int width = 0, height = 0;
     std::vector<Color> pixels;
-    const Color& at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    const Color& at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 class ScreenshotTest : public ::testing::TestWithParam<Ratio> {
@@ -256,7 +258,8 @@ TEST_P(ScreenshotTest, TheShutDoorsCoverEveryPixelAndOpenLeaveNoneCovered) {
     tw.Step();
     const Color red{0.9f, 0.1f, 0.1f, 1};
     const Color dimmedRed{0.36f, 0.04f, 0.04f, 1};
-    for (Vec2 p : {Vec2{1, H / 2}, Vec2{W - 2, H / 2}, Vec2{W / 2, H - 2}, Vec2{W / 2, 1}, Vec2{1, 1}, Vec2{W - 2, H - 2}})
+    for (Vec2 p :
+         {Vec2{1, H / 2}, Vec2{W - 2, H / 2}, Vec2{W / 2, H - 2}, Vec2{W / 2, 1}, Vec2{1, 1}, Vec2{W - 2, H - 2}})
         EXPECT_TRUE(Near(At(p), dimmedRed) || Near(At(p), red))
             << p.x << "," << p.y << ": " << At(p).r << " " << At(p).g << " " << At(p).b;
 }

@@ -45,7 +45,8 @@ protected:
         MenuFixture::TearDown();
     }
     // Opens a dialog as its opener does and waits for the end of its slide.
-    GameObject* Show(const std::string& name, std::vector<std::string> args = {}, std::function<void()> onClose = nullptr) {
+    GameObject* Show(const std::string& name, std::vector<std::string> args = {},
+                     std::function<void()> onClose = nullptr) {
         GameObject* d = Master::UI->ShowDialog(name, 0.3f, std::move(args), nullptr, std::move(onClose));
         tw.StepSeconds(0.5);
         return d;
@@ -102,7 +103,8 @@ TEST_F(ServiceDialogFlow, TheSettingsDialogShowsTheVersionAndOpensItsTwoLinks) {
     ASSERT_NE(settings, nullptr) << "the home panel's settings button opens it";
     auto* version = Master::GetChildByName(settings, "VersionInfo")->GetComponent<engine::ui::Label>();
     auto* config = framework::AppConfig::Inst();
-    EXPECT_EQ(version->text, "《" + config->ProductName() + "》\n" + engine::Settings::Get("StudioLine") + "\nV" + config->VERSION());
+    EXPECT_EQ(version->text,
+              "《" + config->ProductName() + "》\n" + engine::Settings::Get("StudioLine") + "\nV" + config->VERSION());
 
     Press(settings, "WebsiteBtn");
     EXPECT_EQ(LastUrl(), engine::Settings::Get("MakerWebsite"));
@@ -119,7 +121,8 @@ TEST_F(ServiceDialogFlow, RatingYesRemembersTheChoiceOpensTheStorePageAndGoesOn)
         game::Master::Platform platform;
         const char* link;
     };
-    for (auto c : {Case{game::Master::Platform::Android, "AndroidStoreLink"}, Case{game::Master::Platform::iOS, "iOSStoreLink"}}) {
+    for (auto c : {Case{game::Master::Platform::Android, "AndroidStoreLink"},
+                   Case{game::Master::Platform::iOS, "iOSStoreLink"}}) {
         engine::Prefs::DeleteKey("isClickedRating");
         stats()->isClickedRating = false;
         Master::instance->platform = c.platform;
@@ -160,7 +163,8 @@ TEST_F(ServiceDialogFlow, PrivacyPageLinkAndTheMessageBoxButton) {
     // The message box shows its text; its button closes it and goes on.
     int after = 0;
     GameObject* box = Show("MessageBoxDialog", {"名字太长了，请重新输入"}, [&] { ++after; });
-    EXPECT_EQ(Master::GetChildByName(box, "MsgText")->GetComponent<engine::ui::Label>()->text, "名字太长了，请重新输入");
+    EXPECT_EQ(Master::GetChildByName(box, "MsgText")->GetComponent<engine::ui::Label>()->text,
+              "名字太长了，请重新输入");
     Press(box, "Button_Yes");
     tw.StepSeconds(0.6);
     EXPECT_FALSE(OpenDialog("MessageBoxDialog"));
@@ -175,8 +179,9 @@ TEST_F(ServiceDialogFlow, UnlockAnnouncementsShowTheFirstIdentifierAndCloseToThe
         std::string path;
         const char* log;
     };
-    for (const auto& c : {Case{"NewUnitUnlockDialog", "03-05", "Unit", "Textures/Characters/Units/Unit_03/Card", "UnitUnlock 03-05"},
-                          Case{"NewSkillUnlockDialog", "02", "Skill", "Textures/Skills/Skill_02/Skill_02_Card", "SkillUnlock 02"}}) {
+    for (const auto& c :
+         {Case{"NewUnitUnlockDialog", "03-05", "Unit", "Textures/Characters/Units/Unit_03/Card", "UnitUnlock 03-05"},
+          Case{"NewSkillUnlockDialog", "02", "Skill", "Textures/Skills/Skill_02/Skill_02_Card", "SkillUnlock 02"}}) {
         int after = 0;
         GameObject* d = Show(c.dialog, {c.args}, [&] { ++after; });
         auto* picture = Master::GetChildByName(d, c.picture)->GetComponent<engine::ui::Texture>();
@@ -211,16 +216,19 @@ TEST(WonLevel, TheRatingPromptComesOnEveryFifthCompletedLevelUntilRated) {
         ASSERT_TRUE(o.finished && o.victory);
         EXPECT_EQ(Master::Stats->TimesLevelComplete(), c.completedBefore + 1);
         bool prompted = false;
-        b.tw().StepUntil([&] {
-            prompted = prompted || OpenDialog("RatingDialog");
-            return prompted || b.Result()->canClick();
-        }, 10 * 60);
+        b.tw().StepUntil(
+            [&] {
+                prompted = prompted || OpenDialog("RatingDialog");
+                return prompted || b.Result()->canClick();
+            },
+            10 * 60);
         EXPECT_EQ(prompted, c.prompts);
         if (!prompted) continue;
         EXPECT_FALSE(b.Result()->canClick()) << "the buttons wait for the prompt";
         b.tw().StepSeconds(0.5);
         OpenDialog("RatingDialog")->GetComponent<game::RatingDialog>()->YesButton_OnClick();
-        ASSERT_TRUE(b.tw().StepUntil([&] { return b.Result()->canClick(); }, 5 * 60)) << "the buttons come after the prompt";
+        ASSERT_TRUE(b.tw().StepUntil([&] { return b.Result()->canClick(); }, 5 * 60))
+            << "the buttons come after the prompt";
         EXPECT_TRUE(Master::Stats->isClickedRating);
     }
 }
@@ -231,7 +239,8 @@ TEST(WonLevel, TheAnalyticsRecordHoldsOneSessionAroundALevelStartedAndWon) {
         game::SetDirectSceneRequested(true);
         engine::GameObject::Create("GameStarter")->AddComponent<game::GameStarter>();
     });
-    ASSERT_TRUE(b.tw().StepUntil([] { return engine::analytics::RecordedLines().size() >= 3; }, 60)) << "the start-up started a session";
+    ASSERT_TRUE(b.tw().StepUntil([] { return engine::analytics::RecordedLines().size() >= 3; }, 60))
+        << "the start-up started a session";
     const std::vector<std::string> atStart = engine::analytics::RecordedLines();
     const framework::GameConfigDefine* config = framework::GameConfigTable::gameConfig();
     ASSERT_NE(config, nullptr);
@@ -245,7 +254,12 @@ TEST(WonLevel, TheAnalyticsRecordHoldsOneSessionAroundALevelStartedAndWon) {
 
     battletest::Outcome o = b.Play({{130, "01", 1, 1}, {300, "01", 2, 1}});
     ASSERT_TRUE(o.finished && o.victory);
-    b.tw().StepUntil([&] { game::testing::CloseAnnouncements(); return b.Result()->canClick(); }, 20 * 60);
+    b.tw().StepUntil(
+        [&] {
+            game::testing::CloseAnnouncements();
+            return b.Result()->canClick();
+        },
+        20 * 60);
     EXPECT_EQ(engine::analytics::RecordedLines(), session) << "the battle sends no events of its own";
 
     // A second Init (another start-up in the same run) starts no second session.

@@ -61,7 +61,8 @@ TEST_P(ShareNoteWrap, TheNoteWrapsIntoWholePhrasesOnItsBoard) {
     }
     EXPECT_EQ(text, "今日已领取，明天再来吧！");
     const auto& cam = *game::UIController::Dialog::camera;
-    const screenrects::Box board = screenrects::OnScreen(Master::GetChildByName(block, "Board")->GetComponent<ui::Widget>(), cam);
+    const screenrects::Box board =
+        screenrects::OnScreen(Master::GetChildByName(block, "Board")->GetComponent<ui::Widget>(), cam);
     const screenrects::Box drawn = screenrects::OnScreen(label, cam);
     EXPECT_GE(drawn.left, board.left) << drawn << " on " << board;
     EXPECT_LE(drawn.right, board.right) << drawn << " on " << board;

@@ -34,7 +34,8 @@ TEST(ShellArt, EveryImageTheShellTemplatesShowExists) {
     game::RegisterShellTemplates();
     game::RegisterUiTemplates();
     std::set<std::string> images;
-    for (const char* path : {"Prefabs/UI/Transition", "Prefabs/UI/Dialogs/Dialog Root", "Prefabs/Effects/Effect_Star"}) {
+    for (const char* path :
+         {"Prefabs/UI/Transition", "Prefabs/UI/Dialogs/Dialog Root", "Prefabs/Effects/Effect_Star"}) {
         GameObject* go = engine::Resources::Instantiate(path);
         ASSERT_TRUE(go) << path;
         Collect(go, images);

@@ -76,7 +76,8 @@ TEST_P(ShopLayout, CardsSitCentredInsideTheFrameWithTheirAmountsClearOfThePrices
             EXPECT_GE(amount.left, card.left) << part;
             EXPECT_LE(amount.right, card.right) << part;
         }
-        rows[static_cast<int>(std::lround(card.top))] = screenrects::Union(rows[static_cast<int>(std::lround(card.top))], card);
+        rows[static_cast<int>(std::lround(card.top))] =
+            screenrects::Union(rows[static_cast<int>(std::lround(card.top))], card);
     }
     const float centre = (frame.left + frame.right) / 2;
     for (auto& [top, row] : rows) {

@@ -61,7 +61,8 @@ TEST_F(ShopPanelTest, CellsFollowTheCatalogueWithTheirCountsAndIcons) {
         EXPECT_EQ(cells[i]->valueLabel->text, std::to_string(catalogue[i].Value));
         EXPECT_EQ(cells[i]->iconTexture->mainTexture(), "Textures/UI/Menu/ProductsIcon/" + catalogue[i].ProductID);
         std::string type = catalogue[i].Type.value_or("");
-        EXPECT_EQ(cells[i]->iconTypeTexture->mainTexture(), type == "Gem" ? "Textures/UI/gem_icon" : "Textures/UI/star_icon");
+        EXPECT_EQ(cells[i]->iconTypeTexture->mainTexture(),
+                  type == "Gem" ? "Textures/UI/gem_icon" : "Textures/UI/star_icon");
     }
     EXPECT_EQ(Cell("gem_02")->priceLabel->text, "AD (2/3)");
     EXPECT_EQ(Cell("gem_03")->priceLabel->text, "AD (0/5)");

@@ -16,8 +16,12 @@ TEST(SkillRules, StrengthGrowsFromTheBaseValues) {
         int level;
         float mineDamage, freezeTime, radius, strike;
     };
-    const Row rows[] = {{0, 30, 2, 25, 40},           {1, 36, 2.4f, 30, 48},          {2, 43.2f, 2.9f, 36, 57.6f},
-                        {3, 51.8f, 3.5f, 43.2f, 69.1f}, {5, 74.6f, 5, 62.2f, 99.5f},   {10, 185.8f, 12.4f, 154.8f, 247.7f},
+    const Row rows[] = {{0, 30, 2, 25, 40},
+                        {1, 36, 2.4f, 30, 48},
+                        {2, 43.2f, 2.9f, 36, 57.6f},
+                        {3, 51.8f, 3.5f, 43.2f, 69.1f},
+                        {5, 74.6f, 5, 62.2f, 99.5f},
+                        {10, 185.8f, 12.4f, 154.8f, 247.7f},
                         {15, 462.2f, 30.8f, 385.2f, 616.3f}};
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));

@@ -65,7 +65,8 @@ TEST(SniperRay, TheUpgradedShotHurtsTheEnemyAtAnyDistanceAlongItsLane) {
         Battle b(1);
         Field f = SniperAndEnemy(b, c.ahead, c.walks);
         if (c.walks) {
-            ASSERT_TRUE(b.tw().StepUntil([&] { return f.enemy->status.IsCanAttack; }, 600)) << "the enemy reaches the unit";
+            ASSERT_TRUE(b.tw().StepUntil([&] { return f.enemy->status.IsCanAttack; }, 600))
+                << "the enemy reaches the unit";
             const float gap = f.enemy->transform()->position().x - f.unit->transform()->position().x;
             EXPECT_LT(gap, 1.2f) << "the enemy bites from right beside the unit";
         }

@@ -14,7 +14,8 @@ namespace startup_support {
 inline void ReturningPlayer(const std::string& name = "Tester") {
     engine::Prefs::SetInt("Privacy", 1);
     engine::Prefs::Save();
-    if (!framework::QezLocalSave::Load<game::PlayerData>(game::PlayerData::kSaveKey)) game::PlayerData{name}.Save2Local();
+    if (!framework::QezLocalSave::Load<game::PlayerData>(game::PlayerData::kSaveKey))
+        game::PlayerData{name}.Save2Local();
 }
 
 // On the title screen, presses its play button; false anywhere else.

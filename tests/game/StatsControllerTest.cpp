@@ -62,7 +62,7 @@ TEST_F(StatsTest, EnergyPriceAndIntervalGrowWithProgress) {
     struct Row {
         int lastLevel, gemPerEnergy, minuteFill;
     };
-    const Row rows[] = {{0, 10, 5},  {1, 10, 5},  {3, 11, 5},  {6, 12, 6},  {10, 14, 7}, {14, 16, 8},
+    const Row rows[] = {{0, 10, 5},  {1, 10, 5},  {3, 11, 5},   {6, 12, 6},   {10, 14, 7}, {14, 16, 8},
                         {17, 17, 9}, {20, 19, 9}, {30, 28, 14}, {40, 39, 19}, {50, 55, 27}};
     for (const Row& r : rows) {
         EXPECT_EQ(StatsController::GemPerEnergyAt(r.lastLevel), r.gemPerEnergy) << "lastLevel " << r.lastLevel;
@@ -139,8 +139,8 @@ TEST_F(StatsTest, FirstRunFillsEnergyAndFirstTickStartsTheCountdown) {
 }
 
 TEST_F(StatsTest, UnreadableLeavingTimeGivesNoCreditAndKeepsTheCountdown) {
-    const char* texts[] = {"yesterday", "2024-13-01 10:00:00", "2024-02-30 10:00:00", "2024-01-01T10:00:00",
-                           "2024-01-01 24:00:00", "2024-1-01 10:00:00"};
+    const char* texts[] = {"yesterday",           "2024-13-01 10:00:00", "2024-02-30 10:00:00",
+                           "2024-01-01T10:00:00", "2024-01-01 24:00:00", "2024-1-01 10:00:00"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         engine::testing::TestWorld& local = Fresh();

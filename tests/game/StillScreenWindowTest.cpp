@@ -49,7 +49,8 @@ TEST_F(StillScreenWindowTest, TheTitleAndTheMapStandStillAndABattleDrawsEveryFra
     EXPECT_LE(Pictures(60), 1) << "the level map stands still";
 
     engine::SceneManager::LoadScene(game::kPlayScene);
-    ASSERT_TRUE(tw.StepUntil([] { return Master::isGameStart && Master::Gameplay; }, 600)) << "the battle did not start";
+    ASSERT_TRUE(tw.StepUntil([] { return Master::isGameStart && Master::Gameplay; }, 600))
+        << "the battle did not start";
     tw.StepSeconds(8);  // the first enemies walk in
     EXPECT_EQ(Pictures(60), 60) << "a battle in play changes every frame";
 }

@@ -151,7 +151,7 @@ TEST_F(TransitionTest, SoundsStillPlayingAreCutWhenTheDoorsShutAndAtTheEnd) {
     ASSERT_TRUE(Master::IsLive(Master::Audio));
 
     Master::Audio->PlaySound("snd_skill03_airplane");  // 1 s long
-    uic->Transition();                                  // plays "snd_transition" (0.5 s)
+    uic->Transition();                                 // plays "snd_transition" (0.5 s)
     EXPECT_EQ(oneShot->oneShotsPlaying(), 2);
     ASSERT_EQ(oneShot->playing().size(), 2u);
     EXPECT_EQ(oneShot->playing()[1].clip, "snd_transition");
@@ -160,7 +160,7 @@ TEST_F(TransitionTest, SoundsStillPlayingAreCutWhenTheDoorsShutAndAtTheEnd) {
     EXPECT_EQ(oneShot->oneShotsPlaying(), 1);  // the door sound ended, the long one plays on
     tw.StepSeconds(0.06);                      // doors shut
     EXPECT_EQ(oneShot->oneShotsPlaying(), 0);
-    tw.StepSeconds(0.2);                       // opening: the door sound again
+    tw.StepSeconds(0.2);  // opening: the door sound again
     EXPECT_EQ(oneShot->oneShotsPlaying(), 1);
     Master::Audio->PlaySound("snd_skill03_airplane");
     tw.StepSeconds(0.62);  // the end cuts what still plays

@@ -68,7 +68,8 @@ TEST(RankAgent, ANicknameListWithCrlfEndsAndFewerNamesThanRows) {
     EXPECT_EQ(agent->fakeNames(), (std::vector<std::string>{"甲", "乙", "丙"}));
     agent->GenerateFakeRankList();
     ExpectWellFormed(*agent->battleResponse(), true);
-    for (const auto& p : agent->battleResponse()->rank_list) EXPECT_TRUE(p.name == "甲" || p.name == "乙" || p.name == "丙");
+    for (const auto& p : agent->battleResponse()->rank_list)
+        EXPECT_TRUE(p.name == "甲" || p.name == "乙" || p.name == "丙");
 }
 
 class RankPanelTest : public MenuFixture {

@@ -205,9 +205,8 @@ Record PlayBattle(int level, std::uint64_t seed, double maxSeconds) {
         if (r.errors++ == 0) r.firstError = line;
     });
     try {
-        battletest::Battle b(level, seed, level - 1, [level](game::LevelDataController&) {
-            battletest::BuyUpgradesFor(level);
-        });
+        battletest::Battle b(level, seed, level - 1,
+                             [level](game::LevelDataController&) { battletest::BuyUpgradesFor(level); });
         battletest::Bot bot(b);
         const auto limit = static_cast<std::int64_t>(maxSeconds * 60);
         game::LevelCompleteDialog* result = nullptr;
@@ -244,8 +243,7 @@ std::optional<long long> WholeNumber(const std::string& text) {
         size_t used = 0;
         const long long v = std::stoll(text, &used);
         if (used == text.size()) return v;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return std::nullopt;
 }
 
@@ -387,10 +385,11 @@ int main(int argc, char** argv) {
     const long total = static_cast<long>(memory.size());
 
     // The processor time too: on a shared machine the wall clock says more about the neighbours.
-    std::printf("battles: %ld in %.1f s, %.2f battles/s (processor time %.1f s, %.2f battles/s); "
-                "%ld won, %ld unfinished\n",
-                total, seconds, static_cast<double>(total) / seconds, cpuSeconds,
-                static_cast<double>(total) / cpuSeconds, wins, unfinished);
+    std::printf(
+        "battles: %ld in %.1f s, %.2f battles/s (processor time %.1f s, %.2f battles/s); "
+        "%ld won, %ld unfinished\n",
+        total, seconds, static_cast<double>(total) / seconds, cpuSeconds, static_cast<double>(total) / cpuSeconds, wins,
+        unfinished);
     std::printf("memory (KB): ");
     std::vector<long> marks;
     for (long at : {10L, 100L, 500L, 1000L})

@@ -156,9 +156,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("save_kill_loop: rounds %d, saves acknowledged %d, killed with a backup beside the file %d, "
-                "with a temporary file %d, one save %.2f ms, entries lost %d\n",
-                rounds, acknowledged, betweenRenames, withTemp, perSave * 1000.0, lost);
+    std::printf(
+        "save_kill_loop: rounds %d, saves acknowledged %d, killed with a backup beside the file %d, "
+        "with a temporary file %d, one save %.2f ms, entries lost %d\n",
+        rounds, acknowledged, betweenRenames, withTemp, perSave * 1000.0, lost);
     if (ownFolder) std::filesystem::remove_all(folder);
     return lost == 0 ? 0 : 1;
 }
