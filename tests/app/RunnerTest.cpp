@@ -106,20 +106,12 @@ TEST(Runner, ScriptedDialogOpensAndAnUnknownOneFailsTheRun) {
     std::ofstream(data.path() / "bad.txt") << "10 dialog NoSuchDialog\n";
     o.scriptFile = (data.path() / "bad.txt").string();
     EXPECT_EQ(app::Run(o), 1);
-    engine::Log::SetEnabled(true);
-}
-
-// A battle's result dialog opened over the menu, where no battle runs, fails its step (the run
-// ends with status 1) instead of reading the missing battle.
-TEST(Runner, ABattlesResultDialogOverTheMenuFailsTheStep) {
-    engine::testing::TempFolder data;
-    app::RunOptions o;
-    o.headless = true;
-    o.frames = 120;
-    o.dataFolder = data.path();
-    o.scene = "Menu";
+    // A battle's result dialog over the menu, where no battle runs, fails its step instead of
+    // reading the missing battle.
     std::ofstream(data.path() / "result.txt") << "60 dialog LevelCompleteDialog\n";
     o.scriptFile = (data.path() / "result.txt").string();
+    o.frames = 120;
+    o.scene = "Menu";
     EXPECT_EQ(app::Run(o), 1);
     engine::Log::SetEnabled(true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A battle driven through the real "Play" scene on the test harness's virtual clock, with a
 // scripted player who drags unit cards onto named slots by pointer at given frames.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +99,17 @@ public:
     void Place(const std::string& unitID, int lane, int position) {
         Drag(ScreenOf(Card(unitID)), ScreenOf(Slot(lane, position)));
     }
+    // Waits for the title to end, then stops the spawner and takes every enemy off the field, so
+    // that a test puts on it exactly what it watches.
+    void StopSpawner() {
+        EXPECT_TRUE(tw_.StepUntil([] { return game::Master::isGameStart; }, 600));
+        level().StopAllCoroutines();
+        level().CancelInvoke();
+        level().SetEnabled(false);
+        for (engine::Transform* t : driver().enemiesRoot->transform()->children())
+            engine::Object::Destroy(t->gameObject());
+    }
+
     // An enemy of `id` put on `lane` at local x `x` the way the spawner puts one (just below the
     // lane's row), one frame run after it.
     game::EnemyController* AddEnemy(const std::string& id, int lane, float x) {

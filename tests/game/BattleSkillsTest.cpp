@@ -32,12 +32,7 @@ namespace {
 class Field {
 public:
     explicit Field(int level = 10) : b(level, 3, 30) {
-        EXPECT_TRUE(b.tw().StepUntil([] { return Master::isGameStart; }, 600));
-        b.level().StopAllCoroutines();
-        b.level().CancelInvoke();
-        b.level().SetEnabled(false);
-        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
-            engine::Object::Destroy(t->gameObject());
+        b.StopSpawner();
         b.tw().Step(1);
     }
 

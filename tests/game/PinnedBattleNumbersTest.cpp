@@ -30,12 +30,7 @@ namespace {
 class Quiet {
 public:
     Quiet() : b(10, 3, 30) {
-        EXPECT_TRUE(b.tw().StepUntil([] { return Master::isGameStart; }, 600));
-        b.level().StopAllCoroutines();
-        b.level().CancelInvoke();
-        b.level().SetEnabled(false);
-        for (engine::Transform* t : b.driver().enemiesRoot->transform()->children())
-            engine::Object::Destroy(t->gameObject());
+        b.StopSpawner();
         b.driver().gold = 5000;
         b.tw().Step(1);
     }
