@@ -110,6 +110,23 @@ std::string FormatFloat(float value) {
 
 std::string FormatBool(bool value) { return value ? "true" : "false"; }
 
+void AppendValue(pugi::xml_node& parent, const std::string& name, std::string_view value) {
+    const bool allWhitespace = std::all_of(value.begin(), value.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    });
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '&') escaped += "&amp;";
+        else if (c == '<') escaped += "&lt;";
+        else if (c == '>') escaped += "&gt;";
+        else if (allWhitespace || (u < 0x20 && c != '\t' && c != '\n')) escaped += "&#" + std::to_string(u) + ";";
+        else escaped += c;
+    }
+    parent.append_child(name.c_str()).text().set(escaped.c_str());
+}
+
 CatalogError Error(const std::string& file, const std::string& path, const std::string& reason) {
     std::string message = file;
     if (!path.empty()) message += ": " + path;
@@ -221,7 +238,8 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 
 std::string Serialize(const pugi::xml_document& doc) {
     std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    // Values are escaped by AppendValue, which pugixml's own escaping would escape again.
+    doc.save(out, "  ", pugi::format_default | pugi::format_no_escapes, pugi::encoding_utf8);
     return out.str();
 }
 

@@ -52,6 +52,12 @@ std::string FormatInt(int value);
 std::string FormatFloat(float value);
 std::string FormatBool(bool value);
 
+// Appends <name>value</name> in a form that reads back as exactly `value`: markup characters,
+// carriage returns and control characters are written as references, and so is every character
+// of a value that is all whitespace (a reader drops whitespace-only text, and turns a raw
+// carriage return into a line feed). The document must then be saved by Serialize.
+void AppendValue(pugi::xml_node& parent, const std::string& name, std::string_view value);
+
 // Reads a catalogue the game cannot run without: read(text of the resource). A failure is also
 // reported as the start-up's failure (engine::Application::ReportStartupFailure), so that a
 // headless run ends with it, then rethrown.
@@ -106,7 +112,7 @@ public:
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Text(n); },
             [member, name](pugi::xml_node& parent, const T& r) {
-                parent.append_child(name.c_str()).text().set((r.*member).c_str());
+                xml::AppendValue(parent, name, r.*member);
             });
     }
     // A text that may be absent: an element gives it a value, no element leaves it empty; an
@@ -115,28 +121,28 @@ public:
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Text(n); },
             [member, name](pugi::xml_node& parent, const T& r) {
-                if (r.*member) parent.append_child(name.c_str()).text().set((r.*member)->c_str());
+                if (r.*member) xml::AppendValue(parent, name, *(r.*member));
             });
     }
     XmlMap& Field(const std::string& name, int T::*member) {
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Int(n); },
             [member, name](pugi::xml_node& parent, const T& r) {
-                parent.append_child(name.c_str()).text().set(xml::FormatInt(r.*member).c_str());
+                xml::AppendValue(parent, name, xml::FormatInt(r.*member));
             });
     }
     XmlMap& Field(const std::string& name, float T::*member) {
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Float(n); },
             [member, name](pugi::xml_node& parent, const T& r) {
-                parent.append_child(name.c_str()).text().set(xml::FormatFloat(r.*member).c_str());
+                xml::AppendValue(parent, name, xml::FormatFloat(r.*member));
             });
     }
     XmlMap& Field(const std::string& name, bool T::*member) {
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Bool(n); },
             [member, name](pugi::xml_node& parent, const T& r) {
-                parent.append_child(name.c_str()).text().set(xml::FormatBool(r.*member).c_str());
+                xml::AppendValue(parent, name, xml::FormatBool(r.*member));
             });
     }
     // A nested record: its element's children fill the member, which keeps its own defaults.

@@ -178,6 +178,31 @@ TEST(XmlMapper, WrittenCatalogueReadsBackExactly) {
     EXPECT_FALSE(back.Items[1].Tag.has_value());
 }
 
+// Texts a reader would otherwise change: whitespace-only text is dropped and a raw carriage
+// return becomes a line feed, so both are written as character references.
+TEST(XmlMapper, EveryTextSurvivesAWriteAndARead) {
+    const std::string texts[] = {" ", "\t\n", "\r", " \r\n ", "a\rb", "a\r\nb", "  lead and trail  ",
+                                 "\x01ctl", "&amp; is text", "]]>", "<Tag>", ""};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        Box box;
+        box.Title = text;
+        Item item;
+        item.Name = text;
+        item.Tag = text;
+        item.Nested.B = text;
+        box.Items = {item};
+        const std::string written = WriteCatalog(box, "Box", BoxMap());
+        const Box back = ReadBox(written);
+        EXPECT_EQ(back.Title, text);
+        ASSERT_EQ(back.Items.size(), 1u);
+        EXPECT_EQ(back.Items[0].Name, text);
+        EXPECT_EQ(back.Items[0].Tag, std::optional<std::string>(text));
+        EXPECT_EQ(back.Items[0].Nested.B, text);
+        EXPECT_EQ(WriteCatalog(back, "Box", BoxMap()), written);
+    }
+}
+
 TEST(XmlMapper, ByteOrderMarksAreAccepted) {
     const std::string utf8 = "\xEF\xBB\xBF<Box><Title>有</Title></Box>";
     EXPECT_EQ(ReadBox(utf8).Title, "有");
