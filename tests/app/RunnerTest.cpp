@@ -15,6 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "framework/core/AppConfig.h"
 #include "game/shell/Scenes.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
     auto steps = app::ParseScript(
@@ -171,7 +172,7 @@ TEST(Runner, StartUpFailureExitsNonZeroNamingTheFile) {
         o.assetsFolder = assets.folder.path();
         o.platform = "Android";
         QuietLog quiet;
-        framework::AppConfig::ResetForTests();  // a new process loads it afresh
+        framework_testing::ResetFrameworkProcessState();  // a new process loads them afresh
         testing::internal::CaptureStderr();
         status = app::Run(o);
         return testing::internal::GetCapturedStderr();

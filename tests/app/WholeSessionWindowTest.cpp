@@ -553,7 +553,7 @@ TEST_F(WholeSessionWindow, ANewPlayersSessionWithTheRealPointerIsKeptAndShownAga
     // ---- The game quits; what it stored is what the session earned.
     tw.world().SendApplicationQuit();
     window.Close();
-    UIController::Dialog::Reset();
+    game_testing::ResetGameProcessState();
     tw.world().Clear();
     tw.ReloadPrefs();  // as the next start reads them from disk
     EXPECT_EQ(Prefs::GetInt("Star"), finalStars);

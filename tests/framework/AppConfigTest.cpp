@@ -10,6 +10,7 @@
 #include "engine/testing/Harness.h"
 #include "framework/core/AppConfig.h"
 #include "tests/framework/CoreTestSupport.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ using framework::AppConfig;
 
 class AppConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppConfig::ResetForTests(); }
-    void TearDown() override { AppConfig::ResetForTests(); }
+    framework_testing::FrameworkProcessStateGuard processState_;
     TestWorld tw;
 };
 

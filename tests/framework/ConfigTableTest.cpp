@@ -18,6 +18,7 @@
 #include "schemas/GameConfig_generated.h"
 #include "schemas/LanguageConfig_generated.h"
 #include "tests/framework/CoreTestSupport.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ std::vector<std::uint8_t> GameFile(const std::vector<GameRow>& rows) {
 
 class ConfigTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameConfigTable::ResetForTests();
-        LanguageConfigTable::ResetForTests();
-    }
-    void TearDown() override {
-        GameConfigTable::ResetForTests();
-        LanguageConfigTable::ResetForTests();
-    }
+    framework_testing::FrameworkProcessStateGuard processState_;
 
     // Loads one table from whatever the resources hold; rethrows its failure.
     template <class Table>
@@ -306,7 +300,7 @@ void CheckDamagedCopies(coretest::OwnTables& files, TestWorld& tw, const std::st
                        bool mustFail) -> std::shared_ptr<Table> {
         files.Put(name, bytes);
         tw.ClearLog();
-        GameConfigTable::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();
         auto table = Table::CreateInstance();
         auto task = table->LoadConfigTable();
         if (!task.IsCompleted()) {

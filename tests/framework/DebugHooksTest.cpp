@@ -4,6 +4,7 @@
 #include "framework/core/AppConfig.h"
 #include "framework/core/PackageHandleMap.h"
 #include "framework/core/QezDebugger.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ using framework::QezDebugger;
 
 class DebuggerTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppConfig::ResetForTests(); }
-    void TearDown() override { AppConfig::ResetForTests(); }
+    framework_testing::FrameworkProcessStateGuard processState_;
     static engine::testing::HarnessOptions On(const char* platform) {
         engine::testing::HarnessOptions o;
         o.platform = platform;
@@ -67,7 +67,7 @@ TEST_F(DebuggerTest, AProviderErrorEndsThatFramesStep) {
 TEST_F(DebuggerTest, OtherChannelsSwitchTheServiceOffAtItsFirstStart) {
     for (const char* platform : {"Android", "iOS", "Linux"}) {  // "GooglePlay", "iOS", no configuration
         SCOPED_TRACE(platform);
-        AppConfig::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();  // each platform's run starts afresh
         engine::testing::TestWorld t(On(platform));
         QezDebugger* d = QezDebugger::Inst();
         int calls = 0;

@@ -16,6 +16,7 @@
 #include "framework/core/LanguageConfigTable.h"
 #include "framework/core/QezGameStarter.h"
 #include "tests/framework/CoreTestSupport.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -62,11 +63,10 @@ private:
 
 class GameStarterTest : public ::testing::Test {
 protected:
+    framework_testing::FrameworkProcessStateGuard processState_;
+
     void SetUp() override {
         RecordingStarter::calls = &calls;
-        framework::AppConfig::ResetForTests();
-        framework::GameConfigTable::ResetForTests();
-        framework::LanguageConfigTable::ResetForTests();
         sink = engine::Log::AddSink([this](engine::LogLevel level, const std::string& line) {
             lines.push_back({line, engine::Time::frameCount(), level == engine::LogLevel::Error});
         });
@@ -74,9 +74,6 @@ protected:
     void TearDown() override {
         engine::Log::RemoveSink(sink);
         RecordingStarter::calls = nullptr;
-        framework::AppConfig::ResetForTests();
-        framework::GameConfigTable::ResetForTests();
-        framework::LanguageConfigTable::ResetForTests();
     }
 
     RecordingStarter* MakeStarter() { return GameObject::Create("Starter")->AddComponent<RecordingStarter>(); }
@@ -184,7 +181,7 @@ TEST_F(GameStarterTest, LogSwitchFollowsTheChannel) {
         if (c.channel)
             assets.Put(std::string(c.platform) + "AppConfig.json",
                        std::string(R"({"ChannelName":")") + c.channel + "\"}");
-        framework::AppConfig::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();
         calls.clear();
         lines.clear();
         GameObject::Create("Starter")->AddComponent<RecordingStarter>();
@@ -206,7 +203,7 @@ TEST_F(GameStarterTest, StepsThatCompleteAtOnceRunInTheTableLoadFrame) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld world;
-        framework::AppConfig::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();
         calls.clear();
         lines.clear();
         auto* starter = GameObject::Create("Starter")->AddComponent<RecordingStarter>();
@@ -296,7 +293,7 @@ TEST_F(GameStarterTest, AnErrorInAStepEndsTheSequenceThere) {
         SCOPED_TRACE(c.name);
         TestWorld world;
         coretest::OwnAssets assets(world, "Editor");  // development channel: the log stays on
-        framework::AppConfig::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();
         calls.clear();
         lines.clear();
         c.arrange(GameObject::Create("Starter")->AddComponent<RecordingStarter>());

@@ -18,6 +18,7 @@
 #include "framework/services/QezAnalyst.h"
 #include "framework/services/ToponAgent.h"
 #include "framework/services/UnityAdsAgent.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -32,13 +33,12 @@ protected:
 
     void SetUp() override {
         engine::Settings::Set("AdSdkFace", "fake");
-        framework::AppConfig::ResetForTests();
-        framework::GameConfigTable::ResetForTests();
+        framework_testing::ResetFrameworkProcessState();
         auto t = framework::QezGameConfigTables::InitTables();
         ASSERT_TRUE(t.IsCompleted());
         framework::AppConfig::Inst()->SetChannelName("GooglePlay");
     }
-    void TearDown() override { framework::AppConfig::ResetForTests(); }
+    void TearDown() override { framework_testing::ResetFrameworkProcessState(); }
 
     // The service with its agent initialised and its first advert loaded.
     QezAD* ReadyService() {

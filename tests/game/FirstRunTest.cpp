@@ -48,7 +48,7 @@ TEST(FirstRun, PrivacyThenNameThenTheTitleScreenAndALaterRunGoesStraightThere) {
     EXPECT_EQ(game::Models::Inst()->playerData->name, std::optional<std::string>("小明Tom"));
 
     // A later run with both stored: straight to the title screen, no dialog.
-    game::UIController::Dialog::Reset();
+    game_testing::ResetGameProcessState();  // as a new process starts
     game::BuildFirstScene(tw.world());
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), game::kStartScene);
     bool prompted = false;

@@ -4,16 +4,19 @@
 #include <utility>
 
 #include "engine/testing/Harness.h"
+#include "tests/framework/FrameworkProcessState.h"
 #include "game/shell/Master.h"
 #include "game/shell/UIController.h"
 
 namespace game_testing {
 
 // Forgets the game's state kept per process: the dialog layer (its root, camera, panels and the
-// list of open dialogs) and the registry's flags (battle running, battle ended, the menu panel the
-// menu scene opens first). The registry's slots are handles that read as empty once their world
-// has gone; the configuration tables stay, as a run of several worlds in one process keeps them.
+// list of open dialogs), the registry's flags (battle running, battle ended, the menu panel the
+// menu scene opens first) and what the framework loads once (the app configuration and the config
+// tables, which the next start loads afresh). The registry's slots are handles that read as empty
+// once their world has gone.
 inline void ResetGameProcessState() {
+    framework_testing::ResetFrameworkProcessState();
     game::UIController::Dialog::Reset();
     game::Master::isGameStart = false;
     game::Master::isLevelComplete = false;

@@ -25,6 +25,7 @@
 #include "framework/core/LanguageConfigTable.h"
 #include "game/battle/BulletController.h"
 #include "game/shell/Scenes.h"
+#include "tests/framework/FrameworkProcessState.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST_F(ResourceNameWalk, EveryTextIdAskedForIsInTheLanguageTableInBothLanguages)
     resource_walk::WalkScenesAndTemplates(
         tw, [&](GameObject* go, const std::string& where) { Append(wanted, MarkedTexts(go, where)); });
     auto missing = MissingTexts(wanted, lookup);
-    framework::LanguageConfigTable::ResetForTests();
+    framework_testing::ResetFrameworkProcessState();
     EXPECT_TRUE(missing.empty()) << "texts asked for by id:" << Join(missing);
 }
 
