@@ -111,9 +111,8 @@ std::string FormatFloat(float value) {
 std::string FormatBool(bool value) { return value ? "true" : "false"; }
 
 void AppendValue(pugi::xml_node& parent, const std::string& name, std::string_view value) {
-    const bool allWhitespace = std::all_of(value.begin(), value.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    });
+    const bool allWhitespace =
+        std::all_of(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
     std::string escaped;
     escaped.reserve(value.size());
     for (char c : value) {

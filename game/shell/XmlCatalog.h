@@ -111,9 +111,7 @@ public:
     XmlMap& Field(const std::string& name, std::string T::*member) {
         return Add(
             name, [member](const pugi::xml_node& n, T& r, xml::Cursor& c) { r.*member = c.Text(n); },
-            [member, name](pugi::xml_node& parent, const T& r) {
-                xml::AppendValue(parent, name, r.*member);
-            });
+            [member, name](pugi::xml_node& parent, const T& r) { xml::AppendValue(parent, name, r.*member); });
     }
     // A text that may be absent: an element gives it a value, no element leaves it empty; an
     // empty value is not written back.

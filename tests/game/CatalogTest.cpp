@@ -181,8 +181,8 @@ TEST(XmlMapper, WrittenCatalogueReadsBackExactly) {
 // Texts a reader would otherwise change: whitespace-only text is dropped and a raw carriage
 // return becomes a line feed, so both are written as character references.
 TEST(XmlMapper, EveryTextSurvivesAWriteAndARead) {
-    const std::string texts[] = {" ", "\t\n", "\r", " \r\n ", "a\rb", "a\r\nb", "  lead and trail  ",
-                                 "\x01ctl", "&amp; is text", "]]>", "<Tag>", ""};
+    const std::string texts[] = {" ",       "\t\n",          "\r",  " \r\n ", "a\rb", "a\r\nb", "  lead and trail  ",
+                                 "\x01ctl", "&amp; is text", "]]>", "<Tag>",  ""};
     for (const std::string& text : texts) {
         SCOPED_TRACE(::testing::PrintToString(text));
         Box box;
