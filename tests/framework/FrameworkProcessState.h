@@ -17,14 +17,17 @@ inline void ResetFrameworkProcessState() {
     framework::LanguageConfigTable::ResetForTests();
 }
 
-// Resets the framework's per-process state on construction and on destruction: a fixture's
-// member, so that each test starts as a new process and leaves nothing to the next.
-class FrameworkProcessStateGuard {
+// Calls `Reset` on construction and on destruction: a fixture's member, so that each test starts
+// as a new process and leaves nothing to the next.
+template <void (*Reset)()>
+class ProcessStateGuard {
 public:
-    FrameworkProcessStateGuard() { ResetFrameworkProcessState(); }
-    ~FrameworkProcessStateGuard() { ResetFrameworkProcessState(); }
-    FrameworkProcessStateGuard(const FrameworkProcessStateGuard&) = delete;
-    FrameworkProcessStateGuard& operator=(const FrameworkProcessStateGuard&) = delete;
+    ProcessStateGuard() { Reset(); }
+    ~ProcessStateGuard() { Reset(); }
+    ProcessStateGuard(const ProcessStateGuard&) = delete;
+    ProcessStateGuard& operator=(const ProcessStateGuard&) = delete;
 };
+
+using FrameworkProcessStateGuard = ProcessStateGuard<&ResetFrameworkProcessState>;
 
 }  // namespace framework_testing

@@ -26,6 +26,7 @@
 #include "game/shell/UIController.h"
 #include "tests/engine/DrawingFixtures.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/game/GameWindowFixture.h"
 
 namespace {
 
@@ -58,12 +59,10 @@ bool Differs(const Color& a, const Color& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.2f;
 }
 
-class FirstRunWindow : public testing_support::WindowFixture {
+class FirstRunWindow : public game_window::GameWindowFixture {
 protected:
-    game_testing::GameProcessStateGuard gameState_;  // after the window fixture's world
-
     void SetUp() override {
-        WindowFixture::SetUp();
+        GameWindowFixture::SetUp();
         if (HasFatalFailure()) return;
         backend->SaveScreenshot(x.display() + ".png");  // keep each frame's pixels readable
         engine::ads::SetWindowAvailable(true);
@@ -72,7 +71,7 @@ protected:
     }
     void TearDown() override {
         engine::ads::SetWindowAvailable(false);
-        WindowFixture::TearDown();
+        GameWindowFixture::TearDown();
     }
 
     Color Pixel(engine::Vec2 p) { return backend->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
@@ -90,8 +89,6 @@ protected:
 };
 
 TEST_F(FirstRunWindow, PrivacyThenATypedNameThenTheMenuAndARewardedAdvertPlaysItsOverlay) {
-    game::RegisterScenes(tw.world());
-    game::RegisterPlayScene(tw.world());
     game::BuildFirstScene(tw.world());
 
     // Privacy: its green Yes button is on screen; the real pointer presses it.

@@ -26,13 +26,7 @@ inline void ResetGameProcessState() {
 // Resets the game's per-process state on construction and on destruction. A member of a fixture
 // whose world comes from elsewhere (a window fixture): declared after that world, it resets once
 // the world exists and again before the world goes.
-class GameProcessStateGuard {
-public:
-    GameProcessStateGuard() { ResetGameProcessState(); }
-    ~GameProcessStateGuard() { ResetGameProcessState(); }
-    GameProcessStateGuard(const GameProcessStateGuard&) = delete;
-    GameProcessStateGuard& operator=(const GameProcessStateGuard&) = delete;
-};
+using GameProcessStateGuard = framework_testing::ProcessStateGuard<&ResetGameProcessState>;
 
 // The engine's test world with the game's per-process state reset once the world exists and
 // again before it is torn down (so objects the world destroys never see a stale dialog layer
