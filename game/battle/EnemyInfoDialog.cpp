@@ -62,16 +62,9 @@ engine::ui::Texture* EnemyInfoDialog::SliderOf(StatsType statsStype) const {
 
 void EnemyInfoDialog::SetStatsSlider(StatsType statsStype) {
     engine::ui::Texture* bar = SliderOf(statsStype);
-    if (!bar || !Master::IsLive(Master::EnemyData)) return;
-    float v = 0;
-    switch (statsStype) {
-        case StatsType::Health: v = enemyData.Health; break;
-        case StatsType::Damage: v = enemyData.Damage; break;
-        case StatsType::MoveSpeed: v = enemyData.MoveSpeed; break;
-        case StatsType::AttackSpeed: v = enemyData.AttackSpeed; break;
-        default: return;
-    }
-    bar->SetFillAmount(Master::EnemyData->CalcPercentStatsValue(statsStype, v) / 100);
+    if (!bar || !Master::IsLive(Master::EnemyData)) return;  // no bar for the range
+    bar->SetFillAmount(
+        Master::EnemyData->CalcPercentStatsValue(statsStype, EnemyDataController::StatOf(enemyData, statsStype)) / 100);
 }
 
 float EnemyInfoDialog::statValue(StatsType statsStype) const {

@@ -73,11 +73,7 @@ void UIEnemyInfoDialogPanel::OnRefreshUI() {
         if (!bar) continue;
         float share = 0;
         if (enemyData && Master::IsLive(Master::EnemyData)) {
-            const float value = stat == StatsType::Health      ? enemyData->Health
-                                : stat == StatsType::Damage    ? enemyData->Damage
-                                : stat == StatsType::MoveSpeed ? enemyData->MoveSpeed
-                                                               : enemyData->AttackSpeed;
-            share = Master::EnemyData->CalcPercentStatsValue(stat, value) / 100;
+            share = Master::EnemyData->CalcPercentStatsValue(stat, EnemyDataController::StatOf(*enemyData, stat)) / 100;
         }
         bar->SetValue(share);
     }

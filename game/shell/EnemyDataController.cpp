@@ -31,19 +31,19 @@ const XmlMap<E::EnemyDataCollection>& Map() {
 }
 constexpr const char* kRoot = "EnemyDataCollection";
 
-float StatOf(const E::EnemyData& e, E::StatsType type) {
+std::string UnlockKey(const std::string& id) { return "EnemyUnlock_" + id; }
+}  // namespace
+
+float EnemyDataController::StatOf(const EnemyData& e, StatsType type) {
     switch (type) {
-        case E::StatsType::Health: return e.Health;
-        case E::StatsType::Damage: return e.Damage;
-        case E::StatsType::MoveSpeed: return e.MoveSpeed;
-        case E::StatsType::AttackSpeed: return e.AttackSpeed;
-        case E::StatsType::Range: return e.Range;
+        case StatsType::Health: return e.Health;
+        case StatsType::Damage: return e.Damage;
+        case StatsType::MoveSpeed: return e.MoveSpeed;
+        case StatsType::AttackSpeed: return e.AttackSpeed;
+        case StatsType::Range: return e.Range;
     }
     return 0;
 }
-
-std::string UnlockKey(const std::string& id) { return "EnemyUnlock_" + id; }
-}  // namespace
 
 EnemyDataController::EnemyDataCollection EnemyDataController::ReadCatalog(std::string_view text,
                                                                           const std::string& file) {

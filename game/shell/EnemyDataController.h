@@ -52,6 +52,8 @@ public:
     // True the first time a kind is met (and marks it met), false ever after.
     static bool CheckAndUnlockEnemy(const std::string& enemyID);
 
+    // The record's value of that stat.
+    static float StatOf(const EnemyData& e, StatsType type);
     // `value` as a percentage of the strongest catalogue value of that stat.
     float CalcPercentStatsValue(StatsType statsType, float value) const;
     float GetBiggestValueStats(StatsType statsType) const;
