@@ -8,6 +8,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Core.h"
+#include "framework/core/ErrorText.h"
 #include "game/shell/Transition.h"
 
 namespace game {
@@ -97,19 +98,6 @@ void UIController::OnDestroy() {
 
 // ---- dialogs ----
 
-namespace {
-// The text of the exception being handled.
-std::string CurrentErrorText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-}  // namespace
-
 GameObject* UIController::ShowDialog(const std::string& dialogName, float duration,
                                      const std::vector<std::string>& agruments, std::function<void()> onComplete,
                                      std::function<void()> onCloseComplete, ShowDialogType showDialogType,
@@ -176,7 +164,7 @@ GameObject* UIController::ShowDialog(const std::string& dialogName, float durati
         if (Dialog::blockTouch) Dialog::blockTouch->SetActive(blockWasShown);
         if (Dialog::blackPanel) Dialog::blackPanel->SetActive(blackWasShown);
         root->SetActive(rootWasShown);
-        engine::Log::Error("dialog " + dialogName + " could not open: " + CurrentErrorText());
+        engine::Log::Error("dialog " + dialogName + " could not open: " + framework::DescribeCurrentError());
         throw;
     }
 }
