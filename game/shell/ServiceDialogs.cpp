@@ -54,10 +54,9 @@ std::optional<std::string> CheckPlayerName(const std::string& trimmed) {
 // ------------------------------------------------------------------ dialogs
 
 void PlayerNameDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "InputField"))
-        input = engine::Ref<ui::InputField>::From(go->GetComponent<ui::InputField>());
-    if (auto* go = Master::GetChildByName(gameObject(), "Button_Yes")) yesBtn = go->ref();
-    if (auto* go = Master::GetChildByName(gameObject(), "Loading")) loading = go->ref();
+    input = Master::ChildRef<ui::InputField>(gameObject(), "InputField");
+    yesBtn = Master::ChildRef(gameObject(), "Button_Yes");
+    loading = Master::ChildRef(gameObject(), "Loading");
 }
 
 void PlayerNameDialog::OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) {
@@ -125,10 +124,7 @@ void RatingDialog::YesButton_OnClick() {
     Close();
 }
 
-void SettingDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "VersionInfo"))
-        versionInfo = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
-}
+void SettingDialog::AssignObjects() { versionInfo = Master::ChildRef<ui::Label>(gameObject(), "VersionInfo"); }
 
 std::string SettingDialog::VersionText() {
     auto* config = framework::AppConfig::Inst();
@@ -153,10 +149,8 @@ void ExitGameDialog::Button_Onclick(GameObject* go) {
 }
 
 void MessageBoxDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "MsgText"))
-        msgText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
-    if (auto* go = Master::GetChildByName(gameObject(), "YesBtnText"))
-        yesBtnText = engine::Ref<ui::Label>::From(go->GetComponent<ui::Label>());
+    msgText = Master::ChildRef<ui::Label>(gameObject(), "MsgText");
+    yesBtnText = Master::ChildRef<ui::Label>(gameObject(), "YesBtnText");
 }
 
 void MessageBoxDialog::OnOpen(const std::vector<std::string>& args, std::function<void()> onClose) {
@@ -173,14 +167,8 @@ void UnlockDialog::OnOpen(const std::vector<std::string>& args, std::function<vo
     if (picture) picture->SetMainTexture(PicturePath(first));
 }
 
-void NewUnitUnlockDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "Unit"))
-        picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
-}
-void NewSkillUnlockDialog::AssignObjects() {
-    if (auto* go = Master::GetChildByName(gameObject(), "Skill"))
-        picture = engine::Ref<ui::Texture>::From(go->GetComponent<ui::Texture>());
-}
+void NewUnitUnlockDialog::AssignObjects() { picture = Master::ChildRef<ui::Texture>(gameObject(), "Unit"); }
+void NewSkillUnlockDialog::AssignObjects() { picture = Master::ChildRef<ui::Texture>(gameObject(), "Skill"); }
 
 void ExitGameOnBack::Update() {
     if (!engine::Input::GetBackKeyDown() || !Master::IsLive(Master::UI)) return;
