@@ -78,12 +78,8 @@ void HomePanelController::SetUpMap() {
     float w = ViewWidth();
     engine::Vec2 view = levelSelectUIPanel ? levelSelectUIPanel->clipSize : engine::Vec2{};
     engine::Log::Info(fmt::format(">>>>>> Size: ({0:.1f}, {1:.1f})", view.x, view.y));
-    if (Bg) {
-        engine::Log::Info(fmt::format(">>>>> RawPos: {0}", Vec3Text(Bg->transform()->localPosition())));
-        engine::Vec3 p = Bg->transform()->localPosition();
-        Bg->transform()->SetLocalPosition({-w / 2 - 10, p.y, p.z});
-    }
-    minX = -(kMapWidth - w - 30);
+    if (Bg) engine::Log::Info(fmt::format(">>>>> RawPos: {0}", Vec3Text(Bg->transform()->localPosition())));
+    PlaceMapEnds(w);
     engine::Log::Info(fmt::format(">>>>> Min: {0}, Max: {1}", minX, maxX));
 }
 
@@ -108,12 +104,16 @@ void HomePanelController::FitMap(engine::Rect screen) {
             engine::Vec3 p = slot->localPosition();
             slot->SetLocalPosition({p.x + shift, p.y, p.z});
         }
-    if (!isMapSetUp) return;
+    if (isMapSetUp) PlaceMapEnds(fit.viewWidth);
+}
+
+// The map's picture starts at the view's left edge, and the scroll stops at its right end.
+void HomePanelController::PlaceMapEnds(float viewWidth) {
     if (Bg) {
         engine::Vec3 p = Bg->transform()->localPosition();
-        Bg->transform()->SetLocalPosition({-fit.viewWidth / 2 - 10, p.y, p.z});
+        Bg->transform()->SetLocalPosition({-viewWidth / 2 - 10, p.y, p.z});
     }
-    minX = -(kMapWidth - fit.viewWidth - 30);
+    minX = -(kMapWidth - viewWidth - 30);
 }
 
 void HomePanelController::LateUpdate() {

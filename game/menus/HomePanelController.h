@@ -79,6 +79,7 @@ public:
 
 private:
     void SetUpMap();
+    void PlaceMapEnds(float viewWidth);
     float ViewWidth() const;
     bool isMapSetUp = false;
 };
