@@ -180,19 +180,18 @@ void FreeRewardDialog::CheckTime() {
     menus::SetChildActive(randomRewardRoot.get(), "Values", true);
     menus::SetChildActive(randomRewardRoot.get(), "Title", false);
     const int remaining = FreeRewardController::TimeRemainingFreeReward();
-    SetButtonState(getRandomRewardButton.get(), remaining <= 0 && !claimed_ && !isClosing(), ButtonColor::Green);
+    SetButtonState(getRandomRewardButton.get(), remaining <= 0 && !isClosing(), ButtonColor::Green);
     if (remaining <= 0) menus::SetText(getRandomRewardStatusLabel, "收下");
     else menus::SetText(getRandomRewardStatusLabel, TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60));
     const bool shared = FreeRewardController::IsSharedFacebook();
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Values", !shared);
     menus::SetChildActive(shareFacebookRewardRoot.get(), "Title", shared);
-    SetButtonState(shareFacebookButton.get(), !shared && !claimed_ && !isClosing(), ButtonColor::Blue);
+    SetButtonState(shareFacebookButton.get(), !shared && !isClosing(), ButtonColor::Blue);
 }
 
 void FreeRewardDialog::GetRewardButton_OnClick() {
     // Taken once per opening, and only while the timer allows it.
-    if (claimed_ || isClosing() || FreeRewardController::TimeRemainingFreeReward() > 0) return;
-    claimed_ = true;
+    if (isClosing() || FreeRewardController::TimeRemainingFreeReward() > 0) return;
     Master::PlaySoundButtonClick();
     const std::array<int, 2> reward = currentRandomReward;
     Close([reward] {
@@ -204,10 +203,9 @@ void FreeRewardDialog::GetRewardButton_OnClick() {
 }
 
 void FreeRewardDialog::GetFacebookShareRewardButton_OnClick() {
-    if (claimed_ || isClosing() || waitingForAdvert_ || FreeRewardController::IsSharedFacebook()) return;
+    if (isClosing() || waitingForAdvert_ || FreeRewardController::IsSharedFacebook()) return;
     Master::PlaySoundButtonClick();
     if (facebookAdCount > 1) {
-        claimed_ = true;
         const std::array<int, 2> reward = currentShareFacebookReward;
         Close([self = engine::Ref<FreeRewardDialog>::From(this), reward] {
             // The watched adverts count until the gift they earned is paid, and no longer.

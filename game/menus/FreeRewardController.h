@@ -69,7 +69,6 @@ public:
     void SetShareFacebookReward();
 
 private:
-    bool claimed_ = false;           // a gift was handed out: the dialog is closing
     bool waitingForAdvert_ = false;  // a share advert is on screen
 };
 
