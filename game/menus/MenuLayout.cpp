@@ -53,6 +53,14 @@ ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, const st
     return AddLabel(Node(name, parent, ui::kUILayer, at), text, size, color, depth, outlined, bold);
 }
 
+engine::GameObject* CounterPill(engine::GameObject* parent, const std::string& name, engine::Vec2 at, float width,
+                                const std::string& icon) {
+    engine::GameObject* pill = Node(name, parent, ui::kUILayer, at);
+    AddSprite(pill, art::kPill, width, 52, 1);
+    AddSprite(Node("Icon", pill, ui::kUILayer, {-width / 2 + 14, 0}), icon, 58, 58, 3);
+    return pill;
+}
+
 void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick) {
     go->AddComponent<ui::Collider>()->SetBox({0, 0}, {w, h});
     go->AddComponent<ui::Button>()->AddOnClick(std::move(onClick));

@@ -62,6 +62,9 @@ engine::ui::Label* AddLabel(engine::GameObject* go, const std::string& text, flo
 engine::ui::Label* LabelAt(engine::GameObject* parent, const std::string& name, const std::string& text,
                            engine::Vec2 at, float size, engine::Color color, int depth = 5, bool outlined = false,
                            bool bold = false);
+// A counter's pill, `width` x 52, with its icon at the left end; the caller adds the value.
+engine::GameObject* CounterPill(engine::GameObject* parent, const std::string& name, engine::Vec2 at, float width,
+                                const std::string& icon);
 // Makes `go` pressable: a collider of w x h and a ui::Button running `onClick`.
 void MakeButton(engine::GameObject* go, float w, float h, std::function<void()> onClick);
 

@@ -73,10 +73,7 @@ GameObject* IconButton(GameObject* parent, const std::string& name, Vec2 at, con
 // ---- top bar ----
 
 void Counter(GameObject* bar, const char* name, Vec2 at, float width, const char* icon, const char* label) {
-    GameObject* pill = Node(name, bar, ui::kUILayer, at);
-    AddSprite(pill, art::kPill, width, 52, 1);
-    AddSprite(Node("Icon", pill, ui::kUILayer, {-width / 2 + 14, 0}), icon, 58, 58, 3);
-    LabelAt(pill, label, "0", {12, 1}, 30, kCream, 4, true, true);
+    LabelAt(CounterPill(bar, name, at, width, icon), label, "0", {12, 1}, 30, kCream, 4, true, true);
 }
 
 void BuildTopBar(GameObject* root) {

@@ -28,10 +28,8 @@ namespace {
 using Parts = std::vector<framework::QezUIWidget::CompItem>;
 
 // One counter: a pill with its icon and value, and a plus button at its right end.
-void Counter(GameObject* parent, const char* kind, Vec2 at, float width, const char* icon, Parts& parts) {
-    GameObject* pill = Node(kind, parent, ui::kUILayer, at);
-    AddSprite(pill, art::kPill, width, 52, 1);
-    AddSprite(Node("Icon", pill, ui::kUILayer, {-width / 2 + 14, 0}), icon, 58, 58, 3);
+GameObject* Counter(GameObject* parent, const char* kind, Vec2 at, float width, const char* icon, Parts& parts) {
+    GameObject* pill = CounterPill(parent, kind, at, width, icon);
     GameObject* text = Node(std::string("R_") + kind + "_Text", pill, ui::kUILayer, {4, 1});
     AddLabel(text, "0", 30, kCream, 4, true, true);
     GameObject* plus = Node(std::string("R_") + kind + "_Button", pill, ui::kUILayer, {width / 2 - 6, 0});
@@ -39,6 +37,7 @@ void Counter(GameObject* parent, const char* kind, Vec2 at, float width, const c
     MakeButton(plus, 50, 50, nullptr);
     parts.push_back({std::string("R_") + kind + "_Text", text->ref()});
     parts.push_back({std::string("R_") + kind + "_Button", plus->ref()});
+    return pill;
 }
 
 GameObject* MakeValuesWidget() {
@@ -47,8 +46,8 @@ GameObject* MakeValuesWidget() {
     Parts parts;
     Counter(root, "Star", {-250, 0}, 180, art::kStar, parts);
     Counter(root, "Gem", {-30, 0}, 180, art::kGem, parts);
-    Counter(root, "Energy", {200, 0}, 200, art::kEnergy, parts);
-    GameObject* countdown = Node("Countdown", Master::GetChildByName(root, "Energy"), ui::kUILayer, {-6, -42});
+    GameObject* energy = Counter(root, "Energy", {200, 0}, 200, art::kEnergy, parts);
+    GameObject* countdown = Node("Countdown", energy, ui::kUILayer, {-6, -42});
     AddSprite(countdown, art::kPill, 104, 30, 1);
     GameObject* time = Node("R_TimeCountdownEnergy_Text", countdown, ui::kUILayer, {0, 1});
     AddLabel(time, "00:00", 20, kCream, 2, true, true);
