@@ -1,5 +1,6 @@
 #pragma once
-// Every scene of the game, registered in one place above the shell, the battle and the menus.
+// The start, menu and demo scenes, registered in one place above the shell, the battle and the
+// menus; the battle's scene registers with its templates (RegisterPlayScene).
 #include "engine/World.h"
 
 namespace game {
