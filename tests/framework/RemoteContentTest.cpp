@@ -26,6 +26,7 @@
 #include "framework/core/HttpTransport.h"
 #include "framework/ui/QezAssetUpdator.h"
 #include "framework/ui/QezResManager.h"
+#include "tests/engine/DrawingFixtures.h"
 #include "tests/framework/AssetUpdateFixture.h"
 #include "tests/framework/CoreTestSupport.h"
 #include "tests/framework/LoopbackServer.h"
@@ -176,12 +177,9 @@ protected:
 // The offscreen frame of one sprite drawn at the centre of a 1280x720 target, read back pixel by pixel.
 std::vector<engine::Color> DrawSpriteAtCentre(engine::testing::TestWorld& tw, const std::string& sprite) {
     std::string error;
-    engine::SdlOptions o;
-    o.offscreen = true;
-    auto backend = engine::CreateSdlBackend(o, error);
+    auto backend = testing_support::OpenOffscreen(tw.world(), error);
     EXPECT_TRUE(backend) << error;
     if (!backend) return {};
-    engine::Renderer::Attach(tw.world(), backend.get());
     auto* cam = engine::GameObject::Create("cam");
     cam->AddComponent<engine::Camera>()->background = engine::Color{0, 0, 0, 1};
     auto* go = engine::GameObject::Create("icon");
@@ -222,11 +220,8 @@ TEST_F(RemoteContentEndToEnd, AnUpdateThatReplacesAShippedSpriteShowsTheNewSprit
 TEST_F(RemoteContentEndToEnd, AnImageAlreadyDrawnShowsItsReplacementAtItsSizeAndTheShippedOneOnceCleared) {
     const std::string sprite = "Textures/UI/gem_icon";
     std::string error;
-    engine::SdlOptions o;
-    o.offscreen = true;
-    auto backend = engine::CreateSdlBackend(o, error);
+    auto backend = testing_support::OpenOffscreen(tw.world(), error);
     ASSERT_TRUE(backend) << error;
-    engine::Renderer::Attach(tw.world(), backend.get());
     auto* cam = engine::GameObject::Create("cam");
     cam->AddComponent<engine::Camera>()->background = engine::Color{0, 0, 0, 1};
     engine::GameObject::Create("icon")->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
