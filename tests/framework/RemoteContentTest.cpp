@@ -144,25 +144,12 @@ protected:
     void Catalogue(const std::string& keysJson) {
         server.AnswerText("/content/catalog.json", R"({"locators": [{"keys": [)" + keysJson + "]}]}");
     }
-    static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
-                             const std::string& size = "") {
-        return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" +
-               (size.empty() ? std::to_string(body.size()) : size) + R"(, "sha256": ")" +
-               RemoteContent::Sha256Hex(body) + R"("})";
-    }
     // Runs an update until it logs its end, recording each new fill; true when it completed.
     bool Run(int maxFrames = 3000) {
         tw.ClearLog();
         fills.clear();
         QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(
-            tw,
-            [&] {
-                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
-                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild") ||
-                       tw.LogContains("remote catalogue");
-            },
-            maxFrames);
+        StepToEnd(maxFrames);
         return tw.LogContains("Update Complete");
     }
     size_t FilesInCache() const {
