@@ -86,26 +86,22 @@ std::unique_ptr<engine::Backend> Offscreen(benchmark::State& state, int width = 
     return backend;
 }
 
-// Every frame's pixels asked for: the software rasteriser's cost of one picture.
-void BM_DrawFrameOffscreen(benchmark::State& state) {
+// The scene's frames on the offscreen target, with each frame's pixels asked for when `look`.
+void OffscreenFrames(benchmark::State& state, bool look) {
     engine::testing::TestWorld t;
     auto backend = Offscreen(state);
     if (!backend) return;
     engine::Renderer::Attach(t.world(), backend.get());
-    Run(state, t, *backend, true);
+    Run(state, t, *backend, look);
     engine::Renderer::Detach(t.world());
 }
+
+// Every frame's pixels asked for: the software rasteriser's cost of one picture.
+void BM_DrawFrameOffscreen(benchmark::State& state) { OffscreenFrames(state, true); }
 BENCHMARK(BM_DrawFrameOffscreen)->Unit(benchmark::kMicrosecond);
 
 // The same frames with nobody looking: no picture is made.
-void BM_DrawFrameOffscreenUnread(benchmark::State& state) {
-    engine::testing::TestWorld t;
-    auto backend = Offscreen(state);
-    if (!backend) return;
-    engine::Renderer::Attach(t.world(), backend.get());
-    Run(state, t, *backend, false);
-    engine::Renderer::Detach(t.world());
-}
+void BM_DrawFrameOffscreenUnread(benchmark::State& state) { OffscreenFrames(state, false); }
 BENCHMARK(BM_DrawFrameOffscreenUnread)->Unit(benchmark::kMicrosecond);
 
 // A headless run with a screenshot at its end: 600 frames of the scene, then the last frame's

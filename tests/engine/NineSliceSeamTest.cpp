@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
@@ -38,13 +39,8 @@ TEST_P(NineSliceSeams, PiecesMeetWithoutAGap) {
     engine::testing::TestWorld tw;
     engine::Resources::AddSearchFolder(FERROWICK_FIXTURES_DIR);
     std::string error;
-    engine::SdlOptions o;
-    o.offscreen = true;
-    o.width = c.screenW;
-    o.height = c.screenH;
-    std::unique_ptr<engine::Backend> backend = engine::CreateSdlBackend(o, error);
+    std::unique_ptr<engine::Backend> backend = testing_support::OpenOffscreen(tw.world(), error, c.screenW, c.screenH);
     ASSERT_TRUE(backend) << error;
-    engine::Renderer::Attach(tw.world(), backend.get());
     GameObject* root = GameObject::Create("Root");
     GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->background = Color{0, 0, 0, 1};
     auto* uiRoot = root->AddComponent<ui::UIRoot>();

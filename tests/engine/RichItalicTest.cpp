@@ -10,6 +10,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
@@ -39,11 +40,8 @@ TEST(RichItalic, ItalicRunsLeanAndOthersStandUpright) {
         SCOPED_TRACE(c.text);
         engine::testing::TestWorld tw;
         std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        std::unique_ptr<engine::Backend> backend = engine::CreateSdlBackend(o, error);
+        std::unique_ptr<engine::Backend> backend = testing_support::OpenOffscreen(tw.world(), error);
         ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(tw.world(), backend.get());
         GameObject* root = GameObject::Create("Root");
         GameObject::Create("Camera", root)->AddComponent<engine::Camera>()->background = Color{0, 0, 0, 1};
         root->AddComponent<ui::UIRoot>();

@@ -45,6 +45,26 @@ protected:
     void Serve(const std::string& name, const std::string& body) {
         server.AnswerText("/content/" + name, body, 200, "application/octet-stream");
     }
+    // A catalogue entry for `body` served as `file`: its size and hash are the body's unless
+    // `size` (a JSON value) or `hash` is given.
+    static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
+                             const std::string& size = "", const std::string& hash = "") {
+        return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" +
+               (size.empty() ? std::to_string(body.size()) : size) + R"(, "sha256": ")" +
+               (hash.empty() ? framework::RemoteContent::Sha256Hex(body) : hash) + R"("})";
+    }
+    // Steps an update begun by the caller until it logs its end (completed, failed, or a refused
+    // catalogue), recording each new fill of the bar; false when `maxFrames` ran out first.
+    bool StepToEnd(int maxFrames) {
+        return loopback::StepUntil(
+            tw,
+            [&] {
+                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
+                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild") ||
+                       tw.LogContains("remote catalogue");
+            },
+            maxFrames);
+    }
 };
 
 }  // namespace assetupdate

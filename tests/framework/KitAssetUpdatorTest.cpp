@@ -25,23 +25,12 @@ protected:
     void Catalogue(const std::string& keysJson) {
         server.AnswerText("/content/catalog.json", R"({"locators": [)" + keysJson + "]}");
     }
-    static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
-                             const std::string& hash = "") {
-        return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" + std::to_string(body.size()) +
-               R"(, "sha256": ")" + (hash.empty() ? RemoteContent::Sha256Hex(body) : hash) + R"("})";
-    }
     // Runs an update until it logs its end (or 10 s of frames), recording each new fill.
     void Run(bool again = false) {
         tw.ClearLog();
         if (again) QezAssetUpdator::Inst()->TryUpdate();
         else QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(
-            tw,
-            [&] {
-                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
-                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild");
-            },
-            600);
+        StepToEnd(600);
     }
 };
 
@@ -83,7 +72,7 @@ TEST_F(KitAssetUpdator, AWrongHashOrAFailedOrInterruptedDownloadIsAFailureWithNo
         std::string second;
     };
     const Case cases[] = {
-        {"wrong hash", Entry("B", "b.bin", b, std::string(64, '0'))},
+        {"wrong hash", Entry("B", "b.bin", b, "", std::string(64, '0'))},
         {"not found", Entry("B", "missing.bin", b)},
         {"interrupted", Entry("B", "cut.bin", b)},
     };

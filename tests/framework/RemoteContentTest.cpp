@@ -26,6 +26,7 @@
 #include "framework/core/HttpTransport.h"
 #include "framework/ui/QezAssetUpdator.h"
 #include "framework/ui/QezResManager.h"
+#include "tests/engine/DrawingFixtures.h"
 #include "tests/framework/AssetUpdateFixture.h"
 #include "tests/framework/CoreTestSupport.h"
 #include "tests/framework/LoopbackServer.h"
@@ -143,25 +144,12 @@ protected:
     void Catalogue(const std::string& keysJson) {
         server.AnswerText("/content/catalog.json", R"({"locators": [{"keys": [)" + keysJson + "]}]}");
     }
-    static std::string Entry(const std::string& key, const std::string& file, const std::string& body,
-                             const std::string& size = "") {
-        return R"({"key": ")" + key + R"(", "file": ")" + file + R"(", "size": )" +
-               (size.empty() ? std::to_string(body.size()) : size) + R"(, "sha256": ")" +
-               RemoteContent::Sha256Hex(body) + R"("})";
-    }
     // Runs an update until it logs its end, recording each new fill; true when it completed.
     bool Run(int maxFrames = 3000) {
         tw.ClearLog();
         fills.clear();
         QezAssetUpdator::Inst()->UpdateAssets([this] { ++done; });
-        loopback::StepUntil(
-            tw,
-            [&] {
-                if (fills.empty() || fills.back() != bar->fillAmount()) fills.push_back(bar->fillAmount());
-                return tw.LogContains("Update Complete") || tw.LogContains("Download Faild") ||
-                       tw.LogContains("remote catalogue");
-            },
-            maxFrames);
+        StepToEnd(maxFrames);
         return tw.LogContains("Update Complete");
     }
     size_t FilesInCache() const {
@@ -176,12 +164,9 @@ protected:
 // The offscreen frame of one sprite drawn at the centre of a 1280x720 target, read back pixel by pixel.
 std::vector<engine::Color> DrawSpriteAtCentre(engine::testing::TestWorld& tw, const std::string& sprite) {
     std::string error;
-    engine::SdlOptions o;
-    o.offscreen = true;
-    auto backend = engine::CreateSdlBackend(o, error);
+    auto backend = testing_support::OpenOffscreen(tw.world(), error);
     EXPECT_TRUE(backend) << error;
     if (!backend) return {};
-    engine::Renderer::Attach(tw.world(), backend.get());
     auto* cam = engine::GameObject::Create("cam");
     cam->AddComponent<engine::Camera>()->background = engine::Color{0, 0, 0, 1};
     auto* go = engine::GameObject::Create("icon");
@@ -222,11 +207,8 @@ TEST_F(RemoteContentEndToEnd, AnUpdateThatReplacesAShippedSpriteShowsTheNewSprit
 TEST_F(RemoteContentEndToEnd, AnImageAlreadyDrawnShowsItsReplacementAtItsSizeAndTheShippedOneOnceCleared) {
     const std::string sprite = "Textures/UI/gem_icon";
     std::string error;
-    engine::SdlOptions o;
-    o.offscreen = true;
-    auto backend = engine::CreateSdlBackend(o, error);
+    auto backend = testing_support::OpenOffscreen(tw.world(), error);
     ASSERT_TRUE(backend) << error;
-    engine::Renderer::Attach(tw.world(), backend.get());
     auto* cam = engine::GameObject::Create("cam");
     cam->AddComponent<engine::Camera>()->background = engine::Color{0, 0, 0, 1};
     engine::GameObject::Create("icon")->AddComponent<engine::SpriteRenderer>()->sprite = sprite;

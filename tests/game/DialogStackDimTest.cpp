@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/ui/UI.h"
 #include "game/shell/ServiceDialogs.h"
+#include "tests/engine/DrawingFixtures.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ protected:
     void SetUp() override {
         b = std::make_unique<Battle>(1);
         std::string error;
-        engine::SdlOptions o;
-        o.offscreen = true;
-        backend = engine::CreateSdlBackend(o, error);
+        backend = testing_support::OpenOffscreen(b->tw().world(), error);
         ASSERT_TRUE(backend) << error;
-        engine::Renderer::Attach(b->tw().world(), backend.get());
         b->tw().Step(3);
     }
     void TearDown() override {

@@ -12,24 +12,8 @@ namespace {
 
 using screenrects::Box;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
-
-class MapSpacing : public MenuFixture, public ::testing::WithParamInterface<Size> {
+class MapSpacing : public SizedMenuFixture {
 protected:
-    std::unique_ptr<engine::NullBackend> backend;
-    void SetUp() override {
-        MenuFixture::SetUp();
-        backend = std::make_unique<engine::NullBackend>(GetParam().width, GetParam().height);
-        engine::Renderer::Attach(tw.world(), backend.get());
-    }
-    void TearDown() override {
-        engine::Renderer::Detach(tw.world());
-        MenuFixture::TearDown();
-    }
     Box Drawn(GameObject* go, const char* part) {
         GameObject* p = part ? Master::GetChildByName(go, part) : go;
         EXPECT_NE(p, nullptr);
@@ -43,7 +27,6 @@ TEST_P(MapSpacing, StarsKeepClearOfTheNextLevelAndTheBars) {
     Store(progress);
     EnterMenu();
     tw.Step(3);
-    const float scale = std::min(GetParam().width / 1280.0f, GetParam().height / 720.0f);
     const float gap = 16 * scale;
     const Box topBar = Drawn(Find("TopBar"), nullptr);
     std::vector<Box> tabs;
@@ -72,9 +55,7 @@ TEST_P(MapSpacing, StarsKeepClearOfTheNextLevelAndTheBars) {
     EXPECT_GE(checked, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, MapSpacing,
-                         ::testing::Values(Size{"r4x3", 960, 720}, Size{"r16x9", 1280, 720}, Size{"r21x9", 1680, 720}),
-                         [](const ::testing::TestParamInfo<Size>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ratios, MapSpacing, ::testing::ValuesIn(kRatios), SizeName);
 
 }  // namespace
 }  // namespace menutest

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MenuTestFixture.h"
+#include "ScreenRects.h"
 #include "game/shell/MoveObject.h"
 #include "game/menus/FreeRewardController.h"
 #include "game/shell/LevelDataController.h"
@@ -17,6 +18,7 @@ namespace {
 using game::FreeRewardController;
 using game::HomePanelController;
 using game::MoveObject;
+using screenrects::Box;
 
 class MenuFreeRewardTest : public MenuFixture {
 protected:
@@ -92,18 +94,6 @@ protected:
         if (backend) engine::Renderer::Detach(tw.world());
         MenuFreeRewardTest::TearDown();
     }
-    // A widget's rectangle on screen (its outline included), through the menu's camera.
-    engine::Rect OnScreen(const ui::Widget* w, float grow = 0) {
-        const engine::Rect r = w->localRect();
-        const engine::Transform* t = w->transform();
-        const engine::Vec2 a = ScreenOf(t->TransformPoint({r.x - grow, r.y - grow, 0}));
-        const engine::Vec2 b = ScreenOf(t->TransformPoint({r.x + r.width + grow, r.y + r.height + grow, 0}));
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    }
-    engine::Vec2 ScreenOf(engine::Vec3 world) { return menu()->camera->WorldToScreenPoint(world); }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    }
 };
 
 // Over two whole bobs the caption's box never meets the chat button's, and it stays on screen.
@@ -119,17 +109,23 @@ TEST_P(MenuFreeRewardLayoutTest, TheMovingCaptionStaysClearOfTheChatButton) {
     auto* button = chat->GetComponent<ui::Sprite>();
     ASSERT_TRUE(caption && button);
     ASSERT_TRUE(title->GetComponent<MoveObject>()->enabled());
+    const float outline = caption->effectDistance.x;
     float gap = 1e9f;
     for (int f = 0; f < 130; ++f) {
         tw.Step();
-        const engine::Rect c = OnScreen(caption, caption->effectDistance.x);
-        const engine::Rect b = OnScreen(button);
-        ASSERT_GT(c.width, 20) << "the caption has been measured";
-        ASSERT_FALSE(Overlap(c, b)) << "frame " << f << ": the caption (y " << c.y << ".." << c.y + c.height
-                                    << ") covers the chat button (y " << b.y << ".." << b.y + b.height << ")";
-        gap = std::min(gap, c.y - (b.y + b.height));
-        ASSERT_GE(c.x, 0);
-        ASSERT_LE(c.x + c.width, static_cast<float>(GetParam().width));
+        const engine::Camera& camera = *menu()->camera;
+        // The caption's rectangle on screen with its outline.
+        const engine::Rect r = caption->localRect();
+        const Box c = screenrects::OnScreen(
+            caption->transform(), {r.x - outline, r.y - outline, r.width + 2 * outline, r.height + 2 * outline},
+            camera);
+        const Box b = screenrects::OnScreen(button, camera);
+        ASSERT_GT(c.width(), 20) << "the caption has been measured";
+        ASSERT_FALSE(screenrects::Overlap(c, b)) << "frame " << f << ": the caption (y " << c.bottom << ".." << c.top
+                                                 << ") covers the chat button (y " << b.bottom << ".." << b.top << ")";
+        gap = std::min(gap, c.bottom - b.top);
+        ASSERT_GE(c.left, 0);
+        ASSERT_LE(c.right, static_cast<float>(GetParam().width));
         if (f == 20)
             if (const char* out = std::getenv("FERROWICK_SCREENSHOT_DIR"))
                 backend->SaveScreenshot(std::filesystem::path(out) /

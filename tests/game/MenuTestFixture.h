@@ -3,8 +3,11 @@
 // hands over to "Menu". Progress is stored in the preference store first, as a save would hold it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/Log.h"
@@ -140,6 +143,35 @@ protected:
             400 * 60));
     }
     game::StatsController* stats() { return Master::Stats.get(); }
+};
+
+// A screen size for the layout tests, named for the test's ID.
+struct Size {
+    const char* name;
+    int width, height;
+};
+inline void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
+// 4:3, 16:9 and 21:9, each 720 pixels high:
+// INSTANTIATE_TEST_SUITE_P(Ratios, X, ::testing::ValuesIn(kRatios), SizeName).
+inline const Size kRatios[] = {{"r4x3", 960, 720}, {"r16x9", 1280, 720}, {"r21x9", 1680, 720}};
+inline std::string SizeName(const ::testing::TestParamInfo<Size>& i) { return i.param.name; }
+
+// The menu laid out on a null backend of the parameter's size (nothing is drawn).
+class SizedMenuFixture : public MenuFixture, public ::testing::WithParamInterface<Size> {
+protected:
+    std::unique_ptr<engine::NullBackend> backend;
+    float scale = 1;  // screen pixels per design pixel
+
+    void SetUp() override {
+        MenuFixture::SetUp();
+        backend = std::make_unique<engine::NullBackend>(GetParam().width, GetParam().height);
+        engine::Renderer::Attach(tw.world(), backend.get());
+        scale = std::min(GetParam().width / 1280.0f, GetParam().height / 720.0f);
+    }
+    void TearDown() override {
+        engine::Renderer::Detach(tw.world());
+        MenuFixture::TearDown();
+    }
 };
 
 }  // namespace menutest

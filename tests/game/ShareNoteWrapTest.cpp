@@ -15,12 +15,6 @@
 namespace menutest {
 namespace {
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
-
 class ShareNoteWrap : public MenuFixture, public ::testing::WithParamInterface<Size> {
 protected:
     std::unique_ptr<engine::Backend> backend;
@@ -68,9 +62,7 @@ TEST_P(ShareNoteWrap, TheNoteWrapsIntoWholePhrasesOnItsBoard) {
     EXPECT_LE(drawn.right, board.right) << drawn << " on " << board;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, ShareNoteWrap,
-                         ::testing::Values(Size{"r4x3", 960, 720}, Size{"r16x9", 1280, 720}, Size{"r21x9", 1680, 720}),
-                         [](const ::testing::TestParamInfo<Size>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ratios, ShareNoteWrap, ::testing::ValuesIn(kRatios), SizeName);
 
 }  // namespace
 }  // namespace menutest

@@ -15,27 +15,8 @@ namespace {
 using screenrects::Box;
 using screenrects::OnScreen;
 
-struct Size {
-    const char* name;
-    int width, height;
-};
-void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
-
-class ShopLayout : public MenuFixture, public ::testing::WithParamInterface<Size> {
+class ShopLayout : public SizedMenuFixture {
 protected:
-    std::unique_ptr<engine::NullBackend> backend;
-    float scale = 1;  // screen pixels per design pixel
-
-    void SetUp() override {
-        MenuFixture::SetUp();
-        backend = std::make_unique<engine::NullBackend>(GetParam().width, GetParam().height);
-        engine::Renderer::Attach(tw.world(), backend.get());
-        scale = std::min(GetParam().width / 1280.0f, GetParam().height / 720.0f);
-    }
-    void TearDown() override {
-        engine::Renderer::Detach(tw.world());
-        MenuFixture::TearDown();
-    }
     Box WidgetBox(GameObject* go) {
         auto* w = go ? go->GetComponent<ui::Widget>() : nullptr;
         EXPECT_NE(w, nullptr);
@@ -91,9 +72,7 @@ TEST_P(ShopLayout, CardsSitCentredInsideTheFrameWithTheirAmountsClearOfThePrices
     EXPECT_NEAR(above, below, 12 * scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, ShopLayout,
-                         ::testing::Values(Size{"r4x3", 960, 720}, Size{"r16x9", 1280, 720}, Size{"r21x9", 1680, 720}),
-                         [](const ::testing::TestParamInfo<Size>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ratios, ShopLayout, ::testing::ValuesIn(kRatios), SizeName);
 
 }  // namespace
 }  // namespace menutest
