@@ -72,12 +72,20 @@ GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fi
     return bar;
 }
 
-// The frost over a frozen character: its fill (the "Fill" child's vertical scale) grows the
-// 128 x 128 image up from its bottom edge.
+// A node whose "Fill" child, a pivot on the node's bottom edge (`halfHeight` below it), holds the
+// image "Image" centred on the node: the fill's vertical scale grows or shrinks the image from
+// that edge.
+GameObject* VerticalFill(const char* name, GameObject* parent, Vec3 local, float halfHeight, const char* sprite,
+                         int order) {
+    GameObject* node = Node(name, parent, kGameplayLayer, local);
+    GameObject* fill = Node("Fill", node, kGameplayLayer, {0, -halfHeight, 0});
+    Sprite(Node("Image", fill, kGameplayLayer, {0, halfHeight, 0}), sprite, order);
+    return node;
+}
+
+// The frost over a frozen character: its fill grows the 128 x 128 image up from its bottom edge.
 void FrostOverlay(GameObject* root) {
-    GameObject* frost = Node("FreezeEffect", root, kGameplayLayer, {0, 48, 0});
-    GameObject* fill = Node("Fill", frost, kGameplayLayer, {0, -64, 0});
-    Sprite(Node("Image", fill, kGameplayLayer, {0, 64, 0}), "Textures/Battle/FreezeEffect", 2999);
+    VerticalFill("FreezeEffect", root, {0, 48, 0}, 64, "Textures/Battle/FreezeEffect", 2999);
 }
 
 // Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
@@ -192,11 +200,9 @@ GameObject* CardBase(const char* name) {
     return root;
 }
 
+// A card's countdown: its fill shrinks the image toward the card's bottom edge.
 GameObject* CountdownOverlay(const char* name, GameObject* card) {
-    GameObject* cd = Node(name, card, kGameplayLayer);
-    GameObject* pivot = Node("Fill", cd, kGameplayLayer, {0, -75, 0});  // shrinks toward the card's bottom edge
-    Sprite(Node("Image", pivot, kGameplayLayer, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
-    return cd;
+    return VerticalFill(name, card, {}, 75, "Textures/Battle/CardCountdown", 2004);
 }
 
 GameObject* MakeUnitCard() {
