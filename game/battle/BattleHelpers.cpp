@@ -1,8 +1,6 @@
 #include "game/battle/BattleHelpers.h"
 
-#include <deque>
 #include <map>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -98,36 +96,7 @@ FrameFolders& Folders() {
     static FrameFolders folders;
     return folders;
 }
-
-// The texts of the frame-folder parts by id (the empty text is 0), and their ids by text. The
-// texts live in a deque, so the references handed out stay valid as it grows.
-struct FrameParts {
-    std::mutex lock;
-    std::deque<std::string> texts{std::string()};
-    std::unordered_map<std::string_view, std::uint32_t> ids{{std::string_view(), 0}};
-};
-FrameParts& Parts() {
-    static FrameParts parts;
-    return parts;
-}
 }  // namespace
-
-FramePart::FramePart(std::string_view text) {
-    FrameParts& p = Parts();
-    std::lock_guard guard(p.lock);
-    auto it = p.ids.find(text);
-    if (it == p.ids.end()) {
-        const std::string& kept = p.texts.emplace_back(text);
-        it = p.ids.emplace(kept, static_cast<std::uint32_t>(p.texts.size() - 1)).first;
-    }
-    id_ = it->second;
-}
-
-const std::string& FramePart::text() const {
-    FrameParts& p = Parts();
-    std::lock_guard guard(p.lock);
-    return p.texts[id_];
-}
 
 engine::SpriteId FrameSwap::Compose(engine::SpriteId shown, bool sameFolder, FramePart prefix, const std::string& id,
                                     FramePart variant, FramePart state) {

@@ -54,21 +54,23 @@ void RemoveIconButton(engine::GameObject* icon);
 // The last path component of a sprite path (the frame name).
 std::string_view FrameName(const std::string& spritePath);
 // A piece of a frame folder's path (a prefix, a variant, a state), interned for the process's
-// lifetime: equal texts get the same id, the empty text id 0 (a default FramePart). Interning
-// costs a lookup, so a part shown every frame is made once, where it is chosen (a constant).
+// lifetime in the engine's table of sprite paths (an engine::SpriteId that is never drawn): equal
+// texts get the same id, the empty text id 0 (a default FramePart). Interning costs a lookup, so
+// a part shown every frame is made once, where it is chosen (a constant).
 class FramePart {
 public:
     FramePart() = default;
-    FramePart(std::string_view text);
-    FramePart(const char* text) : FramePart(std::string_view(text)) {}
-    std::uint32_t id() const { return id_; }
-    bool empty() const { return id_ == 0; }
+    FramePart(const std::string& text) : part_(text) {}
+    FramePart(std::string_view text) : part_(std::string(text)) {}
+    FramePart(const char* text) : part_(text) {}
+    std::uint32_t id() const { return part_.id(); }
+    bool empty() const { return part_.empty(); }
     // The text (stable for the process's lifetime).
-    const std::string& text() const;
-    bool operator==(const FramePart& o) const { return id_ == o.id_; }
+    const std::string& text() const { return part_.path(); }
+    bool operator==(const FramePart& o) const { return part_ == o.part_; }
 
 private:
-    std::uint32_t id_ = 0;
+    engine::SpriteId part_;
 };
 
 // The sprite a character shows for its state: the animator's current frame name under the

@@ -18,6 +18,7 @@
 #include "game/battle/UnitController.h"
 #include "game/battle/UnitSelect.h"
 #include "game/battle/HudTemplates.h"
+#include "game/battle/HudWidgets.h"
 #include "game/shell/Nodes.h"
 #include "game/shell/UiTemplates.h"
 
@@ -71,12 +72,20 @@ GameObject* Bar(const char* name, GameObject* parent, Vec3 local, const char* fi
     return bar;
 }
 
-// The frost over a frozen character: its fill (the "Fill" child's vertical scale) grows the
-// 128 x 128 image up from its bottom edge.
+// A node whose "Fill" child, a pivot on the node's bottom edge (`halfHeight` below it), holds the
+// image "Image" centred on the node: the fill's vertical scale grows or shrinks the image from
+// that edge.
+GameObject* VerticalFill(const char* name, GameObject* parent, Vec3 local, float halfHeight, const char* sprite,
+                         int order) {
+    GameObject* node = Node(name, parent, kGameplayLayer, local);
+    GameObject* fill = Node("Fill", node, kGameplayLayer, {0, -halfHeight, 0});
+    Sprite(Node("Image", fill, kGameplayLayer, {0, halfHeight, 0}), sprite, order);
+    return node;
+}
+
+// The frost over a frozen character: its fill grows the 128 x 128 image up from its bottom edge.
 void FrostOverlay(GameObject* root) {
-    GameObject* frost = Node("FreezeEffect", root, kGameplayLayer, {0, 48, 0});
-    GameObject* fill = Node("Fill", frost, kGameplayLayer, {0, -64, 0});
-    Sprite(Node("Image", fill, kGameplayLayer, {0, 64, 0}), "Textures/Battle/FreezeEffect", 2999);
+    VerticalFill("FreezeEffect", root, {0, 48, 0}, 64, "Textures/Battle/FreezeEffect", 2999);
 }
 
 // Character frames are 160 x 160 with the feet 15 % above the bottom edge: the sprite sits
@@ -191,11 +200,9 @@ GameObject* CardBase(const char* name) {
     return root;
 }
 
+// A card's countdown: its fill shrinks the image toward the card's bottom edge.
 GameObject* CountdownOverlay(const char* name, GameObject* card) {
-    GameObject* cd = Node(name, card, kGameplayLayer);
-    GameObject* pivot = Node("Fill", cd, kGameplayLayer, {0, -75, 0});  // shrinks toward the card's bottom edge
-    Sprite(Node("Image", pivot, kGameplayLayer, {0, 75, 0}), "Textures/Battle/CardCountdown", 2004);
-    return cd;
+    return VerticalFill(name, card, {}, 75, "Textures/Battle/CardCountdown", 2004);
 }
 
 GameObject* MakeUnitCard() {
@@ -259,43 +266,27 @@ GameObject* MakeCritical() {
 
 // ---- result dialog ----
 
-ui::Texture* UiTexture(GameObject* go, const std::string& path, float w, float h, int depth) {
-    auto* t = go->AddComponent<ui::Texture>();
-    t->SetMainTexture(path);
-    t->SetDimensions(w, h);
-    t->depth = depth;
-    return t;
-}
-
+// The rewards' numbers in gold.
 ui::Label* UiLabel(GameObject* go, const std::string& text, float size, int depth) {
-    auto* l = go->AddComponent<ui::Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->depth = depth;
-    l->fontStyle = engine::FontStyle::Bold;
-    l->color = {1, 0.86f, 0.3f, 1};
-    l->effect = engine::TextEffect::Outline;
-    l->effectColor = {0.23f, 0.14f, 0.27f, 1};
-    l->effectDistance = {3, 3};
-    return l;
+    return battle::UiText(go, text, size, depth, ui::TextAlign::Center, {1, 0.86f, 0.3f, 1});
 }
 
 GameObject* MakeLevelCompleteDialog() {
     GameObject* root = MakeDialogShell("LevelCompleteDialog", 640, 440, 50, DialogDressing{false, false});
-    UiTexture(Node("CompleteStatus", root, ui::kUILayer, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory", 440,
-              220, 6);
+    battle::UiImage(Node("CompleteStatus", root, ui::kUILayer, {0, 236, 0}), "Textures/UI/Dialog/LevelComplete/victory",
+                    440, 220, 6);
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 120;
         const float y = i == 1 ? 72.0f : 52.0f;
-        UiTexture(Node(("StarSlot_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
-                  "Textures/UI/Common/Icon_Star_Empty", 104, 104, 5);
-        UiTexture(Node(("Star_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
-                  "Textures/UI/Common/Icon_Star", 104, 104, 7);
+        battle::UiImage(Node(("StarSlot_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
+                        "Textures/UI/Common/Icon_Star_Empty", 104, 104, 5);
+        battle::UiImage(Node(("Star_" + std::to_string(i + 1)).c_str(), root, ui::kUILayer, {x, y, 0}),
+                        "Textures/UI/Common/Icon_Star", 104, 104, 7);
     }
     GameObject* rewards = Node("Rewards", root, ui::kUILayer, {0, -62, 0});
-    UiTexture(Node("StarIcon", rewards, ui::kUILayer, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
+    battle::UiImage(Node("StarIcon", rewards, ui::kUILayer, {-150, 0, 0}), "Textures/UI/star_icon", 52, 52, 5);
     UiLabel(Node("StarRewardLabel", rewards, ui::kUILayer, {-82, 0, 0}), "--", 40, 6);
-    UiTexture(Node("GemIcon", rewards, ui::kUILayer, {60, 0, 0}), "Textures/UI/gem_icon", 52, 52, 5);
+    battle::UiImage(Node("GemIcon", rewards, ui::kUILayer, {60, 0, 0}), "Textures/UI/gem_icon", 52, 52, 5);
     UiLabel(Node("GemRewardLabel", rewards, ui::kUILayer, {128, 0, 0}), "--", 40, 6);
     GameObject* all = Node("AllButtons", root, ui::kUILayer, {0, -240, 0});
     GameObject* buttons = Node("Buttons", all, ui::kUILayer);

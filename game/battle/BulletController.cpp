@@ -80,8 +80,7 @@ void BulletController::PlayAnimation(const std::string& clip, std::function<void
         if (onAnimationComplete) onAnimationComplete();
         return;
     }
-    a->Play(clip, 0, 0);
-    StartCoroutine(battle::WatchClipEnd(animator, std::move(onAnimationComplete)));
+    battle::PlayClip(this, animator, clip, std::move(onAnimationComplete));
 }
 
 // ---- kinds ----

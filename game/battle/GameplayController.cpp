@@ -195,6 +195,8 @@ bool GameplayController::OfferEnergyOver(DialogController& dialog) {
 
 void GameplayController::ReplayGame() {
     if (isLeaving_) return;
+    // The battle's own dialogs check the energy first, through OfferEnergyOver, and stay open under
+    // the energy dialog; this check serves the other callers of GameplayExits::ReplayGame.
     if (Master::Stats->Energy() < 1) {
         OpenEnergyDialog();
         return;

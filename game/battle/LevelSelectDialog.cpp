@@ -35,24 +35,17 @@ void LevelSelectDialog::OnOpen(const std::vector<std::string>& agruments, std::f
 }
 
 void LevelSelectDialog::GoButton_OnClick() {
-    if (isGoing_) return;
-    // One level start per scene, whichever way it was asked for.
-    if (Master::IsLive(Master::UI) && !Master::UI->BeginLevelStart()) return;
-    isGoing_ = true;
+    // One level start per scene, whichever way it was asked for. The scene's UI controller (the
+    // menu's, where the dialog is opened) owns the dialog stack and runs the door transition.
+    if (!Master::IsLive(Master::UI) || !Master::UI->BeginLevelStart()) return;
     Master::PlaySoundButtonClick();
-    // The scene's UI controller (the menu's, where the dialog is opened) owns the dialog stack.
-    UIController* ui = Master::IsLive(Master::UI) ? Master::UI.get() : nullptr;
     const int level = levelIndex;
     auto start = [level] {
         if (Master::IsLive(Master::LevelData)) Master::LevelData->currentLevel = level;
         if (Master::IsLive(Master::UI))
             Master::UI->Transition([] { engine::SceneManager::LoadScene(kPlayScene); }, nullptr, 0.6f, 0.2f);
     };
-    if (!ui) {
-        start();
-        return;
-    }
-    ui->CloseDialog(gameObject(), 0.25f, start, DialogController::CloseDialogType::ToTop, true, false, true);
+    Master::UI->CloseDialog(gameObject(), 0.25f, start, DialogController::CloseDialogType::ToTop, true, false, true);
 }
 
 }  // namespace game

@@ -22,9 +22,6 @@ public:
     void OnOpen(const std::vector<std::string>& agruments = {},
                 std::function<void()> onCloseComplete = nullptr) override;
     void GoButton_OnClick();
-
-private:
-    bool isGoing_ = false;
 };
 
 }  // namespace game

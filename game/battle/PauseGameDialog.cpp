@@ -34,8 +34,7 @@ void PauseGameDialog::RefreshStatus() {
 
 // Each way out is taken once: a second press while the dialog slides away does nothing.
 void PauseGameDialog::CloseThen(void (GameplayController::*next)()) {
-    if (closing_) return;
-    closing_ = true;
+    if (isClosing()) return;
     Master::PlaySoundButtonClick();
     Close([next] {
         if (Master::IsLive(Master::Gameplay)) (Master::Gameplay.get()->*next)();
@@ -46,7 +45,7 @@ void PauseGameDialog::ResumeButton_OnClick() { CloseThen(&GameplayController::Re
 void PauseGameDialog::MenuButton_OnClick() { CloseThen(&GameplayController::GoToMenu); }
 void PauseGameDialog::ReplayButton_OnClick() {
     // Without energy the dialog stays under the energy dialog, to come back after an advert.
-    if (!closing_ && Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) {
+    if (!isClosing() && Master::IsLive(Master::Gameplay) && Master::Gameplay->OfferEnergyOver(*this)) {
         Master::PlaySoundButtonClick();
         return;
     }

@@ -30,7 +30,6 @@ public:
 private:
     void RefreshStatus();
     void CloseThen(void (GameplayController::*next)());
-    bool closing_ = false;
 };
 
 }  // namespace game

@@ -43,7 +43,7 @@ void SkillSelect::SetInfo() {
 void SkillSelect::OnDestroy() { battle::UnsubscribeCardTouch(this, "Hold", "Release"); }
 
 void SkillSelect::OnTouchIn() {
-    if (!isLock && icon) battle::PressIcon(icon->gameObject(), true);
+    if (icon) battle::PressIcon(icon->gameObject(), true);  // a locked card's icon has no button
     if (!isCanSelect || isCountingdown || isLock || !Master::isGameStart || isSelected) return;
     // A skill whose template is not there yet cannot be picked up.
     if (!pf_skill || !engine::Resources::HasTemplate(pf_skill.path)) return;
