@@ -41,8 +41,8 @@ const char* kBoldFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr int kFaces = 4;             // one per FontStyle
-constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
+constexpr int kFaces = 4;               // one per FontStyle
+constexpr int kTextKeepPictures = 300;  // a text texture left out of this many pictures is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -211,7 +211,6 @@ public:
     void BeginFrame(Color c) override {
         ++frame_;
         stats_ = {};
-        if (frame_ % 60 == 0) DropUnusedTexts();
         clear_ = c;
         items_.clear();
         held_.clear();
@@ -305,7 +304,7 @@ private:
     struct TextTex {
         SDL_Texture* tex;
         int w, h;
-        std::uint64_t lastUsed;
+        std::uint64_t lastUsed;  // the picture that last drew it
     };
     struct TextKey {
         std::uint64_t text;
@@ -343,6 +342,7 @@ private:
     // The frame's items into the renderer's target, from the clear on.
     void Paint() {
         ++stats_.pictures;
+        if (++pictures_ % 60 == 0) DropUnusedTexts();
         SDL_SetRenderDrawColor(renderer_, ToByte(clear_.r), ToByte(clear_.g), ToByte(clear_.b), 255);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
@@ -561,19 +561,19 @@ private:
             SDL_Surface* s = TTF_RenderUTF8_Blended(face->font, str.c_str(), SDL_Color{255, 255, 255, 255});
             if (!s) return nullptr;
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-            TextTex tt{t, s->w, s->h, frame_};
+            TextTex tt{t, s->w, s->h, pictures_};
             SDL_FreeSurface(s);
             if (!t) return nullptr;
             ++stats_.textUploads;
             found = texts_.emplace(key, tt).first;
         }
-        found->second.lastUsed = frame_;
+        found->second.lastUsed = pictures_;
         return &found->second;
     }
 
     void DropUnusedTexts() {
         for (auto it = texts_.begin(); it != texts_.end();) {
-            if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (pictures_ - it->second.lastUsed > kTextKeepPictures) {
                 SDL_DestroyTexture(it->second.tex);
                 it = texts_.erase(it);
             } else {
@@ -652,6 +652,7 @@ private:
     std::uint32_t presentedAt_ = 0, paintedAt_ = 0;  // downloads versions the picture was drawn at
     int w_ = 1280, h_ = 720;
     std::uint64_t frame_ = 0;
+    std::uint64_t pictures_ = 0;  // pictures made: text textures age by these, not by frames
     FrameStats stats_;
     Face fonts_[kFaces];
     std::vector<Tex> textures_;     // by SpriteId
