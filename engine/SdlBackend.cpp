@@ -215,6 +215,7 @@ public:
         items_.clear();
         held_.clear();
         painted_ = false;
+        if (offscreen_) return;
         hash_ = {};
         hash_.Add(static_cast<float>(w_), static_cast<float>(h_));
         hash_.Add(Color{c.r, c.g, c.b, 1});
@@ -223,9 +224,12 @@ public:
     void Draw(const DrawItem& it) override {
         ++stats_.draws;
         items_.push_back(it);
-        hash_.Add(it);
-        // The text stays readable until the picture is made, even if its label lets it go.
-        if (it.kind == DrawItem::Kind::Text && !it.text.empty()) held_.emplace_back(it.text);
+        if (offscreen_) {
+            // The text stays readable until the picture is made, even if its label lets it go.
+            if (it.kind == DrawItem::Kind::Text && !it.text.empty()) held_.emplace_back(it.text);
+        } else {
+            hash_.Add(it);  // a window paints in EndFrame, before any label can let its text go
+        }
     }
 
     void EndFrame() override {
@@ -641,7 +645,7 @@ private:
     SDL_Surface* lastFrame_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen drawing target
     bool offscreen_ = false, keepFrame_ = false, pressed_ = false;
-    // The frame being drawn: its clear colour, items, their texts and hash.
+    // The frame being drawn: its clear colour and items; offscreen, their texts; in a window, their hash.
     Color clear_;
     std::vector<DrawItem> items_;
     std::vector<TextRef> held_;
