@@ -612,7 +612,7 @@ private:
     }
 
     const Tex& Texture(SpriteId sprite) {
-        if (texturesAt_ != Resources::DownloadsVersion()) ForgetChangedTextures();
+        Resources::ForgetDownloadChanges(texturesAt_, [this](const std::string& changed) { ForgetTexture(changed); });
         std::uint32_t id = sprite.id();
         if (id >= textures_.size()) textures_.resize(std::max<std::size_t>(id + 1, textures_.size() * 2));
         Tex& t = textures_[id];
@@ -628,16 +628,13 @@ private:
         }
         return t;
     }
-    // Drops the textures of images whose downloaded file changed: each loads again when next drawn.
-    void ForgetChangedTextures() {
-        for (const std::string& changed : Resources::DownloadsChangedSince(texturesAt_)) {
-            const SpriteId sprite = SpriteId::Find(changed);
-            if (sprite.empty() || sprite.id() >= textures_.size()) continue;
-            Tex& t = textures_[sprite.id()];
-            if (t.tex) SDL_DestroyTexture(t.tex);
-            t = {};
-        }
-        texturesAt_ = Resources::DownloadsVersion();
+    // Drops the texture of an image whose downloaded file changed: it loads again when next drawn.
+    void ForgetTexture(const std::string& path) {
+        const SpriteId sprite = SpriteId::Find(path);
+        if (sprite.empty() || sprite.id() >= textures_.size()) return;
+        Tex& t = textures_[sprite.id()];
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        t = {};
     }
 
     SDL_Window* window_ = nullptr;
