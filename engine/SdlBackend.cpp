@@ -155,10 +155,8 @@ public:
             UpdateOutputSize();
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
-        OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
-        OpenFace(FontStyle::Italic, kRegularFonts, std::size(kRegularFonts));
-        OpenFace(FontStyle::BoldItalic, kBoldFonts, std::size(kBoldFonts));
+        OpenFace(FontStyle::Regular);
+        OpenFace(FontStyle::Bold);
         if (!fonts_[0].font) Log::Warning("no font found: text is not drawn");
         return true;
     }
@@ -327,6 +325,7 @@ private:
     struct Face {
         TTF_Font* font = nullptr;
         int size = 0, outline = 0;
+        bool tried = false;  // opened, or looked for in vain
     };
 
     // Window events after which the picture on screen may be gone or the wrong size.
@@ -377,14 +376,25 @@ private:
 
     // A face of its own for each style (a face's size, outline and slant are its state); the
     // italic ones are slanted by SDL_ttf.
-    void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
+    void OpenFace(FontStyle style) {
         Face& face = fonts_[static_cast<int>(style)];
+        face.tried = true;
+        const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+        const char* const* candidates = bold ? kBoldFonts : kRegularFonts;
+        const std::size_t n = bold ? std::size(kBoldFonts) : std::size(kRegularFonts);
         for (std::size_t i = 0; i < n && !face.font; ++i) {
             face.font = TTF_OpenFont(candidates[i], 32);
             face.size = 32;
         }
         if (face.font && (style == FontStyle::Italic || style == FontStyle::BoldItalic))
             TTF_SetFontStyle(face.font, TTF_STYLE_ITALIC);
+    }
+    // The regular and bold faces open with the backend; the slanted ones, rarely drawn, when first
+    // asked for.
+    Face& Opened(FontStyle style) {
+        Face& face = fonts_[static_cast<int>(style)];
+        if (!face.tried) OpenFace(style);
+        return face;
     }
 
     // The drawing size follows the window (in renderer pixels, which may be more than the
@@ -589,8 +599,8 @@ private:
     // The face of a style set to a pixel size (and no outline); nullptr without fonts.
     Face* FaceFor(FontStyle style, float size) {
         // Without a bold face, bold text uses the regular one (slanted when it is italic).
-        Face* face = &fonts_[static_cast<int>(style)];
-        if (!face->font && style == FontStyle::BoldItalic) face = &fonts_[static_cast<int>(FontStyle::Italic)];
+        Face* face = &Opened(style);
+        if (!face->font && style == FontStyle::BoldItalic) face = &Opened(FontStyle::Italic);
         if (!face->font) face = &fonts_[0];
         if (!face->font) return nullptr;
         int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
