@@ -110,10 +110,7 @@ AudioClip::~AudioClip() {
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     auto& d = D();
     // A sound whose downloaded file changed loads again from the file found now.
-    if (d.cacheAt != Resources::DownloadsVersion()) {
-        for (const std::string& changed : Resources::DownloadsChangedSince(d.cacheAt)) d.cache.erase(changed);
-        d.cacheAt = Resources::DownloadsVersion();
-    }
+    Resources::ForgetDownloadChanges(d.cacheAt, [&d](const std::string& changed) { d.cache.erase(changed); });
     if (auto it = d.cache.find(path); it != d.cache.end()) return it->second;
     auto file = Resources::Locate(path, ResourceKind::Audio);
     if (!file) {

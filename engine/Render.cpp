@@ -448,12 +448,10 @@ std::optional<Vec2> Renderer::AskSpriteSize(SpriteId sprite) {
         sizes_.resize(std::max<std::size_t>(sprite.id(), SpriteId::count()) + 1);
         sizes_[0].state = SizeCell::Missing;
     }
-    if (sizesAt_ != Resources::DownloadsVersion()) {
-        for (const std::string& changed : Resources::DownloadsChangedSince(sizesAt_))
-            if (const SpriteId id = SpriteId::Find(changed); !id.empty() && id.id() < sizes_.size())
-                sizes_[id.id()].state = SizeCell::Unasked;
-        sizesAt_ = Resources::DownloadsVersion();
-    }
+    Resources::ForgetDownloadChanges(sizesAt_, [](const std::string& changed) {
+        if (const SpriteId id = SpriteId::Find(changed); !id.empty() && id.id() < sizes_.size())
+            sizes_[id.id()].state = SizeCell::Unasked;
+    });
     SizeCell& c = sizes_[sprite.id()];
     if (c.state != SizeCell::Unasked) return c.state == SizeCell::Known ? std::optional<Vec2>(c.pixels) : std::nullopt;
     const std::string& path = sprite.path();

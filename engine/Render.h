@@ -1,22 +1,19 @@
 #pragma once
-// Drawing: cameras, drawables and the backend interface.
+// Drawing: the renderer, drawables, draw context, sorting layers and text renderer. It includes the
+// camera, backend, draw item and sprite renderer headers, so that this one alone gives them all.
 //
 // Each frame, at Stage::Draw, the renderer goes through the cameras by depth; for each camera it
 // asks every live drawable on a layer the camera sees for its draw items, sorts them by
 // (sorting layer, order in layer, submission order) and hands them to the backend.
 // Screen coordinates are pixels with the origin at the bottom-left, y up.
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/Backend.h"
 #include "engine/Camera.h"
 #include "engine/DrawItem.h"
-#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"

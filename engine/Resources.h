@@ -58,6 +58,14 @@ public:
     static std::uint32_t DownloadsVersion() { return downloadsVersion_; }
     // The resource paths whose downloaded file changed after DownloadsVersion() was `version`.
     static std::vector<std::string> DownloadsChangedSince(std::uint32_t version);
+    // A cache's check, with `at` the version it noted: when the version has moved since,
+    // `forget(path)` for each path changed since then, and `at` notes the version now.
+    template <class Forget>
+    static void ForgetDownloadChanges(std::uint32_t& at, Forget&& forget) {
+        if (at == downloadsVersion_) return;
+        for (const std::string& path : DownloadsChangedSince(at)) forget(path);
+        at = downloadsVersion_;
+    }
 
     // Extra folders searched after the assets folder (build outputs such as compiled tables).
     static void AddSearchFolder(const std::filesystem::path& folder);

@@ -41,8 +41,8 @@ const char* kBoldFonts[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
-constexpr int kFaces = 4;             // one per FontStyle
-constexpr int kTextKeepFrames = 300;  // a text texture not drawn for this many frames is dropped
+constexpr int kFaces = 4;               // one per FontStyle
+constexpr int kTextKeepPictures = 300;  // a text texture left out of this many pictures is dropped
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -155,10 +155,8 @@ public:
             UpdateOutputSize();
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        OpenFace(FontStyle::Regular, kRegularFonts, std::size(kRegularFonts));
-        OpenFace(FontStyle::Bold, kBoldFonts, std::size(kBoldFonts));
-        OpenFace(FontStyle::Italic, kRegularFonts, std::size(kRegularFonts));
-        OpenFace(FontStyle::BoldItalic, kBoldFonts, std::size(kBoldFonts));
+        OpenFace(FontStyle::Regular);
+        OpenFace(FontStyle::Bold);
         if (!fonts_[0].font) Log::Warning("no font found: text is not drawn");
         return true;
     }
@@ -211,11 +209,11 @@ public:
     void BeginFrame(Color c) override {
         ++frame_;
         stats_ = {};
-        if (frame_ % 60 == 0) DropUnusedTexts();
         clear_ = c;
         items_.clear();
         held_.clear();
         painted_ = false;
+        if (offscreen_) return;
         hash_ = {};
         hash_.Add(static_cast<float>(w_), static_cast<float>(h_));
         hash_.Add(Color{c.r, c.g, c.b, 1});
@@ -224,9 +222,12 @@ public:
     void Draw(const DrawItem& it) override {
         ++stats_.draws;
         items_.push_back(it);
-        hash_.Add(it);
-        // The text stays readable until the picture is made, even if its label lets it go.
-        if (it.kind == DrawItem::Kind::Text && !it.text.empty()) held_.emplace_back(it.text);
+        if (offscreen_) {
+            // The text stays readable until the picture is made, even if its label lets it go.
+            if (it.kind == DrawItem::Kind::Text && !it.text.empty()) held_.emplace_back(it.text);
+        } else {
+            hash_.Add(it);  // a window paints in EndFrame, before any label can let its text go
+        }
     }
 
     void EndFrame() override {
@@ -305,7 +306,7 @@ private:
     struct TextTex {
         SDL_Texture* tex;
         int w, h;
-        std::uint64_t lastUsed;
+        std::uint64_t lastUsed;  // the picture that last drew it
     };
     struct TextKey {
         std::uint64_t text;
@@ -324,6 +325,7 @@ private:
     struct Face {
         TTF_Font* font = nullptr;
         int size = 0, outline = 0;
+        bool tried = false;  // opened, or looked for in vain
     };
 
     // Window events after which the picture on screen may be gone or the wrong size.
@@ -343,6 +345,7 @@ private:
     // The frame's items into the renderer's target, from the clear on.
     void Paint() {
         ++stats_.pictures;
+        if (++pictures_ % 60 == 0) DropUnusedTexts();
         SDL_SetRenderDrawColor(renderer_, ToByte(clear_.r), ToByte(clear_.g), ToByte(clear_.b), 255);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
@@ -373,14 +376,25 @@ private:
 
     // A face of its own for each style (a face's size, outline and slant are its state); the
     // italic ones are slanted by SDL_ttf.
-    void OpenFace(FontStyle style, const char* const* candidates, std::size_t n) {
+    void OpenFace(FontStyle style) {
         Face& face = fonts_[static_cast<int>(style)];
+        face.tried = true;
+        const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+        const char* const* candidates = bold ? kBoldFonts : kRegularFonts;
+        const std::size_t n = bold ? std::size(kBoldFonts) : std::size(kRegularFonts);
         for (std::size_t i = 0; i < n && !face.font; ++i) {
             face.font = TTF_OpenFont(candidates[i], 32);
             face.size = 32;
         }
         if (face.font && (style == FontStyle::Italic || style == FontStyle::BoldItalic))
             TTF_SetFontStyle(face.font, TTF_STYLE_ITALIC);
+    }
+    // The regular and bold faces open with the backend; the slanted ones, rarely drawn, when first
+    // asked for.
+    Face& Opened(FontStyle style) {
+        Face& face = fonts_[static_cast<int>(style)];
+        if (!face.tried) OpenFace(style);
+        return face;
     }
 
     // The drawing size follows the window (in renderer pixels, which may be more than the
@@ -561,19 +575,19 @@ private:
             SDL_Surface* s = TTF_RenderUTF8_Blended(face->font, str.c_str(), SDL_Color{255, 255, 255, 255});
             if (!s) return nullptr;
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-            TextTex tt{t, s->w, s->h, frame_};
+            TextTex tt{t, s->w, s->h, pictures_};
             SDL_FreeSurface(s);
             if (!t) return nullptr;
             ++stats_.textUploads;
             found = texts_.emplace(key, tt).first;
         }
-        found->second.lastUsed = frame_;
+        found->second.lastUsed = pictures_;
         return &found->second;
     }
 
     void DropUnusedTexts() {
         for (auto it = texts_.begin(); it != texts_.end();) {
-            if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (pictures_ - it->second.lastUsed > kTextKeepPictures) {
                 SDL_DestroyTexture(it->second.tex);
                 it = texts_.erase(it);
             } else {
@@ -585,8 +599,8 @@ private:
     // The face of a style set to a pixel size (and no outline); nullptr without fonts.
     Face* FaceFor(FontStyle style, float size) {
         // Without a bold face, bold text uses the regular one (slanted when it is italic).
-        Face* face = &fonts_[static_cast<int>(style)];
-        if (!face->font && style == FontStyle::BoldItalic) face = &fonts_[static_cast<int>(FontStyle::Italic)];
+        Face* face = &Opened(style);
+        if (!face->font && style == FontStyle::BoldItalic) face = &Opened(FontStyle::Italic);
         if (!face->font) face = &fonts_[0];
         if (!face->font) return nullptr;
         int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
@@ -608,7 +622,7 @@ private:
     }
 
     const Tex& Texture(SpriteId sprite) {
-        if (texturesAt_ != Resources::DownloadsVersion()) ForgetChangedTextures();
+        Resources::ForgetDownloadChanges(texturesAt_, [this](const std::string& changed) { ForgetTexture(changed); });
         std::uint32_t id = sprite.id();
         if (id >= textures_.size()) textures_.resize(std::max<std::size_t>(id + 1, textures_.size() * 2));
         Tex& t = textures_[id];
@@ -624,16 +638,13 @@ private:
         }
         return t;
     }
-    // Drops the textures of images whose downloaded file changed: each loads again when next drawn.
-    void ForgetChangedTextures() {
-        for (const std::string& changed : Resources::DownloadsChangedSince(texturesAt_)) {
-            const SpriteId sprite = SpriteId::Find(changed);
-            if (sprite.empty() || sprite.id() >= textures_.size()) continue;
-            Tex& t = textures_[sprite.id()];
-            if (t.tex) SDL_DestroyTexture(t.tex);
-            t = {};
-        }
-        texturesAt_ = Resources::DownloadsVersion();
+    // Drops the texture of an image whose downloaded file changed: it loads again when next drawn.
+    void ForgetTexture(const std::string& path) {
+        const SpriteId sprite = SpriteId::Find(path);
+        if (sprite.empty() || sprite.id() >= textures_.size()) return;
+        Tex& t = textures_[sprite.id()];
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        t = {};
     }
 
     SDL_Window* window_ = nullptr;
@@ -641,7 +652,7 @@ private:
     SDL_Surface* lastFrame_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen drawing target
     bool offscreen_ = false, keepFrame_ = false, pressed_ = false;
-    // The frame being drawn: its clear colour, items, their texts and hash.
+    // The frame being drawn: its clear colour and items; offscreen, their texts; in a window, their hash.
     Color clear_;
     std::vector<DrawItem> items_;
     std::vector<TextRef> held_;
@@ -652,6 +663,7 @@ private:
     std::uint32_t presentedAt_ = 0, paintedAt_ = 0;  // downloads versions the picture was drawn at
     int w_ = 1280, h_ = 720;
     std::uint64_t frame_ = 0;
+    std::uint64_t pictures_ = 0;  // pictures made: text textures age by these, not by frames
     FrameStats stats_;
     Face fonts_[kFaces];
     std::vector<Tex> textures_;     // by SpriteId
