@@ -12,8 +12,9 @@
 namespace engine {
 
 // An interned sprite path: a small id standing for a resource path, kept in one table for the
-// program's lifetime (there are as many entries as distinct images named). Assigning a path
-// interns it once; copies, comparisons and lookups are integer work after that.
+// program's lifetime (one entry per distinct text interned: the images named, and the few other
+// names the battle's frame folders are told apart by). Assigning a path interns it once; copies,
+// comparisons and lookups are integer work after that.
 class SpriteId {
 public:
     SpriteId() = default;
