@@ -33,11 +33,10 @@ struct Transfer {
     // Downloads: the body goes to `file` instead of responseBody.
     std::FILE* file = nullptr;
     std::string fileName;
-    std::uint64_t received = 0;
     double lastByteAt = 0;
     double stall = 0;  // no body byte for this long fails the transfer; 0: no stall check
     bool writeFailed = false;
-    std::shared_ptr<DownloadProgress> progress;
+    std::shared_ptr<DownloadProgress> progress;  // downloads: the bytes written to `file` so far
     char error[CURL_ERROR_SIZE] = {};
     engine::TaskSource<HttpResponse> source;
 
@@ -117,7 +116,7 @@ size_t ReplyLimit() {
 size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    const std::uint64_t held = t->file ? t->received : t->responseBody.size();
+    const std::uint64_t held = t->file ? t->progress->received : t->responseBody.size();
     if (n > t->maxBody - std::min<std::uint64_t>(t->maxBody, held)) {
         t->tooLarge = true;
         return 0;
@@ -127,9 +126,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
             t->writeFailed = true;
             return 0;
         }
-        t->received += n;
+        t->progress->received += n;
         t->lastByteAt = Now();
-        if (t->progress) t->progress->received = t->received;
         return n;
     }
     try {
@@ -301,8 +299,8 @@ engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::s
     t->timeout = 0;
     t->stall = download.stallSeconds;
     t->maxBody = download.maxBytes;
-    t->progress = std::move(progress);
-    if (t->progress) t->progress->received = 0;
+    t->progress = progress ? std::move(progress) : std::make_shared<DownloadProgress>();
+    t->progress->received = 0;
     t->fileName = download.file.string();
     t->file = std::fopen(t->fileName.c_str(), "wb");
     if (!t->file) return Fail("GET " + download.url + ": cannot write " + t->fileName);
