@@ -26,7 +26,7 @@ struct Transfer {
     std::string responseBody;
     std::string label;  // "GET <url>"
     double startedAt = 0;
-    double timeout = 0;  // whole request; 0: none
+    double timeout = 0;  // whole request; downloads have none
     std::uint64_t maxBody = 0;
     bool tooLarge = false;     // the body passed maxBody: the transfer was stopped
     bool outOfMemory = false;  // the body could not be stored
@@ -188,7 +188,7 @@ void PumpOnce() {
     const double now = Now();
     for (auto it = s.transfers.begin(); it != s.transfers.end();) {
         Transfer& t = *it->second;
-        const bool timedOut = t.timeout > 0 && now - t.startedAt + 1e-9 >= t.timeout;
+        const bool timedOut = !t.file && now - t.startedAt + 1e-9 >= t.timeout;
         const bool stalled = t.stall > 0 && now - t.lastByteAt + 1e-9 >= t.stall;
         if (timedOut || stalled) {
             s.Drop(t);
@@ -234,7 +234,7 @@ ResponseTask Start(std::unique_ptr<Transfer> t, HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(t->timeout * 1000.0)));  // 0: none
+    if (!t->file) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(t->timeout * 1000.0)));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -296,7 +296,6 @@ engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::s
     std::string why;
     auto t = NewTransfer(why);
     if (!t) return Fail(why);
-    t->timeout = 0;
     t->stall = download.stallSeconds;
     t->maxBody = download.maxBytes;
     t->progress = progress ? std::move(progress) : std::make_shared<DownloadProgress>();
