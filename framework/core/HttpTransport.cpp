@@ -139,15 +139,28 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     return n;
 }
 
+bool StatusOk(long status) { return (status >= 200 && status <= 299) || status == 304; }
+
+void FailStatus(Transfer& t, long status) {
+    t.source.SetException(
+        std::make_exception_ptr(HttpError(t.label + ": HTTP status " + std::to_string(status), status)));
+}
+
 void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool download = t->file != nullptr;
     if (!t->CloseFile()) t->writeFailed = true;
     if (t->writeFailed) {
         t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": cannot write " + t->fileName)));
         return;
     }
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        // A download's bound is its file's size: an error page past it fails for its status.
+        if (download && status != 0 && !StatusOk(status)) {
+            FailStatus(*t, status);
+            return;
+        }
         t->source.SetException(std::make_exception_ptr(
             HttpError(t->label + ": the reply is larger than " + std::to_string(t->maxBody) + " bytes")));
         return;
@@ -161,9 +174,8 @@ void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
         t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": " + why)));
         return;
     }
-    if (!((status >= 200 && status <= 299) || status == 304)) {
-        t->source.SetException(
-            std::make_exception_ptr(HttpError(t->label + ": HTTP status " + std::to_string(status), status)));
+    if (!StatusOk(status)) {
+        FailStatus(*t, status);
         return;
     }
     t->source.SetResult(HttpResponse{status, std::move(t->responseBody)});

@@ -1,5 +1,6 @@
 // The transport's bounds against a loopback server: a whole-request time-out of zero or less fails
-// an ordinary request at once while a download keeps no whole-request time-out at all.
+// an ordinary request at once while a download keeps no whole-request time-out at all, and a
+// download whose error page passes the file's stated size fails for its HTTP status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +87,48 @@ TEST_F(TransportBounds, ADownloadHasNoWholeRequestTimeOutWhateverTheSendTimeOut)
         EXPECT_EQ(task.Result().status, 200);
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+    }
+}
+
+// The file's stated size is the download's bound; an error page longer than that is still the
+// error it is, whether it announces its length or comes in chunks.
+TEST_F(TransportBounds, ADownloadWhoseErrorPagePassesTheStatedSizeFailsForItsStatus) {
+    const std::string page(500, 'e');
+    struct Case {
+        const char* name;
+        int status;
+        bool chunked;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"404, announced", 404, false, "HTTP status 404"},
+        {"404, chunked", 404, true, "HTTP status 404"},
+        {"500, announced", 500, false, "HTTP status 500"},
+        {"500, chunked", 500, true, "HTTP status 500"},
+        {"200, announced", 200, false, "the reply is larger than 100 bytes"},
+        {"200, chunked", 200, true, "the reply is larger than 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/page" + std::to_string(c.status) + (c.chunked ? "c" : "a");
+        server.Answer(path, [c, page](const httplib::Request&, httplib::Response& res) {
+            res.status = c.status;
+            if (!c.chunked) {
+                res.set_content(page, "text/html");
+                return;
+            }
+            res.set_chunked_content_provider("text/html", [page](size_t offset, httplib::DataSink& sink) {
+                if (offset < page.size()) return sink.write(page.data() + offset, page.size() - offset);
+                sink.done();
+                return true;
+            });
+        });
+        auto task = HttpTransport::Download(HttpDownload{server.Url(path), folder.path() / "page.part", 100});
+        ASSERT_TRUE(loopback::StepUntilDone(tw, task, 6000));
+        const HttpError e = FailureOf(task);
+        EXPECT_NE(std::string(e.what()).find(c.logged), std::string::npos) << e.what();
+        EXPECT_EQ(e.status(), c.status == 200 ? 0 : c.status);
+        EXPECT_EQ(HttpTransport::InFlight(), 0u);
     }
 }
 
