@@ -15,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Widgets.h"
 #include "framework/core/HttpTransport.h"
+#include "framework/core/QezUtils.h"
 
 namespace framework {
 
@@ -61,16 +62,6 @@ std::int64_t Size(const nlohmann::json& entry, const std::string& key) {
     return v.get<std::int64_t>();
 }
 
-std::string HexOf(const unsigned char* md, unsigned int len) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
-
 void RegisterCached(const RemoteContent::Key& key) {
     engine::Resources::SetDownloaded(key.key, RemoteContent::CacheFolder() / key.file);
 }
@@ -81,24 +72,11 @@ std::string RemoteContent::Sha256Hex(const std::string& bytes) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr);
-    return HexOf(md, len);
+    return QezUtils::HexOf({md, len});
 }
 
 std::string RemoteContent::Sha256OfFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "";
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return "";
-    std::vector<char> buffer(64 * 1024);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return "";
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx.get(), md, &len);
-    return HexOf(md, len);
+    return QezUtils::DigestFileHex(file.string(), EVP_sha256());
 }
 
 void RemoteContent::SetStallSeconds(double seconds) { gStallSeconds = seconds; }
