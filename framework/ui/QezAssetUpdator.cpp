@@ -62,8 +62,12 @@ std::int64_t Size(const nlohmann::json& entry, const std::string& key) {
     return v.get<std::int64_t>();
 }
 
+// A key already read from this very file stays as it is: registering it again would count as a
+// change, and every cache would load the file anew.
 void RegisterCached(const RemoteContent::Key& key) {
-    engine::Resources::SetDownloaded(key.key, RemoteContent::CacheFolder() / key.file);
+    const auto file = RemoteContent::CacheFolder() / key.file;
+    if (engine::Resources::Downloaded(key.key) == file) return;
+    engine::Resources::SetDownloaded(key.key, file);
 }
 
 }  // namespace
@@ -185,7 +189,7 @@ std::shared_ptr<RemoteContent::Download> RemoteContent::DownloadDependencies(con
             if (Sha256OfFile(temp) != key.sha256)
                 throw std::runtime_error("\"" + key.file + "\" does not match its hash");
             std::filesystem::rename(temp, file);
-            RegisterCached(key);
+            engine::Resources::SetDownloaded(key.key, file);  // the file's bytes changed: always a change
             op->status = Status::Succeeded;
         } catch (const std::exception& e) {
             fail(e.what());
