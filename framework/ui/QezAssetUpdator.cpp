@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -239,10 +240,15 @@ engine::Routine QezAssetUpdator::UpdateRoutine() {
     co_await RemoteContent::Initialize();
     std::vector<RemoteContent::Key> keys;
     std::map<std::string, std::int64_t> assetSizeDict;
+    // An entry listed again (same key, file and hash) reuses its first measure: its file is hashed
+    // once.
+    std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> measured;
     std::int64_t totalDownloadedSize = 0, needUpdateSize = 0;
     for (const auto& locator : RemoteContent::locators()) {
         for (const auto& key : locator) {
-            const std::int64_t size = RemoteContent::GetDownloadSize(key);
+            auto [entry, first] = measured.try_emplace({key.key, key.file, key.sha256}, 0);
+            if (first) entry->second = RemoteContent::GetDownloadSize(key);
+            const std::int64_t size = entry->second;
             engine::Log::Info("Key: " + key.key + "  downloadSize: " + std::to_string(size));
             // A key listed again by a later catalogue is downloaded once.
             if (size > 0 && !assetSizeDict.count(key.key)) {
