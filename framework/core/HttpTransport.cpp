@@ -26,18 +26,17 @@ struct Transfer {
     std::string responseBody;
     std::string label;  // "GET <url>"
     double startedAt = 0;
-    double timeout = 0;  // whole request; 0: none
+    double timeout = 0;  // whole request; downloads have none
     std::uint64_t maxBody = 0;
     bool tooLarge = false;     // the body passed maxBody: the transfer was stopped
     bool outOfMemory = false;  // the body could not be stored
     // Downloads: the body goes to `file` instead of responseBody.
     std::FILE* file = nullptr;
     std::string fileName;
-    std::uint64_t received = 0;
     double lastByteAt = 0;
     double stall = 0;  // no body byte for this long fails the transfer; 0: no stall check
     bool writeFailed = false;
-    std::shared_ptr<DownloadProgress> progress;
+    std::shared_ptr<DownloadProgress> progress;  // downloads: the bytes written to `file` so far
     char error[CURL_ERROR_SIZE] = {};
     engine::TaskSource<HttpResponse> source;
 
@@ -117,7 +116,7 @@ size_t ReplyLimit() {
 size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    const std::uint64_t held = t->file ? t->received : t->responseBody.size();
+    const std::uint64_t held = t->file ? t->progress->received : t->responseBody.size();
     if (n > t->maxBody - std::min<std::uint64_t>(t->maxBody, held)) {
         t->tooLarge = true;
         return 0;
@@ -127,9 +126,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
             t->writeFailed = true;
             return 0;
         }
-        t->received += n;
+        t->progress->received += n;
         t->lastByteAt = Now();
-        if (t->progress) t->progress->received = t->received;
         return n;
     }
     try {
@@ -141,15 +139,28 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     return n;
 }
 
+bool StatusOk(long status) { return (status >= 200 && status <= 299) || status == 304; }
+
+void FailStatus(Transfer& t, long status) {
+    t.source.SetException(
+        std::make_exception_ptr(HttpError(t.label + ": HTTP status " + std::to_string(status), status)));
+}
+
 void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool download = t->file != nullptr;
     if (!t->CloseFile()) t->writeFailed = true;
     if (t->writeFailed) {
         t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": cannot write " + t->fileName)));
         return;
     }
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        // A download's bound is its file's size: an error page past it fails for its status.
+        if (download && status != 0 && !StatusOk(status)) {
+            FailStatus(*t, status);
+            return;
+        }
         t->source.SetException(std::make_exception_ptr(
             HttpError(t->label + ": the reply is larger than " + std::to_string(t->maxBody) + " bytes")));
         return;
@@ -163,9 +174,8 @@ void Complete(std::unique_ptr<Transfer> t, CURLcode code) {
         t->source.SetException(std::make_exception_ptr(HttpError(t->label + ": " + why)));
         return;
     }
-    if (!((status >= 200 && status <= 299) || status == 304)) {
-        t->source.SetException(
-            std::make_exception_ptr(HttpError(t->label + ": HTTP status " + std::to_string(status), status)));
+    if (!StatusOk(status)) {
+        FailStatus(*t, status);
         return;
     }
     t->source.SetResult(HttpResponse{status, std::move(t->responseBody)});
@@ -190,7 +200,7 @@ void PumpOnce() {
     const double now = Now();
     for (auto it = s.transfers.begin(); it != s.transfers.end();) {
         Transfer& t = *it->second;
-        const bool timedOut = t.timeout > 0 && now - t.startedAt + 1e-9 >= t.timeout;
+        const bool timedOut = !t.file && now - t.startedAt + 1e-9 >= t.timeout;
         const bool stalled = t.stall > 0 && now - t.lastByteAt + 1e-9 >= t.stall;
         if (timedOut || stalled) {
             s.Drop(t);
@@ -236,7 +246,7 @@ ResponseTask Start(std::unique_ptr<Transfer> t, HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(t->timeout * 1000.0)));  // 0: none
+    if (!t->file) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(t->timeout * 1000.0)));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -298,11 +308,10 @@ engine::Task<HttpResponse> HttpTransport::Download(HttpDownload download, std::s
     std::string why;
     auto t = NewTransfer(why);
     if (!t) return Fail(why);
-    t->timeout = 0;
     t->stall = download.stallSeconds;
     t->maxBody = download.maxBytes;
-    t->progress = std::move(progress);
-    if (t->progress) t->progress->received = 0;
+    t->progress = progress ? std::move(progress) : std::make_shared<DownloadProgress>();
+    t->progress->received = 0;
     t->fileName = download.file.string();
     t->file = std::fopen(t->fileName.c_str(), "wb");
     if (!t->file) return Fail("GET " + download.url + ": cannot write " + t->fileName);

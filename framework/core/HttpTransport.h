@@ -52,10 +52,12 @@ struct HttpResponse {
 };
 
 struct HttpDownload {
+    static constexpr double kDefaultStallSeconds = 20.0;
+
     std::string url;
-    std::filesystem::path file;  // created (or emptied) when the download starts
-    std::uint64_t maxBytes = 0;  // a body longer than this fails the download
-    double stallSeconds = 20.0;  // no body byte for this long (real time) fails it
+    std::filesystem::path file;                  // created (or emptied) when the download starts
+    std::uint64_t maxBytes = 0;                  // a body longer than this fails the download
+    double stallSeconds = kDefaultStallSeconds;  // no body byte for this long (real time) fails it
 };
 
 // Bytes written to the file so far; updated as they arrive, on the main thread.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -215,31 +216,44 @@ void QezUtils::DirectoryCopy(const std::string& sourceDirName, const std::string
             DirectoryCopy(sub.string(), (dest / sub.filename()).string(), copySubDirs, newExt);
 }
 
+std::string QezUtils::DigestFileHex(const std::string& fileName, const EVP_MD* md, std::string* why) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        if (why) *why = "cannot open " + fileName;
+        return "";
+    }
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) return "";
+    std::vector<char> buffer(64 * 1024);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        if (why) *why = "cannot read " + fileName;
+        return "";
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &len);
+    return HexOf({digest, len});
+}
+
+std::string QezUtils::HexOf(std::span<const unsigned char> bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
 std::string QezUtils::GetMD5HashFromFile(const std::string& fileName) {
     try {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot open " + fileName);
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        if (!ctx || EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
-            EVP_MD_CTX_free(ctx);
-            throw std::runtime_error("MD5 is not available");
-        }
-        char buf[4096];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0)
-            EVP_DigestUpdate(ctx, buf, static_cast<size_t>(in.gcount()));
-        bool bad = in.bad();
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx, digest, &len);
-        EVP_MD_CTX_free(ctx);
-        if (bad) throw std::runtime_error("cannot read " + fileName);
-        static const char* hex = "0123456789abcdef";
-        std::string out;
-        for (unsigned int i = 0; i < len; ++i) {
-            out += hex[digest[i] >> 4];
-            out += hex[digest[i] & 15];
-        }
-        return out;
+        std::string why;
+        std::string hex = DigestFileHex(fileName, EVP_md5(), &why);
+        if (hex.empty()) throw std::runtime_error(why.empty() ? "MD5 is not available" : why);
+        return hex;
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("GetMD5HashFromFile() fail,error:") + e.what());
     }

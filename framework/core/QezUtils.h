@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <openssl/types.h>
 
 #include "framework/core/ErrorText.h"
 
@@ -94,6 +95,12 @@ public:
     static void DirectoryCopy(const std::string& sourceDirName, const std::string& destDirName, bool copySubDirs,
                               const std::string& newExt);
     static std::string GetMD5HashFromFile(const std::string& fileName);
+    // The digest `md` (EVP_md5(), EVP_sha256(), ...) of a file's bytes, read in pieces, in lower-case
+    // hex; empty when it cannot be had. `why`, when given, then holds "cannot open <file>" or
+    // "cannot read <file>", or stays empty when the digest itself is not available.
+    static std::string DigestFileHex(const std::string& fileName, const EVP_MD* md, std::string* why = nullptr);
+    // Two lower-case hex digits for each byte.
+    static std::string HexOf(std::span<const unsigned char> bytes);
 
     // ---- lengths and collections ----
     // 2 for each UTF-16 unit from U+4E00 to U+9FBB, 1 for every other unit.

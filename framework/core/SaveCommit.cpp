@@ -37,24 +37,6 @@ bool Exists(const std::filesystem::path& p) {
     if (ec) throw SaveFileError("cannot inspect " + p.string() + ": " + ec.message());
     return e;
 }
-void RemoveIfPresent(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::remove(p, ec);
-    if (ec) throw SaveFileError("cannot delete " + p.string() + ": " + ec.message());
-}
-void Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec) throw SaveFileError("cannot rename " + from.string() + " to " + to.string() + ": " + ec.message());
-}
-void SyncFolder(const std::filesystem::path& file) {
-    auto dir = file.parent_path();
-    if (dir.empty()) dir = ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // best effort: the renames themselves succeeded
-    ::fsync(fd);
-    ::close(fd);
-}
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& p) {
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
@@ -87,10 +69,27 @@ using detail::AppendEntry;
 using detail::EntryValue;
 using detail::Exists;
 using detail::ReadFileBytes;
-using detail::RemoveIfPresent;
-using detail::Rename;
-using detail::SyncFolder;
 using detail::TaggedType;
+
+void RemoveIfPresent(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+    if (ec) throw SaveFileError("cannot delete " + p.string() + ": " + ec.message());
+}
+void Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) throw SaveFileError("cannot rename " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+// Makes the renames in the folder of `file` durable (best effort).
+void SyncFolder(const std::filesystem::path& file) {
+    auto dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // best effort: the renames themselves succeeded
+    ::fsync(fd);
+    ::close(fd);
+}
 
 // The lock of the temporary file. A writer holds it from before the recovery of a stopped commit
 // to its own last rename, so that a second writer can never truncate or move the temporary file

@@ -13,10 +13,6 @@
 namespace framework::detail {
 
 bool Exists(const std::filesystem::path& p);
-void RemoveIfPresent(const std::filesystem::path& p);
-void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
-// Makes the renames in the folder of `file` durable (best effort).
-void SyncFolder(const std::filesystem::path& file);
 // The whole file; a missing one is a SaveFileError of its own message.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& p);
 

@@ -9,12 +9,14 @@
 #include <openssl/evp.h>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/ui/Widgets.h"
 #include "framework/core/HttpTransport.h"
+#include "framework/core/QezUtils.h"
 
 namespace framework {
 
@@ -61,18 +63,12 @@ std::int64_t Size(const nlohmann::json& entry, const std::string& key) {
     return v.get<std::int64_t>();
 }
 
-std::string HexOf(const unsigned char* md, unsigned int len) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
-
+// A key already read from this very file stays as it is: registering it again would count as a
+// change, and every cache would load the file anew.
 void RegisterCached(const RemoteContent::Key& key) {
-    engine::Resources::SetDownloaded(key.key, RemoteContent::CacheFolder() / key.file);
+    const auto file = RemoteContent::CacheFolder() / key.file;
+    if (engine::Resources::Downloaded(key.key) == file) return;
+    engine::Resources::SetDownloaded(key.key, file);
 }
 
 }  // namespace
@@ -81,24 +77,11 @@ std::string RemoteContent::Sha256Hex(const std::string& bytes) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr);
-    return HexOf(md, len);
+    return QezUtils::HexOf({md, len});
 }
 
 std::string RemoteContent::Sha256OfFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "";
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return "";
-    std::vector<char> buffer(64 * 1024);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) return "";
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx.get(), md, &len);
-    return HexOf(md, len);
+    return QezUtils::DigestFileHex(file.string(), EVP_sha256());
 }
 
 void RemoteContent::SetStallSeconds(double seconds) { gStallSeconds = seconds; }
@@ -207,7 +190,7 @@ std::shared_ptr<RemoteContent::Download> RemoteContent::DownloadDependencies(con
             if (Sha256OfFile(temp) != key.sha256)
                 throw std::runtime_error("\"" + key.file + "\" does not match its hash");
             std::filesystem::rename(temp, file);
-            RegisterCached(key);
+            engine::Resources::SetDownloaded(key.key, file);  // the file's bytes changed: always a change
             op->status = Status::Succeeded;
         } catch (const std::exception& e) {
             fail(e.what());
@@ -257,10 +240,15 @@ engine::Routine QezAssetUpdator::UpdateRoutine() {
     co_await RemoteContent::Initialize();
     std::vector<RemoteContent::Key> keys;
     std::map<std::string, std::int64_t> assetSizeDict;
+    // An entry listed again (same key, file and hash) reuses its first measure: its file is hashed
+    // once.
+    std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> measured;
     std::int64_t totalDownloadedSize = 0, needUpdateSize = 0;
     for (const auto& locator : RemoteContent::locators()) {
         for (const auto& key : locator) {
-            const std::int64_t size = RemoteContent::GetDownloadSize(key);
+            auto [entry, first] = measured.try_emplace({key.key, key.file, key.sha256}, 0);
+            if (first) entry->second = RemoteContent::GetDownloadSize(key);
+            const std::int64_t size = entry->second;
             engine::Log::Info("Key: " + key.key + "  downloadSize: " + std::to_string(size));
             // A key listed again by a later catalogue is downloaded once.
             if (size > 0 && !assetSizeDict.count(key.key)) {

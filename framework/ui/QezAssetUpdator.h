@@ -40,7 +40,7 @@ namespace framework {
 // the earlier file as it was.
 class RemoteContent {
 public:
-    static constexpr double kDefaultStallSeconds = 20.0;
+    static constexpr double kDefaultStallSeconds = HttpDownload::kDefaultStallSeconds;
 
     struct Key {
         std::string key, file, sha256;
